@@ -1,0 +1,78 @@
+// Headless implementations of the platform services: they record what the game asked for
+// and let the test driver steer what the device reports (network, keys, lifecycle).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace platform {
+
+class HeadlessLifecycle : public Lifecycle {
+ public:
+  void keepAwake(bool on) override { awake = on; }
+  void quit() override { quitFlag = true; }
+  bool quitRequested() const override { return quitFlag; }
+  bool awake = false;
+  bool quitFlag = false;
+};
+
+class HeadlessKeys : public Keys {
+ public:
+  // Delivers the key as the device would; returns whether the game suppressed the default.
+  bool press(SystemKey k) {
+    KeyEvent e{k, 0, false};
+    keyDown.emit(e);
+    return e.suppressed;
+  }
+};
+
+class HeadlessNetwork : public Network {
+ public:
+  std::optional<std::vector<NetworkInterface>> interfaces() const override {
+    return std::vector<NetworkInterface>{{"lo", false}, {"eth0", online_}};
+  }
+  void setOnline(bool on) {
+    if (on == online_) return;
+    online_ = on;
+    changed.emit();
+  }
+  bool online() const { return online_; }
+
+ private:
+  bool online_ = true;
+};
+
+class HeadlessSound : public Sound {
+ public:
+  int play(const std::string& name) override {
+    played.push_back(name);
+    return static_cast<int>(played.size());
+  }
+  void stopAll() override { ++stops; }
+  std::vector<std::string> played;
+  int stops = 0;
+};
+
+class HeadlessBrowser : public Browser {
+ public:
+  void open(const std::string& url) override { opened.push_back(url); }
+  std::vector<std::string> opened;
+};
+
+// A device without the advert bridge: nothing is ever created.
+class UnsupportedAds : public AdBridge {
+ public:
+  bool supported() const override { return false; }
+  bool networkSupported() const override { return false; }
+  bool interstitialsSupported() const override { return false; }
+  bool rewardedSupported() const override { return false; }
+  void setUp(std::function<void()>) override {}
+  void initialise() override {}
+  std::shared_ptr<AdBanner> createBanner() override { return nullptr; }
+  std::shared_ptr<AdObject> createInterstitial() override { return nullptr; }
+  std::shared_ptr<AdObject> createRewarded() override { return nullptr; }
+};
+
+}  // namespace platform

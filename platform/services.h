@@ -1,0 +1,165 @@
+// Platform services other than the display tree: lifecycle, system keys, network, sound,
+// browser and the advert bridge. The game sees only these interfaces; the headless backend
+// (headless.h) and the desktop frontend implement them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/owner.h"
+
+namespace platform {
+
+// A list of listeners, each tied to an owner: a listener whose owner is gone is never called.
+template <typename... Args>
+class Signal {
+ public:
+  using Fn = std::function<void(Args...)>;
+  // The same owner and name again replaces nothing and adds nothing.
+  void connect(OwnerRef owner, std::string name, Fn fn) {
+    prune();
+    for (auto& s : slots_)
+      if (s.name == name && sameOwner(s.owner, owner)) return;
+    slots_.push_back({std::move(owner), std::move(name), std::move(fn)});
+  }
+  void disconnect(const OwnerRef& owner, const std::string& name) {
+    std::erase_if(slots_, [&](const Slot& s) { return s.name == name && sameOwner(s.owner, owner); });
+  }
+  void emit(Args... args) {
+    auto copy = slots_;
+    for (auto& s : copy)
+      if (alive(s.owner)) s.fn(args...);
+  }
+  size_t size() {
+    prune();
+    return slots_.size();
+  }
+
+ private:
+  struct Slot {
+    OwnerRef owner;
+    std::string name;
+    Fn fn;
+  };
+  void prune() {
+    std::erase_if(slots_, [](const Slot& s) { return !alive(s.owner); });
+  }
+  std::vector<Slot> slots_;
+};
+
+// --- application lifecycle ---------------------------------------------------------------
+class Lifecycle {
+ public:
+  virtual ~Lifecycle() = default;
+  Signal<> activated;    // the app came to the front
+  Signal<> deactivated;  // sent to the background or covered by another full-screen activity
+  virtual void keepAwake(bool on) = 0;
+  virtual void quit() = 0;
+  virtual bool quitRequested() const = 0;
+};
+
+// --- system keys ---------------------------------------------------------------------------
+enum class SystemKey { Back, Menu, Search, Other };
+const char* keyName(SystemKey k);
+
+struct KeyEvent {
+  SystemKey key = SystemKey::Other;
+  int code = 0;  // the backend's own key code, for Other
+  bool suppressed = false;
+  // Keeps the system from handling the key its own way (leaving the app on back).
+  void suppressDefault() { suppressed = true; }
+};
+
+class Keys {
+ public:
+  virtual ~Keys() = default;
+  Signal<KeyEvent&> keyDown;
+};
+
+// --- network -------------------------------------------------------------------------------
+struct NetworkInterface {
+  std::string name;
+  bool active = false;
+};
+
+class Network {
+ public:
+  virtual ~Network() = default;
+  // The device's interfaces in order, or nothing when the device offers no list.
+  virtual std::optional<std::vector<NetworkInterface>> interfaces() const = 0;
+  Signal<> changed;
+};
+
+// --- sound ---------------------------------------------------------------------------------
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  // Plays the sound asset of that name once; returns a channel number (0 if nothing plays).
+  virtual int play(const std::string& name) = 0;
+  virtual void stopAll() = 0;
+};
+
+// --- browser -------------------------------------------------------------------------------
+class Browser {
+ public:
+  virtual ~Browser() = default;
+  // Opens the address in the external browser, in a new window. Never through a shell.
+  virtual void open(const std::string& url) = 0;
+};
+
+// --- adverts -------------------------------------------------------------------------------
+// One advert object (banner, interstitial or rewarded video) of the ad network.
+struct AdListener {
+  std::function<void()> loaded;
+  std::function<void(int code)> error;
+  std::function<void()> shown;
+  std::function<void(int code)> failedToShow;
+  std::function<void()> dismissed;
+};
+
+class AdObject {
+ public:
+  virtual ~AdObject() = default;
+  virtual void setAdUnit(const std::string& id) = 0;
+  virtual void setListener(AdListener l) = 0;
+  virtual void load() = 0;  // a default request; may be called again while loading or loaded
+  virtual bool isLoaded() const = 0;
+  virtual void show() = 0;
+  virtual void destroy() = 0;
+};
+
+class AdBanner : public AdObject {
+ public:
+  virtual void setAdaptiveSize() = 0;
+  virtual void placeBottomCentre() = 0;
+};
+
+class AdBridge {
+ public:
+  virtual ~AdBridge() = default;
+  virtual bool supported() const = 0;         // the bridge exists on this device
+  virtual bool networkSupported() const = 0;  // the one ad network is available
+  virtual bool interstitialsSupported() const = 0;
+  virtual bool rewardedSupported() const = 0;
+  // Set up for the network; `initialised` arrives once, later.
+  virtual void setUp(std::function<void()> initialised) = 0;
+  virtual void initialise() = 0;
+  virtual std::shared_ptr<AdBanner> createBanner() = 0;  // may give none
+  virtual std::shared_ptr<AdObject> createInterstitial() = 0;
+  virtual std::shared_ptr<AdObject> createRewarded() = 0;
+};
+
+// Everything the game reaches beyond the display tree, clock and stores.
+struct Services {
+  Lifecycle* lifecycle = nullptr;
+  Keys* keys = nullptr;
+  Network* network = nullptr;
+  Sound* sound = nullptr;
+  Browser* browser = nullptr;
+  AdBridge* ads = nullptr;
+};
+
+}  // namespace platform

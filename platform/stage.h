@@ -1,0 +1,81 @@
+// Stage: the root of the display tree (the main timeline), one tick of the timeline, pointer
+// input with hit-testing, and the place where asset faults met at run time are reported.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clip.h"
+#include "platform/symbol.h"
+
+namespace platform {
+
+struct HitResult {
+  Clip* target = nullptr;  // topmost clip whose visible drawing is under the point
+  bool inputEnabled = true;  // false: the input switch kept the event from being delivered
+};
+
+class Stage {
+ public:
+  // Instantiates the library's main symbol as the root.
+  explicit Stage(std::shared_ptr<const AssetLibrary> assets);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  const AssetLibrary& assets() const { return *assets_; }
+  Clip& root() const { return *root_; }
+  ClipPtr rootPtr() const { return root_; }
+  double width() const { return assets_->stageWidth; }
+  double height() const { return assets_->stageHeight; }
+
+  // A fresh instance of a symbol, not on the stage (tests and tools).
+  ClipPtr instantiate(const std::string& symbol);
+
+  // One frame of the timeline: per-frame handlers, then playheads and frame scripts.
+  void tick();
+  uint64_t tickCount() const { return tick_; }
+
+  // Pointer input in stage units. Down and Up go to the hit clip and its ancestors; Up is
+  // followed by Click for every clip that was under the pointer at both Down and Up.
+  HitResult pointerDown(double x, double y);
+  HitResult pointerMove(double x, double y);
+  HitResult pointerUp(double x, double y);
+  double pointerX() const { return pointerX_; }
+  double pointerY() const { return pointerY_; }
+  // Topmost visible drawing under the point, ignoring the input switch.
+  Clip* hitTest(double x, double y) const;
+  // Topmost visible drawing under the point within one subtree only (the driver uses it to
+  // find a point on a clip's own drawing).
+  Clip* hitTestIn(const Clip& subtree, double x, double y) const;
+  // Same, but nothing when the input switch is off for the clip that was hit.
+  HitResult pick(double x, double y) const;
+
+  // Asset faults met while running (a missing label, a bad frame number). The default sink
+  // writes one line to stderr; tests replace it to check the message.
+  using ErrorSink = std::function<void(const std::string&)>;
+  void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
+  void reportError(const std::string& message) const;
+
+  // Bumped by every change that can alter the picture: a renderer skips work when unchanged.
+  uint64_t changeSerial() const { return changeSerial_; }
+  void touch() { ++changeSerial_; }
+
+  uint64_t nextId() { return ++ids_; }
+
+ private:
+  friend class Clip;
+  std::shared_ptr<const AssetLibrary> assets_;
+  ClipPtr root_;
+  uint64_t tick_ = 0;
+  uint64_t changeSerial_ = 1;
+  uint64_t ids_ = 0;
+  int scriptDepth_ = 0;
+  double pointerX_ = 0, pointerY_ = 0;
+  std::vector<std::weak_ptr<Clip>> downChain_;
+  ErrorSink errorSink_;
+};
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+// The asset model: symbols (timeline clips) as loaded from the asset files. A symbol is
+// immutable once loaded; clips on the stage are instances of it (see clip.h).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace platform {
+
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;
+  bool operator==(const Color&) const = default;
+};
+
+enum class ShapeKind { Rect, Ellipse, Polygon, Line };
+
+// One vector shape in the symbol's own coordinates.
+struct Shape {
+  ShapeKind kind = ShapeKind::Rect;
+  Rect box;                   // Rect: the rectangle; Ellipse: its bounding box
+  double radius = 0;          // Rect: corner radius
+  std::vector<Point> points;  // Polygon (closed) and Line (open polyline)
+  std::optional<Color> fill;
+  std::optional<Color> stroke;
+  double strokeWidth = 1;
+  bool hit = true;  // false: drawn but transparent to the pointer
+
+  Rect bounds() const;  // including half the stroke width
+};
+
+enum class Align { Left, Center, Right };
+
+struct TextStyle {
+  std::string font = "DejaVu Sans";
+  double size = 16;
+  bool bold = false;
+  Color color{0, 0, 0, 1};
+  Align align = Align::Left;
+  bool operator==(const TextStyle&) const = default;
+};
+
+// Text laid out in a box: static text (part of a graphics run) or the start value of a
+// dynamic text field. Lines are split on '\n' only; the first baseline sits one font size
+// below the box's top.
+struct TextSpec {
+  std::string text;
+  TextStyle style;
+  Rect box;
+};
+
+// What a timeline placement contributes on a frame: position, rotation, scale, alpha, visibility.
+struct Transform {
+  double x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, alpha = 1;
+  bool visible = true;
+  Matrix matrix() const;
+  bool operator==(const Transform&) const = default;
+};
+
+// A keyframe of a placement's motion. Between a keyframe and the next one the transform is
+// interpolated linearly unless the earlier one holds.
+struct Keyframe {
+  int frame = 1;
+  Transform t;
+  bool hold = false;
+};
+
+enum class PlacementKind { Graphics, Clip, TextField };
+
+// One entry of a symbol's timeline: a run of shapes and static texts, a child clip or a
+// dynamic text field, placed on the frames from..to (1-based, inclusive).
+struct Placement {
+  int order = 0;  // position in the symbol's list: drawing order, bottom first
+  int from = 1;
+  int to = 1;
+  PlacementKind kind = PlacementKind::Graphics;
+  std::string name;    // instance name (clips and text fields; optional for clips)
+  std::string symbol;  // Clip: the symbol instantiated
+  std::vector<Shape> shapes;      // Graphics
+  std::vector<TextSpec> texts;    // Graphics: static texts, drawn after the shapes
+  TextSpec field;                 // TextField
+  Transform base;
+  std::vector<Keyframe> keys;     // empty: the placement stands still at `base`
+  std::map<std::string, std::string> texts_set;  // Clip: start texts of its named fields
+  std::string where;  // "file.json:/symbols/Name/items/3" for messages
+
+  bool onFrame(int f) const { return f >= from && f <= to; }
+  Transform transformAt(int frame) const;
+  Rect graphicsBounds() const;  // Graphics: union of shape and text boxes (local)
+};
+
+struct FrameLabel {
+  std::string name;
+  int frame = 1;
+};
+
+struct Symbol {
+  std::string name;
+  std::string file;  // the asset file it came from
+  int frames = 1;
+  std::vector<FrameLabel> labels;  // in frame order
+  bool button = false;             // button-mode hint: hand cursor when the pointer is over it
+  std::vector<Placement> items;
+
+  std::optional<int> frameOfLabel(const std::string& label) const;
+  // The label on exactly this frame, or empty.
+  const std::string* labelOn(int frame) const;
+};
+
+// All symbols of a game, loaded from one asset folder.
+struct AssetLibrary {
+  int frameRate = 24;
+  double stageWidth = 800;
+  double stageHeight = 480;
+  std::string main;  // name of the main timeline's symbol
+  std::map<std::string, std::shared_ptr<const Symbol>, std::less<>> symbols;
+
+  const Symbol* find(std::string_view name) const {
+    auto it = symbols.find(name);
+    return it == symbols.end() ? nullptr : it->second.get();
+  }
+};
+
+}  // namespace platform

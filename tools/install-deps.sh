@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs the Debian packages the game is built with (as root, or through sudo).
+set -e
+PACKAGES="cmake g++ make pkg-config libcairo2-dev nlohmann-json3-dev libcli11-dev \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $PACKAGES >/dev/null
