@@ -1,0 +1,46 @@
+// Loading the asset files (our own JSON, described in docs/assets.md) into an AssetLibrary,
+// and the static check that the names the code binds exist in it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/symbol.h"
+
+namespace platform {
+
+// A broken asset file. The message names the file, the symbol and the JSON location:
+//   room.json:/symbols/Door/items/2/frames: symbol "Door": frame span 3..9 lies outside ...
+struct AssetError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Every *.json directly in `dir`, in file-name order; their symbols, colours and styles form
+// one library. Throws AssetError on the first fault found.
+std::shared_ptr<const AssetLibrary> loadAssetFolder(const std::filesystem::path& dir);
+
+// The same from (file name, JSON text) pairs, for tests and tools.
+std::shared_ptr<const AssetLibrary> loadAssetTexts(
+    const std::vector<std::pair<std::string, std::string>>& files);
+
+// A clip the code reaches by name, and what it expects of it.
+struct Binding {
+  // Dot path of instance names from the main symbol ("" is the main symbol itself,
+  // "StartGameMc.MainGameMc1"); "@SymbolName" or "@SymbolName.a.b" starts from a named symbol.
+  // Each name matches a clip placement of that name on any frame of the symbol reached so far.
+  std::string path;
+  std::vector<std::string> labels;    // frame labels the clip must carry
+  std::vector<std::string> children;  // names of placements (clip or field) it must hold
+  std::string who;                    // the code that binds it, for the message
+};
+
+// One message per fault; empty when every binding is found. When a name is placed with
+// different symbols on different frames, every one of them must satisfy the binding.
+std::vector<std::string> checkBindings(const AssetLibrary& lib,
+                                       const std::vector<Binding>& bindings);
+
+}  // namespace platform
