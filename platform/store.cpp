@@ -1,0 +1,425 @@
+#include "platform/store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr int64_t kFormat = 1;
+
+// Quoted and escaped, so that a name or key holding anything stays on one readable line.
+std::string quote(std::string_view s) {
+  return nlohmann::json(std::string(s))
+      .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// First non-finite double within v: JSON has no way to write it.
+bool holdsNonFinite(const Value& v) {
+  if (v.isDouble()) return !std::isfinite(v.asDouble());
+  if (v.isList())
+    for (const Value& item : v.asList())
+      if (holdsNonFinite(item)) return true;
+  return false;
+}
+
+Value fromJsonAt(const ordered_json& j, const std::string& where) {
+  auto fail = [&](const char* what) -> Value {
+    throw std::invalid_argument(std::string(what) + " is not a stored value type" +
+                                (where.empty() ? "" : " (at " + where + ")"));
+  };
+  switch (j.type()) {
+    case ordered_json::value_t::boolean:
+      return j.get<bool>();
+    case ordered_json::value_t::number_integer:
+      return j.get<int64_t>();
+    case ordered_json::value_t::number_unsigned: {
+      // The parser gives every non-negative integer as unsigned.
+      uint64_t u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(INT64_MAX)) return fail("an integer above 2^63-1");
+      return static_cast<int64_t>(u);
+    }
+    case ordered_json::value_t::number_float:
+      return j.get<double>();
+    case ordered_json::value_t::string:
+      return j.get<std::string>();
+    case ordered_json::value_t::array: {
+      Value::List list;
+      list.reserve(j.size());
+      for (size_t i = 0; i < j.size(); ++i)
+        list.push_back(fromJsonAt(j[i], where + "[" + std::to_string(i) + "]"));
+      return list;
+    }
+    case ordered_json::value_t::null:
+      return fail("null");
+    case ordered_json::value_t::object:
+      return fail("an object");
+    default:
+      return fail(j.type_name());
+  }
+}
+
+// Syncs a folder so that a rename or unlink inside it survives a crash. Some file systems
+// cannot sync a folder (EINVAL); nothing more can be done there.
+std::string syncDir(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "cannot open the folder " + dir.string() + ": " + errnoText(errno);
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL)
+    return "cannot sync the folder " + dir.string() + ": " + errnoText(err);
+  return {};
+}
+
+// Writes text to tmp, syncs it and renames it over file. Returns what went wrong, or empty.
+// Whatever fails, file is either the old file or the whole new one.
+std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs::path& tmp,
+                            const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return "cannot create the folder " + dir.string() + ": " + ec.message();
+
+  // A fresh inode each time: a .tmp left by a crash may be linked elsewhere. Whatever stops
+  // the unlink also stops the exclusive create below, which reports it.
+  (void)::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return "cannot create " + tmp.string() + ": " + errnoText(errno);
+
+  auto failAfterCreate = [&](const std::string& what, int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return what + ": " + errnoText(err);
+  };
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failAfterCreate("cannot write " + tmp.string(), errno);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return failAfterCreate("cannot sync " + tmp.string(), errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return "cannot close " + tmp.string() + ": " + errnoText(err);
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return "cannot replace " + file.string() + ": " + errnoText(err);
+  }
+  return syncDir(dir);
+}
+
+// Renames from to to unless to exists. 0, or an errno value (EEXIST when to is taken).
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system cannot rename without replacing: a hard link fails on a taken name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    int err = errno;
+    ::unlink(to.c_str());
+    return err;
+  }
+  return 0;
+}
+
+// The whole file, or what stopped the read.
+std::string readWhole(const fs::path& file, std::string& out) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errnoText(errno);
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return errnoText(err);
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return {};
+}
+
+void writeToStderr(const std::string& line) { std::cerr << line << '\n'; }
+
+}  // namespace
+
+// --- Value --------------------------------------------------------------------------------
+
+const char* Value::typeName() const {
+  static constexpr const char* kNames[] = {"bool", "int", "double", "string", "list"};
+  return kNames[data.index()];
+}
+
+ordered_json Value::toJson() const {
+  return std::visit(
+      [](const auto& x) -> ordered_json {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, List>) {
+          ordered_json a = ordered_json::array();
+          for (const Value& item : x) a.push_back(item.toJson());
+          return a;
+        } else {
+          return ordered_json(x);
+        }
+      },
+      data);
+}
+
+Value Value::fromJson(const ordered_json& j) { return fromJsonAt(j, ""); }
+
+std::ostream& operator<<(std::ostream& os, const Value& v) {
+  return os << v.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// --- Store --------------------------------------------------------------------------------
+
+Store::Store(std::string name, fs::path dir, std::shared_ptr<ErrorSink> sink)
+    : name_(std::move(name)),
+      dir_(std::move(dir)),
+      file_(dir_ / (name_ + ".json")),
+      sink_(std::move(sink)) {}
+
+const Value* Store::find(std::string_view key) const {
+  for (const auto& [k, v] : entries_)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+void Store::set(std::string key, Value v) {
+  for (auto& [k, old] : entries_)
+    if (k == key) {
+      old = std::move(v);
+      return;
+    }
+  entries_.emplace_back(std::move(key), std::move(v));
+}
+
+std::vector<std::string> Store::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& [k, v] : entries_) out.push_back(k);
+  return out;
+}
+
+void Store::report(const std::string& what) const {
+  std::string line = "store " + quote(name_) + ": " + what;
+  if (*sink_)
+    (*sink_)(line);
+  else
+    writeToStderr(line);
+}
+
+void Store::load() {
+  entries_.clear();
+  std::error_code ec;
+  fs::file_status st = fs::status(file_, ec);
+  if (st.type() == fs::file_type::not_found) return;  // never written: an empty store
+  if (ec) {
+    keepAside("the file cannot be examined: " + ec.message());
+    return;
+  }
+  if (st.type() != fs::file_type::regular) {
+    keepAside("the file is not a regular file");
+    return;
+  }
+
+  std::string text;
+  if (std::string err = readWhole(file_, text); !err.empty()) {
+    keepAside("the file cannot be read: " + err);
+    return;
+  }
+  if (text.empty()) {
+    keepAside("the file is empty");
+    return;
+  }
+
+  ordered_json root;
+  try {
+    root = ordered_json::parse(text);
+  } catch (const ordered_json::parse_error& e) {
+    keepAside(std::string("the file cannot be parsed: ") + e.what());
+    return;
+  }
+
+  auto header = [&]() -> std::string {
+    if (!root.is_object()) return "the top level is not an object";
+    for (const auto& [k, v] : root.items())
+      if (k != "format" && k != "store" && k != "keys") return "unknown header member " + quote(k);
+    if (!root.contains("format")) return "no \"format\"";
+    const ordered_json& format = root["format"];
+    if (!format.is_number_integer() || format.get<int64_t>() != kFormat)
+      return "\"format\" is " + format.dump() + ", not " + std::to_string(kFormat);
+    if (!root.contains("store") || !root["store"].is_string()) return "no \"store\" name";
+    if (root["store"].get<std::string>() != name_)
+      return "it belongs to store " + quote(root["store"].get<std::string>());
+    if (!root.contains("keys") || !root["keys"].is_object()) return "no \"keys\" object";
+    return {};
+  }();
+  if (!header.empty()) {
+    keepAside("not a store file: " + header);
+    return;
+  }
+
+  std::vector<std::pair<std::string, Value>> entries;
+  for (const auto& [k, v] : root["keys"].items()) {
+    try {
+      entries.emplace_back(k, Value::fromJson(v));
+    } catch (const std::invalid_argument& e) {
+      keepAside("key " + quote(k) + ": " + e.what());
+      return;
+    }
+  }
+  entries_ = std::move(entries);
+}
+
+bool Store::flush() {
+  // The failed move reports itself.
+  if (pendingAside_ && moveAside(*pendingAside_).empty()) return false;
+
+  std::string text = "{\n  \"format\": " + std::to_string(kFormat) +
+                     ",\n  \"store\": " + quote(name_) + ",\n  \"keys\": {";
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const auto& [key, value] = entries_[i];
+    if (holdsNonFinite(value)) {
+      report("not written: key " + quote(key) + " holds NaN or infinity, which JSON cannot store");
+      return false;
+    }
+    try {
+      // Default (strict) dump: invalid UTF-8 throws rather than being silently altered.
+      text +=
+          (i == 0 ? "\n    " : ",\n    ") + ordered_json(key).dump() + ": " + value.toJson().dump();
+    } catch (const ordered_json::type_error& e) {
+      report("not written: key " + quote(key) + ": " + e.what());
+      return false;
+    }
+  }
+  text += entries_.empty() ? "}\n}\n" : "\n  }\n}\n";
+
+  fs::path tmp = file_;
+  tmp += ".tmp";
+  std::string err = writeAtomically(dir_, file_, tmp, text);
+  if (!err.empty()) {
+    report("could not write " + file_.string() + ": " + err);
+    return false;
+  }
+  return true;
+}
+
+bool Store::clear() {
+  entries_.clear();
+  // A damaged file is kept for the player, never removed: only moved out of the way.
+  if (pendingAside_) return !moveAside(*pendingAside_).empty();
+  if (::unlink(file_.c_str()) != 0) {
+    if (errno == ENOENT) return true;
+    report("could not remove " + file_.string() + ": " + errnoText(errno));
+    return false;
+  }
+  std::string err = syncDir(dir_);
+  if (!err.empty()) report("removed " + file_.string() + " but " + err);
+  return true;
+}
+
+fs::path Store::keepAside(const std::string& reason) {
+  entries_.clear();
+  return moveAside(reason);
+}
+
+fs::path Store::moveAside(std::string reason) {  // a copy: it may be pendingAside_ itself
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec))) {
+    pendingAside_.reset();
+    report(reason + "; there is no file " + file_.string() + " to keep");
+    return {};
+  }
+  constexpr int kMaxTries = 100;
+  int err = 0;
+  for (int n = 1; n <= kMaxTries; ++n) {
+    fs::path aside = dir_ / (name_ + ".damaged-" + std::to_string(n) + ".json");
+    err = renameNoReplace(file_, aside);
+    if (err == EEXIST) continue;
+    if (err != 0) break;
+    pendingAside_.reset();
+    std::string syncErr = syncDir(dir_);
+    report(reason + "; kept the damaged file " + file_.string() + " as " + aside.string() +
+           (syncErr.empty() ? "" : " (" + syncErr + ")"));
+    return aside;
+  }
+  pendingAside_ = reason;
+  report(reason + "; could not move the damaged file " + file_.string() + " aside (" +
+         (err == EEXIST ? "every name up to .damaged-" + std::to_string(kMaxTries) + " is taken"
+                        : errnoText(err)) +
+         "), so it stays in place and will not be overwritten");
+  return {};
+}
+
+// --- StoreFolder --------------------------------------------------------------------------
+
+StoreFolder::StoreFolder(fs::path dir)
+    : dir_(std::move(dir)), sink_(std::make_shared<ErrorSink>(writeToStderr)) {}
+
+fs::path StoreFolder::defaultDir() {
+  // Relative XDG paths are to be ignored: they would depend on the working folder.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "escape-room";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
+  }
+  return fs::path(home) / ".local" / "share" / "escape-room";
+}
+
+bool StoreFolder::validName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Store> StoreFolder::open(const std::string& name) {
+  if (!validName(name))
+    throw std::invalid_argument("invalid store name " + quote(name) +
+                                ": use 1 to 64 of the characters A-Z a-z 0-9 _ -");
+  if (auto it = stores_.find(name); it != stores_.end()) return it->second;
+  std::shared_ptr<Store> store(new Store(name, dir_, sink_));
+  store->load();
+  stores_.emplace(name, store);
+  return store;
+}
+
+void StoreFolder::setErrorSink(ErrorSink sink) {
+  *sink_ = sink ? std::move(sink) : ErrorSink(writeToStderr);
+}
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+// The local persistent key-value store: named stores of typed values, one JSON file each.
+//
+// On disk, store "survival_01" lives in <folder>/survival_01.json:
+//
+//   {
+//     "format": 1,
+//     "store": "survival_01",
+//     "keys": {
+//       "level": 2,
+//       "time": 41.5,
+//       "solved": true,
+//       "items": ["",1,0,0,0]
+//     }
+//   }
+//
+// - "format" is the integer 1; "store" repeats the store's name; "keys" holds one member per
+//   key, in the order the keys were first written, each on its own line for a human reader.
+// - A value is a boolean, an integer (JSON number without fraction or exponent, within 64-bit
+//   signed range), a double (always written with a "." or an exponent, so 3.0 stays a double),
+//   a string (UTF-8), or a list of values nested to any depth. Null and objects are not values.
+//   NaN, infinity and strings that are not UTF-8 have no JSON form: flush() refuses them and
+//   names the key.
+// - A file that is empty, cannot be parsed, or is not exactly this shape (another format
+//   number, another store name, extra header members, a null or object value) is damaged: it is
+//   renamed to <name>.damaged-<n>.json beside it (the first n of 1..100 not taken), one line
+//   naming both paths and the fault goes to the error sink, and the store opens empty. A
+//   damaged file is never deleted or overwritten: if it cannot be moved it stays in place, and
+//   flush() and clear() retry the move and fail until it succeeds.
+// - Writes go to <name>.json.tmp, are synced, and are renamed over <name>.json, so the real name
+//   always holds a whole file. A .tmp left by a crash is never read; the next write replaces it.
+//
+// Store names come from code but are checked like outside input: [A-Za-z0-9_-]{1,64}.
+// StoreFolder::open throws std::invalid_argument for any other name and touches no file.
+// Not thread-safe: stores are used from the game thread only.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// One stored value. Comparison is exact: int 1, double 1.0 and true are three different values.
+struct Value {
+  using List = std::vector<Value>;
+
+  // Implicit, so that store.set("lives", 3) and List{"", 1, 0} read naturally.
+  Value(bool b) : data(b) {}  // NOLINT
+  template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, char> &&
+             (std::signed_integral<T> || sizeof(T) < sizeof(int64_t)))
+  Value(T i) : data(static_cast<int64_t>(i)) {}  // NOLINT: no unsigned 64-bit, it may not fit
+  Value(double d) : data(d) {}                         // NOLINT
+  Value(std::string s) : data(std::move(s)) {}         // NOLINT
+  Value(std::string_view s) : data(std::string(s)) {}  // NOLINT
+  Value(const char* s) : data(std::string(s)) {}       // NOLINT: else a literal would be a bool
+  Value(List l) : data(std::move(l)) {}                // NOLINT
+
+  bool isBool() const { return std::holds_alternative<bool>(data); }
+  bool isInt() const { return std::holds_alternative<int64_t>(data); }
+  bool isDouble() const { return std::holds_alternative<double>(data); }
+  bool isString() const { return std::holds_alternative<std::string>(data); }
+  bool isList() const { return std::holds_alternative<List>(data); }
+
+  // Each throws std::bad_variant_access when the value holds another type.
+  bool asBool() const { return std::get<bool>(data); }
+  int64_t asInt() const { return std::get<int64_t>(data); }
+  double asDouble() const { return std::get<double>(data); }
+  const std::string& asString() const { return std::get<std::string>(data); }
+  const List& asList() const { return std::get<List>(data); }
+
+  // "bool", "int", "double", "string" or "list", for messages about unexpected contents.
+  const char* typeName() const;
+
+  bool operator==(const Value&) const = default;
+
+  nlohmann::ordered_json toJson() const;
+  // Throws std::invalid_argument naming the JSON type and where it sits within nested lists.
+  static Value fromJson(const nlohmann::ordered_json& j);
+
+  std::variant<bool, int64_t, double, std::string, List> data;
+};
+
+// Compact JSON, for test output and messages.
+std::ostream& operator<<(std::ostream& os, const Value& v);
+
+using ErrorSink = std::function<void(const std::string& line)>;
+
+// One named store. Changes stay in memory until flush().
+class Store {
+ public:
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::filesystem::path& file() const { return file_; }
+
+  size_t size() const { return entries_.size(); }
+  bool has(std::string_view key) const { return find(key) != nullptr; }
+  // Null if absent. Valid until the next set() of a new key, clear() or keepAside().
+  const Value* get(std::string_view key) const { return find(key); }
+  // A key written again keeps its place in the order.
+  void set(std::string key, Value v);
+  std::vector<std::string> keys() const;  // in first-written order
+
+  // Writes the whole store atomically, creating the folder if needed. On failure returns false,
+  // reports one line, and leaves the previous file as it was.
+  bool flush();
+  // Removes every key and the file on disk. False (and one line) if the file could not be
+  // removed. A damaged file still waiting to be moved aside is kept, not removed.
+  bool clear();
+
+  // Keeps a damaged file for the player: renames it beside itself to a name not yet taken,
+  // reports one line naming the store, both paths and the reason, and empties the store in
+  // memory. Used when the file cannot be read, and by the game when it parses but its contents
+  // are unusable. Returns the new path; empty if there was no file or it could not be moved (in
+  // which case flush() retries the move and writes nothing until it succeeds).
+  std::filesystem::path keepAside(const std::string& reason);
+
+ private:
+  friend class StoreFolder;
+  Store(std::string name, std::filesystem::path dir, std::shared_ptr<ErrorSink> sink);
+
+  const Value* find(std::string_view key) const;
+  void load();
+  std::filesystem::path moveAside(std::string reason);
+  void report(const std::string& what) const;
+
+  std::string name_;
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+  std::shared_ptr<ErrorSink> sink_;
+  // Few keys (the game writes 17): a vector keeps their order and a linear search is enough.
+  std::vector<std::pair<std::string, Value>> entries_;
+  // Set while a damaged file could not be moved aside: it must not be overwritten.
+  std::optional<std::string> pendingAside_;
+};
+
+// The folder where stores live; keeps one Store object per name.
+class StoreFolder {
+ public:
+  explicit StoreFolder(std::filesystem::path dir);
+
+  // $XDG_DATA_HOME/escape-room when XDG_DATA_HOME is an absolute path, else
+  // $HOME/.local/share/escape-room (the account's home folder when HOME is unset).
+  static std::filesystem::path defaultDir();
+  static bool validName(std::string_view name);
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Reads the store's file now (a missing file is an empty store). The same name again gives
+  // the same Store. Throws std::invalid_argument for a name outside [A-Za-z0-9_-]{1,64}.
+  std::shared_ptr<Store> open(const std::string& name);
+
+  // Where error lines go, for stores opened before and after; the default (or an empty
+  // function) writes each line to stderr.
+  void setErrorSink(ErrorSink sink);
+
+ private:
+  std::filesystem::path dir_;
+  std::shared_ptr<ErrorSink> sink_;
+  std::map<std::string, std::shared_ptr<Store>, std::less<>> stores_;
+};
+
+}  // namespace platform

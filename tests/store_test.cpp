@@ -1,0 +1,404 @@
+// The persistent key-value store: typed round trips, key order, atomic writes, damaged files
+// kept aside, and store names checked before any file is touched.
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed (permissions restored first) at the end.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = fs::temp_directory_path() / ("er-store-" + std::to_string(::getpid()) + "-" +
+                                        info->name() + "-" + std::to_string(++counter));
+    fs::remove_all(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+};
+
+// A folder whose error lines are kept for the test to check.
+struct Folder {
+  StoreFolder folder;
+  std::vector<std::string> errors;
+  explicit Folder(const fs::path& dir) : folder(dir) {
+    folder.setErrorSink([this](const std::string& line) { errors.push_back(line); });
+  }
+  std::shared_ptr<Store> open(const std::string& name) { return folder.open(name); }
+};
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The value under key, or nullopt: a missing key fails the check instead of crashing the run.
+std::optional<Value> valueAt(const Store& s, std::string_view key) {
+  const Value* v = s.get(key);
+  return v ? std::optional<Value>(*v) : std::nullopt;
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+TEST(Store, EveryValueTypeComesBackWithItsTypeAfterAFlushAndAFreshOpen) {
+  // Equality is exact in type; the table below relies on it to catch a changed type.
+  EXPECT_NE(Value(1), Value(1.0));
+  EXPECT_NE(Value(1), Value(true));
+  EXPECT_NE(Value(""), Value(false));
+
+  using L = Value::List;
+  const std::vector<std::pair<std::string, Value>> cases = {
+      {"int zero", 0},
+      {"negative int", -7},
+      {"largest int", std::numeric_limits<int64_t>::max()},  // parsed back as unsigned
+      {"smallest int", std::numeric_limits<int64_t>::min()},
+      {"double", 41.25},
+      {"whole double", 3.0},  // must not come back as the integer 3
+      {"tiny double", 5e-324},
+      {"huge double", 1e300},
+      {"negative zero", -0.0},
+      {"true", true},
+      {"false", false},  // must not come back as 0
+      {"empty string", ""},
+      {"unicode", "Zoë ✓ 日本語 \"quoted\"\n\ttab"},
+      {"digits as text", "42"},  // must stay a string
+      {"empty list", L{}},
+      {"level items", L{"", 1, 0, 0, 0}},
+      {"nested", L{"", L{"", 0}, L{"", 1}}},
+      {"mixed", L{true, 2.5, 3.0, "x", L{}, L{L{-1}}}},
+  };
+  TempDir tmp;
+  {
+    Folder f(tmp.path);
+    auto s = f.open("survival_01");
+    for (const auto& [key, value] : cases) s->set(key, value);
+    ASSERT_TRUE(s->flush());
+    EXPECT_TRUE(f.errors.empty()) << f.errors[0];
+  }
+  Folder again(tmp.path);
+  auto s = again.open("survival_01");
+  EXPECT_TRUE(again.errors.empty()) << again.errors[0];
+  ASSERT_EQ(s->size(), cases.size());
+  for (const auto& [key, value] : cases) {
+    const Value* got = s->get(key);
+    ASSERT_NE(got, nullptr) << key;
+    EXPECT_EQ(*got, value) << key << ": came back as a " << got->typeName() << " " << *got;
+  }
+  ASSERT_TRUE(s->get("negative zero")->isDouble());
+  EXPECT_TRUE(std::signbit(s->get("negative zero")->asDouble()));
+}
+
+TEST(Store, KeysKeepTheOrderTheyWereFirstWrittenInMemoryAndOnDisk) {
+  TempDir tmp;
+  const std::vector<std::string> order = {"zeta", "alpha", "mid", "beta"};
+  {
+    Folder f(tmp.path);
+    auto s = f.open("survival_02");
+    for (const auto& k : order) s->set(k, 1);
+    s->set("alpha", "rewritten");  // a rewrite keeps its first place
+    EXPECT_EQ(s->keys(), order);
+    ASSERT_TRUE(s->flush());
+  }
+  // A human reader sees the same order in the file.
+  auto root = nlohmann::ordered_json::parse(readBytes(tmp.path / "survival_02.json"));
+  std::vector<std::string> onDisk;
+  for (const auto& [k, v] : root["keys"].items()) onDisk.push_back(k);
+  EXPECT_EQ(onDisk, order);
+  EXPECT_EQ(root["format"], 1);
+  EXPECT_EQ(root["store"], "survival_02");
+
+  Folder again(tmp.path);
+  EXPECT_EQ(again.open("survival_02")->keys(), order);
+}
+
+TEST(Store, OneObjectPerNameAndNothingOnDiskUntilFlush) {
+  TempDir tmp;
+  fs::path dir = tmp.path / "not" / "yet";  // created with its parents on the first write
+  Folder f(dir);
+  auto a = f.open("survival_01");
+  EXPECT_EQ(a, f.open("survival_01"));
+  EXPECT_NE(a, f.open("survival_02"));
+  a->set("lives", 3);
+  EXPECT_FALSE(fs::exists(dir));
+  ASSERT_TRUE(a->flush());
+  EXPECT_EQ(a->file(), dir / "survival_01.json");
+  EXPECT_TRUE(fs::is_regular_file(a->file()));
+  EXPECT_TRUE(f.errors.empty());
+}
+
+TEST(Store, ClearEmptiesMemoryAndDisk) {
+  TempDir tmp;
+  Folder f(tmp.path);
+  auto s = f.open("survival_03");
+  EXPECT_TRUE(s->clear());  // never written: nothing to remove, no error
+  s->set("a", 1);
+  s->set("b", Value::List{"", 1});
+  ASSERT_TRUE(s->flush());
+  EXPECT_TRUE(s->clear());
+  EXPECT_EQ(s->size(), 0u);
+  EXPECT_FALSE(s->has("a"));
+  EXPECT_FALSE(fs::exists(s->file()));
+
+  Folder again(tmp.path);
+  EXPECT_EQ(again.open("survival_03")->size(), 0u);
+  EXPECT_TRUE(f.errors.empty());
+  EXPECT_TRUE(again.errors.empty());
+}
+
+TEST(Store, RewriteLeavesOnlyTheWholeNewFile) {
+  TempDir tmp;
+  Folder f(tmp.path);
+  auto s = f.open("survival_01");
+  s->set("level", 1);
+  ASSERT_TRUE(s->flush());
+  s->set("level", 2);
+  ASSERT_TRUE(s->flush());
+  // No temporary file left beside it.
+  EXPECT_EQ(filesIn(tmp.path), std::vector<std::string>{"survival_01.json"});
+  auto root = nlohmann::ordered_json::parse(readBytes(s->file()));
+  EXPECT_EQ(root["keys"]["level"], 2);
+}
+
+TEST(Store, FailedWriteLeavesTheOldFileAsItWas) {
+  struct Case {
+    const char* what;
+    bool needsPermissions;  // root ignores them
+    std::function<void(Store&, const fs::path& dir)> breakIt;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"temp name held by a folder", false,
+       [](Store& s, const fs::path&) { fs::create_directory(s.file().string() + ".tmp"); },
+       "cannot create"},
+      {"read-only folder", true,
+       [](Store&, const fs::path& dir) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       "Permission denied"},
+      // JSON would write NaN as null, which could never be read back as a number.
+      {"NaN", false, [](Store& s, const fs::path&) { s.set("level", std::nan("")); },
+       "key \"level\""},
+      {"infinity in a list", false,
+       [](Store& s, const fs::path&) {
+         s.set("level", Value::List{1, std::numeric_limits<double>::infinity()});
+       },
+       "key \"level\""},
+      // Strings are written as UTF-8 text; anything else would be altered or unreadable.
+      {"invalid UTF-8", false,
+       [](Store& s, const fs::path&) { s.set("name", std::string("caf\xe9")); }, "key \"name\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissions && runningAsRoot()) continue;  // permissions do not stop root
+    TempDir tmp;
+    Folder f(tmp.path);
+    auto s = f.open("survival_01");
+    s->set("level", 1);
+    ASSERT_TRUE(s->flush());
+    const std::string good = readBytes(s->file());
+
+    s->set("level", 2);
+    c.breakIt(*s, tmp.path);
+    EXPECT_FALSE(s->flush());
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_NE(f.errors[0].find("store \"survival_01\""), std::string::npos) << f.errors[0];
+    EXPECT_NE(f.errors[0].find(c.message), std::string::npos) << f.errors[0];
+    EXPECT_EQ(readBytes(s->file()), good);
+
+    Folder again(tmp.path);
+    EXPECT_EQ(valueAt(*again.open("survival_01"), "level"), Value(1));
+  }
+}
+
+TEST(Store, DamagedFileIsKeptAsideByteForByteAndTheStoreOpensEmpty) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // part of the one error line
+  };
+  const std::string head = R"({"format": 1, "store": "survival_01", "keys": )";
+  const std::vector<Case> cases = {
+      {"garbage", "not a save file \x01\x02", "cannot be parsed"},
+      {"truncated JSON", head + R"({"a": [1, 2)", "cannot be parsed"},
+      {"0 bytes", "", "empty"},
+      {"invalid UTF-8", head + "{\"a\": \"caf\xe9\"}}", "cannot be parsed"},
+      {"top level not an object", "[1, 2]", "not an object"},
+      {"another format", R"({"format": 2, "store": "survival_01", "keys": {}})", "\"format\""},
+      {"format as text", R"({"format": "1", "store": "survival_01", "keys": {}})", "\"format\""},
+      {"another store's file", R"({"format": 1, "store": "survival_02", "keys": {}})",
+       "survival_02"},
+      {"no keys", R"({"format": 1, "store": "survival_01"})", "\"keys\""},
+      {"unknown header member", head + R"({}, "extra": 0})", "extra"},
+      {"null value", head + R"({"a": 1, "b": null}})", "key \"b\": null"},
+      {"object value", head + R"({"a": {"x": 1}}})", "an object"},
+      {"null deep in a list", head + R"({"a": ["", [0, null]]}})", "[1][1]"},
+      {"integer beyond 64 bits", head + R"({"a": 18446744073709551615}})", "integer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    const fs::path file = tmp.path / "survival_01.json";
+    const fs::path aside = tmp.path / "survival_01.damaged-1.json";
+    writeBytes(file, c.bytes);
+
+    Folder f(tmp.path);
+    auto s = f.open("survival_01");
+    EXPECT_EQ(s->size(), 0u);
+    ASSERT_EQ(f.errors.size(), 1u);
+    const std::string& line = f.errors[0];
+    EXPECT_NE(line.find("store \"survival_01\""), std::string::npos) << line;
+    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(aside.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(readBytes(aside), c.bytes);
+
+    // The store is usable at once and the kept file stays as it was.
+    s->set("level", 1);
+    EXPECT_TRUE(s->flush());
+    EXPECT_EQ(readBytes(aside), c.bytes);
+  }
+}
+
+TEST(Store, KeepAsideNeverOverwritesAnEarlierAsideFile) {
+  TempDir tmp;
+  writeBytes(tmp.path / "survival_01.json", "first damage");
+  Folder f(tmp.path);
+  auto s = f.open("survival_01");
+  ASSERT_EQ(f.errors.size(), 1u);
+  s->set("level", 9);
+  ASSERT_TRUE(s->flush());
+  const std::string second = readBytes(s->file());
+
+  // The game finds the contents unusable after they parsed.
+  fs::path kept = s->keepAside("level 9 does not exist");
+  EXPECT_EQ(kept, tmp.path / "survival_01.damaged-2.json");
+  EXPECT_EQ(s->size(), 0u);
+  ASSERT_EQ(f.errors.size(), 2u);
+  EXPECT_NE(f.errors[1].find("level 9 does not exist"), std::string::npos) << f.errors[1];
+  EXPECT_NE(f.errors[1].find(kept.string()), std::string::npos) << f.errors[1];
+  EXPECT_EQ(readBytes(tmp.path / "survival_01.damaged-1.json"), "first damage");
+  EXPECT_EQ(readBytes(kept), second);
+  EXPECT_FALSE(fs::exists(s->file()));
+}
+
+TEST(Store, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  TempDir tmp;
+  // Every aside name is taken, so the damaged file has nowhere to go.
+  for (int n = 1; n <= 100; ++n)
+    writeBytes(tmp.path / ("survival_01.damaged-" + std::to_string(n) + ".json"), "old");
+  writeBytes(tmp.path / "survival_01.json", "{damaged");
+  Folder f(tmp.path);
+  auto s = f.open("survival_01");
+  EXPECT_EQ(s->size(), 0u);
+  ASSERT_EQ(f.errors.size(), 1u);
+  EXPECT_NE(f.errors[0].find("could not move"), std::string::npos) << f.errors[0];
+
+  s->set("level", 1);
+  EXPECT_FALSE(s->flush());
+  EXPECT_FALSE(s->clear());
+  ASSERT_EQ(f.errors.size(), 3u);
+  EXPECT_EQ(readBytes(s->file()), "{damaged");
+
+  // Once a name is free, the next flush moves the file aside and then writes.
+  fs::remove(tmp.path / "survival_01.damaged-50.json");
+  s->set("level", 1);
+  EXPECT_TRUE(s->flush());
+  EXPECT_EQ(readBytes(tmp.path / "survival_01.damaged-50.json"), "{damaged");
+  Folder again(tmp.path);
+  EXPECT_EQ(valueAt(*again.open("survival_01"), "level"), Value(1));
+}
+
+TEST(StoreFolder, BadNamesAreRejectedBeforeAnyFileIsTouched) {
+  TempDir tmp;
+  Folder f(tmp.path);
+  const std::vector<std::string> bad = {
+      "", "../x", "a/b", "/etc/passwd", "..", "a.b", "x y", "name\n", "caf\xc3\xa9",
+      std::string(65, 'a'), std::string("a\0b", 3)};
+  for (const auto& name : bad) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    try {
+      f.open(name);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("invalid store name"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(tmp.path));
+  for (const auto& name : std::vector<std::string>{"survival_01", "A-z_09", std::string(64, 'a')})
+    EXPECT_NO_THROW(f.open(name)) << name;
+  EXPECT_TRUE(f.errors.empty());
+}
+
+TEST(StoreFolder, DefaultDirFollowsXdgDataHomeThenHome) {
+  struct Case {
+    std::optional<std::string> xdg;
+    fs::path want;
+  };
+  const std::vector<Case> cases = {
+      {"/data/xdg", "/data/xdg/escape-room"},
+      {std::nullopt, "/home/player/.local/share/escape-room"},
+      {"", "/home/player/.local/share/escape-room"},
+      {"relative/xdg", "/home/player/.local/share/escape-room"},  // relative: to be ignored
+  };
+  auto saved = [](const char* var) -> std::optional<std::string> {
+    const char* v = std::getenv(var);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* var, const std::optional<std::string>& v) {
+    if (v)
+      ::setenv(var, v->c_str(), 1);
+    else
+      ::unsetenv(var);
+  };
+  const auto oldXdg = saved("XDG_DATA_HOME");
+  const auto oldHome = saved("HOME");
+  ::setenv("HOME", "/home/player", 1);
+  for (const auto& c : cases) {
+    restore("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(StoreFolder::defaultDir(), c.want) << c.xdg.value_or("(unset)");
+  }
+  restore("XDG_DATA_HOME", oldXdg);
+  restore("HOME", oldHome);
+}
+
+}  // namespace
