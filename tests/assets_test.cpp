@@ -2,6 +2,8 @@
 // (with the file, symbol and JSON location named), the binding check and the shipped folder.
 #include "platform/assets.h"
 
+#include "app/game.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -421,7 +423,9 @@ TEST(Assets, BindingsReportEachMissingNameOnce) {
   }
 }
 
-TEST(Assets, ShippedFolderLoads) {
+// The shipped folder loads, and carries every name and label the game's code binds (the same
+// check as `escape-room --validate`, run as a test by CTest too).
+TEST(Assets, ShippedFolderLoadsWithEveryBinding) {
   std::shared_ptr<const AssetLibrary> lib;
   try {
     lib = loadAssetFolder(std::string(ER_SOURCE_ASSETS) + "/clips");
@@ -431,13 +435,7 @@ TEST(Assets, ShippedFolderLoads) {
   EXPECT_EQ(lib->frameRate, 24);
   EXPECT_EQ(lib->stageWidth, 800);
   EXPECT_EQ(lib->stageHeight, 480);
-  auto faults = checkBindings(*lib, {{"", {}, {"play", "runner", "status"}, "demo"},
-                                     {"play", {"up", "down"}, {}, "demo"},
-                                     {"runner", {}, {"ball"}, "demo"}});
-  EXPECT_EQ(faults, std::vector<std::string>{});
-  const Symbol* button = lib->find("PlayButton");
-  ASSERT_NE(button, nullptr);
-  EXPECT_TRUE(button->button);
+  EXPECT_EQ(checkBindings(*lib, app::gameBindings()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "lifecycle/level.h"
+
+#include "rooms/rooms.h"
+
+namespace lifecycle {
+
+using platform::Clip;
+using platform::PointerKind;
+
+LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr levelClip,
+                                 LevelContext ctx)
+    : engine::Room(room, std::move(levelClip), ctx.shell, ctx.runtime, ctx.services), ctx_(ctx) {
+  GAME_SO = ctx_.stores.open(room.storeName);
+  GME_VIS_BTNARR = {nullptr, levelClip_->childPtr("RightBtn"), levelClip_->childPtr("LeftBtn"),
+                    levelClip_->childPtr("UpBtn"), levelClip_->childPtr("DownBtn")};
+  if (Clip* load = levelClip_->child("LOADBTN")) load->gotoAndStop(GAME_SO->size() > 0 ? 2 : 1);
+  CLIP_PROCESS_FUN();
+}
+
+LevelController::~LevelController() = default;
+
+void LevelController::CLIP_PROCESS_FUN() {
+  Clip& c = *levelClip_;
+  c.setLabelScript("PLAYPAGE", owner_, [this] { CLIP_PLAY_FUN(); });
+  c.setLabelScript("a1", owner_, [this] { CLIP_1_FUN(); });
+  c.setLabelScript("a2", owner_, [this] { CLIP_2_FUN(); });
+  c.setLabelScript("a3", owner_, [this] { CLIP_3_FUN(); });
+  c.setLabelScript("FinalPage", owner_, [this] { FINAL_PAGE_FUN(); });
+}
+
+Clip* LevelController::levelButton(const char* name, const char* handler,
+                                   std::function<void()> onClick) {
+  Clip* b = levelChild(name);
+  if (!b) return nullptr;
+  b->setButtonMode(true);
+  b->on(PointerKind::Click, owner_, handler,
+        [fn = std::move(onClick)](const platform::PointerEvent&) { fn(); });
+  return b;
+}
+
+void LevelController::CLIP_PLAY_FUN() {
+  levelClip_->gotoAndStop("PLAYPAGE");
+  bool holds = GAME_SO->size() > 0;
+  if (holds) LOAD_FUN();
+  Clip* load = levelChild("LOADBTN");
+  if (holds && !GameComplete) {
+    if (load) load->gotoAndStop(2);
+    levelButton("LOADBTN", "LOADBTN_Fun", [this] { LOADBTN_Fun(); });
+  } else {
+    if (load) {
+      load->gotoAndStop(1);
+      load->setButtonMode(false);
+      load->off(PointerKind::Click, owner_, "LOADBTN_Fun");
+    }
+    GAME_SO->clear();
+    GAME_RESET_FUN();
+  }
+  levelButton("Play_level", "Play_level_Fun", [this] { Play_level_Fun(); });
+  levelButton("rateBtn", "rateBtnFun", [this] { shell_.playSound("Button"); });
+}
+
+void LevelController::Play_level_Fun() {
+  shell_.playSound("Button");
+  shell_.LevelCompletbg = false;
+  if (Clip* b = levelClip_->child("Play_level")) {
+    b->setButtonMode(false);
+    b->off(PointerKind::Click, owner_, "Play_level_Fun");
+  }
+  GAME_SO->clear();
+  GAME_RESET_FUN();
+  levelClip_->gotoAndStop("a1");
+  INIT_FUN();
+  OBJECT_PROC_FUN();
+}
+
+void LevelController::LOADBTN_Fun() {
+  shell_.playSound("Button");
+  if (Clip* b = levelClip_->child("LOADBTN")) {
+    b->setButtonMode(false);
+    b->off(PointerKind::Click, owner_, "LOADBTN_Fun");
+  }
+  levelClip_->gotoAndStop(GME_FRAME);
+  INIT_FUN();
+  OBJ_ARRANGE_FUN();
+}
+
+void LevelController::INIT_FUN() {
+  shell_.GAME_STARTED = true;
+  for (const char* name : {"watch_vid", "HomeMc", "popUp"})
+    if (Clip* c = levelChild(name)) c->setVisible(false);
+  if (Clip* win = levelClip_->child("IN_WIN_PAN")) win->gotoAndStop("empty");
+  GME_STARTED = true;
+  GME_VIS_BTNARR = {nullptr, levelClip_->childPtr("RightBtn"), levelClip_->childPtr("LeftBtn"),
+                    levelClip_->childPtr("UpBtn"), levelClip_->childPtr("DownBtn")};
+  IN_WIN_PAN_FUN();
+  BTN_VISIBLE_FUN();
+  BTN_PROCESS_FUN();
+  SCROLL_FUN();
+  HINT_HOME_FUN();
+  if (Clip* pan = levelClip_->child("PAN_MC")) GME_PAN_CLIP = pan->childPtr("CONT_MC");
+  GME_CAL_CLIP = levelClip_->childPtr("called");
+  GME_IW_CLIP = levelClip_->childPtr("IN_WIN_PAN");
+  Z_IN_WIN_CLIP = GME_IW_CLIP;
+  OBJECT_DRAG_FUN();
+  OBJECT_INIT_FUN();
+  startTimers();
+}
+
+void LevelController::GAME_RESET_FUN() {
+  shell_.preloadInterstitialAd();
+  shell_.adIsshowed = false;
+  GameComplete = SAME_HIT_ARR = GME_STARTED = GME_FINKEY = false;
+  SameCount = GME_TOPCOUNT = GME_ID = GME_IN_WIN_NUM = 0;
+  GME_FRAME = 2;
+  resetRoomTables();
+}
+
+// Saving and loading the 17 keys of a level is built with the save format; until then a
+// level keeps nothing between visits.
+void LevelController::SAVE_FUN() {}
+void LevelController::LOAD_FUN() {}
+
+bool LevelController::tickCounts() const {
+  return shell_.GAME_STARTED && !shell_.HINT_PRESSED && !shell_.GAME_DEACTIVE &&
+         !shell_.HOME_PRESSED && !shell_.gameInterPause;
+}
+
+void LevelController::startTimers() {
+  stopTimers();
+  gid = rt_.clock().every(owner_, 1000, [this] { gametimer(); });
+  tInt = rt_.clock().every(owner_, 1000, [this] { timerFun(); });
+}
+
+void LevelController::stopTimers() {
+  if (gid) rt_.clock().stop(gid);
+  if (tInt) rt_.clock().stop(tInt);
+}
+
+void LevelController::gametimer() {
+  if (!tickCounts()) return;
+  Score += 7;
+  if (Clip* t = levelClip_->child("Scoretxt")) t->setText(std::to_string(Score));
+}
+
+void LevelController::timerFun() {
+  if (!tickCounts()) return;
+  TIMECNT -= 1;
+  if (TIMECNT <= 0) {
+    TIMECNT = 480;
+    // Started again from this moment, so the next tick is a full second away.
+    rt_.clock().stop(tInt);
+    tInt = rt_.clock().every(owner_, 1000, [this] { timerFun(); });
+  }
+  if (Clip* t = levelClip_->child("TimeTxt")) t->setText(std::to_string(TIMECNT));
+}
+
+void LevelController::REMOVE_LIST() {
+  stopTimers();
+  shell_.GAME_STARTED = false;
+  if (GME_PAN_CLIP)
+    for (int k = 1; k <= GME_TOTAL; ++k)
+      if (Clip* icon = GME_PAN_CLIP->child("md" + std::to_string(k))) {
+        icon->setButtonMode(false);
+        icon->off(PointerKind::Down, owner_, "PAN_DOWN_FUN");
+      }
+  if (svc_.sound) svc_.sound->stopAll();
+}
+
+void LevelController::FINAL_PAGE_FUN() {
+  levelClip_->gotoAndStop("FinalPage");  // arriving runs this handler; staying runs nothing
+  if (Clip* t = levelChild("total_txt")) t->setText(std::to_string(Score));
+  EnabledFunc();
+  GAME_RESET_FUN();
+  if (shell_.ADSCLIP) {
+    shell_.ADSCLIP->gotoAndStop("a1");
+    shell_.ADSCLIP->setVisible(true);
+  }
+  TIMECNT = 480;
+  GAME_SO->clear();
+  levelButton("again_btn", "AGAINBTN_FUN", [this] { AGAINBTN_FUN(); });
+  levelButton("rateBtn", "rateBtnFun", [this] { shell_.playSound("Button"); });
+  levelButton("NextLevel", "NextLevelFun", [this] { NextLevelFun(); });
+}
+
+void LevelController::AGAINBTN_FUN() {
+  GAME_RESET_FUN();
+  GAME_SO->clear();
+  rt_.clock().stop(gid);
+  if (svc_.sound) svc_.sound->stopAll();
+  levelClip_->gotoAndStop("PLAYPAGE");
+}
+
+void LevelController::NextLevelFun() {
+  GAME_RESET_FUN();
+  GAME_SO->clear();
+  rt_.clock().stop(gid);
+  if (svc_.sound) svc_.sound->stopAll();
+  shell_.HOME_PRESSED = false;
+  shell_.GAME_STARTED = false;
+  ShellContract& shell = shell_;  // this controller is dropped by the next line
+  shell.dropLevel(*this);
+  shell.Level_next();
+}
+
+void LevelController::doorOpening(int doorOpenFlag) {
+  if (doorOpenFlag > 0 && doorOpenFlag < int(HIT_ID_ARR.size())) HIT_ID_ARR[doorOpenFlag] = 1;
+  DisabledFunc();
+  if (GME_VIS_BTNARR[1]) GME_VIS_BTNARR[1]->setVisible(false);
+  if (GME_VIS_BTNARR[2]) GME_VIS_BTNARR[2]->setVisible(false);
+  shell_.LevelCompletbg = true;
+}
+
+void LevelController::doorOpen() {
+  shell_.trace("ad here");
+  if (!shell_.ADSCLIP) return;
+  shell_.ADSCLIP->setVisible(true);
+  shell_.ADSCLIP->gotoAndStop("a2");  // its script binds the inner clip as ADS_SUBCLIP
+  if (shell_.ADS_SUBCLIP) shell_.ADS_SUBCLIP->gotoAndPlay("a2");
+}
+
+void LevelController::doorAlreadyOpen() {
+  EnabledFunc();
+  REMOVE_LIST();
+  levelClip_->gotoAndStop("FinalPage");
+}
+
+nlohmann::json LevelController::dump() const {
+  nlohmann::json o;
+  std::string n = std::to_string(level());
+  o["GAME_LEVEL_" + n] = levelClip_->path();
+  o["GAME_SO_" + n] = GAME_SO->name();
+  o["TIMECNT"] = TIMECNT;
+  o["Score"] = Score;
+  o["gid"] = rt_.clock().running(gid) ? nlohmann::json("running") : nlohmann::json(nullptr);
+  o["tInt"] = rt_.clock().running(tInt) ? nlohmann::json("running") : nlohmann::json(nullptr);
+  o["GME_STARTED"] = GME_STARTED;
+  o["GME_FINKEY"] = GME_FINKEY;
+  o["GameComplete"] = GameComplete;
+  o["hasWifi"] = hasWifi;
+  dumpRoom(o);
+  return o;
+}
+
+Level1::Level1(platform::ClipPtr clip, LevelContext ctx)
+    : LevelController(rooms::level1(), std::move(clip), ctx) {}
+Level2::Level2(platform::ClipPtr clip, LevelContext ctx)
+    : LevelController(rooms::level2(), std::move(clip), ctx) {}
+Level3::Level3(platform::ClipPtr clip, LevelContext ctx)
+    : LevelController(rooms::level3(), std::move(clip), ctx) {}
+
+}  // namespace lifecycle
+
+namespace lifecycle {
+
+std::vector<platform::Binding> levelBindings(const engine::RoomData& room, const std::string& p) {
+  std::string who = "Level" + std::to_string(room.level);
+  std::vector<std::string> icons, winLabels;
+  for (int k = 1; k <= room.items; ++k) icons.push_back("md" + std::to_string(k));
+  for (int s = 0; s < room.items; ++s) icons.push_back("nn" + std::to_string(s));
+  for (int i = 1; i <= room.inspectionFrames(); ++i) winLabels.push_back("a" + std::to_string(i));
+  winLabels.push_back("empty");
+  return {
+      {p,
+       {"PLAYPAGE", "a1", "a2", "a3", "FinalPage"},
+       {"Play_level", "LOADBTN", "rateBtn", "RightBtn", "LeftBtn", "UpBtn", "DownBtn", "Clip1",
+        "Clip2", "Clip3", "PAN_MC", "called", "IN_WIN_PAN", "CloseBtn", "HOME_BTN", "HINT_BTN",
+        "HomeMc", "popUp", "watch_vid", "Scoretxt", "TimeTxt", "total_txt", "again_btn",
+        "NextLevel"},
+       who},
+      {p + ".PAN_MC", {}, {"CONT_MC", "Up_Arr", "Down_Arr"}, who},
+      {p + ".PAN_MC.CONT_MC", {}, icons, who},
+      {p + ".HomeMc", {}, {"hmeYesBtn", "hmeNoBtn"}, who},
+      {p + ".popUp", {}, {"okBtn"}, who},
+      {p + ".IN_WIN_PAN", winLabels, {}, who},
+  };
+}
+
+}  // namespace lifecycle

@@ -1,0 +1,82 @@
+#include "shell/settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace shell {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& file, const std::string& key, const std::string& what) {
+  throw SettingsError("settings " + file + (key.empty() ? "" : ": key \"" + key + "\"") + ": " + what);
+}
+
+// Addresses are opened in the player's browser: only web addresses are accepted.
+std::string url(const json& j, const std::string& file, const std::string& key, bool allowEmpty) {
+  if (!j.is_string()) fail(file, key, "must be a text");
+  std::string s = j.get<std::string>();
+  if (s.empty() && allowEmpty) return s;
+  if (s.rfind("https://", 0) != 0 && s.rfind("http://", 0) != 0)
+    fail(file, key, "must be an http:// or https:// address, not \"" + s + "\"");
+  for (unsigned char c : s)
+    if (c <= ' ' || c == 0x7f) fail(file, key, "must not hold spaces or control characters");
+  return s;
+}
+
+std::string text(const json& j, const std::string& file, const std::string& key) {
+  if (!j.is_string() || j.get<std::string>().empty()) fail(file, key, "must be a non-empty text");
+  return j.get<std::string>();
+}
+
+}  // namespace
+
+Settings Settings::parse(const std::string& textIn, const std::string& file) {
+  json j;
+  try {
+    j = json::parse(textIn);
+  } catch (const json::parse_error& e) {
+    fail(file, "", std::string("not valid JSON: ") + e.what());
+  }
+  if (!j.is_object()) fail(file, "", "must hold one JSON object");
+  static const std::set<std::string> known = {"_privacyPolicyUrl", "WalkIdArr", "_adUnitId",
+                                              "_interstitialUnitId", "_rewardedVideoAdUnitId", "//"};
+  for (auto& [k, v] : j.items())
+    if (!known.count(k)) fail(file, k, "is not a known setting");
+  for (const char* k : {"_privacyPolicyUrl", "WalkIdArr", "_adUnitId", "_interstitialUnitId",
+                        "_rewardedVideoAdUnitId"})
+    if (!j.contains(k)) fail(file, k, "is missing");
+
+  Settings s;
+  s.privacyPolicyUrl = url(j["_privacyPolicyUrl"], file, "_privacyPolicyUrl", false);
+  const json& walk = j["WalkIdArr"];
+  if (!walk.is_array() || walk.size() != 4)
+    fail(file, "WalkIdArr", "must be a list of 4 texts: \"\" and the addresses of levels 1 to 3");
+  for (size_t i = 0; i < walk.size(); ++i) {
+    std::string key = "WalkIdArr[" + std::to_string(i) + "]";
+    if (i == 0) {
+      if (!walk[0].is_string() || !walk[0].get<std::string>().empty())
+        fail(file, key, "must be the empty text (levels are numbered from 1)");
+      s.walkthroughUrls.push_back("");
+    } else {
+      s.walkthroughUrls.push_back(url(walk[i], file, key, false));
+    }
+  }
+  s.adUnitId = text(j["_adUnitId"], file, "_adUnitId");
+  s.interstitialUnitId = text(j["_interstitialUnitId"], file, "_interstitialUnitId");
+  s.rewardedVideoAdUnitId = text(j["_rewardedVideoAdUnitId"], file, "_rewardedVideoAdUnitId");
+  return s;
+}
+
+Settings Settings::load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail(file.string(), "", "cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), file.string());
+}
+
+}  // namespace shell

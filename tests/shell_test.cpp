@@ -1,0 +1,220 @@
+// The shell's screen flow, the level controller's start and set-up, timer and score, and the
+// level end, played through the driver on the shipped assets.
+#include "tests/game_fixture.h"
+
+namespace {
+
+using ShellFlow = GameFixture;
+
+TEST_F(ShellFlow, LoaderStandsOneSecondOnItsFirstLabelThenPlaysToThePlayPage) {
+  EXPECT_EQ(mainLabel(), "a1");
+  cmd("wait 990");
+  EXPECT_EQ(cmd("find mainloadmc")["frame"], 1);
+  cmd("wait 100");
+  EXPECT_GT(cmd("find mainloadmc")["frame"].get<int>(), 1);
+  EXPECT_EQ(cmd("dump")["input"], false);  // blocked while the loader plays
+  cmd("wait 4000");
+  EXPECT_EQ(mainLabel(), "a2");
+  auto d = cmd("dump");
+  EXPECT_EQ(d["input"], true);
+  EXPECT_EQ(d["shell"]["onLoaderStart"], true);
+}
+
+TEST_F(ShellFlow, PlayNextAndTheLevelSelectWithItsLocks) {
+  toLevelSelect();
+  EXPECT_EQ(cmd("find L1")["frame"], 1);
+  EXPECT_EQ(cmd("find L2")["frame"], 2);
+  EXPECT_EQ(cmd("find L3")["frame"], 2);
+  auto d = cmd("dump");
+  EXPECT_EQ(d["sounds"], nlohmann::json::parse(R"(["Button","Button"])"));
+  EXPECT_EQ(d["shell"]["GAME_ONCE"], true);
+
+  // A locked level shows the unlock prompt and stays on the level select; no sound.
+  cmd("tap L2");
+  EXPECT_EQ(mainLabel(), "a4");
+  EXPECT_EQ(cmd("find level_ad")["bounds"][1].get<double>() > -100, true);
+  EXPECT_EQ(cmd("dump")["sounds"].size(), 2u);
+  cmd("tap levelNo");
+  EXPECT_LT(cmd("find level_ad")["bounds"][1].get<double>(), -300);
+  EXPECT_EQ(mainLabel(), "a4");
+}
+
+TEST_F(ShellFlow, PrivacyButtonOpensTheAddressFromTheSettings) {
+  cmd("wait 4500");
+  cmd("tap play_btn");
+  cmd("tap PrivacyClip");
+  auto d = cmd("dump");
+  EXPECT_EQ(d["urls"], nlohmann::json::array({session->settings().privacyPolicyUrl}));
+  EXPECT_EQ(d["sounds"].size(), 2u);
+}
+
+TEST_F(ShellFlow, LevelStartPageThenPlayRunsTimeAndScore) {
+  toLevelSelect();
+  cmd("tap L1");
+  EXPECT_EQ(mainLabel(), "a5");
+  cmd("wait 3000");
+  EXPECT_EQ(levelClip().currentLabel(), "PLAYPAGE");
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);  // nothing saved
+  auto lvl = cmd("dump")["level"];
+  ASSERT_FALSE(lvl.is_null());
+  EXPECT_EQ(lvl["TIMECNT"], 480);
+  cmd("tap Play_level");
+  EXPECT_EQ(levelClip().currentFrame(), 2);
+  EXPECT_EQ(cmd("dump")["shell"]["GAME_STARTED"], true);
+  cmd("wait 3000");
+  lvl = cmd("dump")["level"];
+  EXPECT_EQ(lvl["TIMECNT"], 477);
+  EXPECT_EQ(lvl["Score"], 21);
+  EXPECT_EQ(cmd("find TimeTxt")["text"], "477");
+  EXPECT_EQ(cmd("find Scoretxt")["text"], "21");
+}
+
+TEST_F(ShellFlow, CountdownGoesFromOneTo480AndNeverShowsZero) {
+  toLevelSelect();
+  playLevel(1);
+  auto* lvl = shell().level(1);
+  lvl->TIMECNT = 2;
+  cmd("wait 1000");
+  EXPECT_EQ(lvl->TIMECNT, 1);
+  cmd("wait 1000");
+  EXPECT_EQ(lvl->TIMECNT, 480);
+  EXPECT_EQ(cmd("find TimeTxt")["text"], "480");
+  cmd("wait 1000");
+  EXPECT_EQ(lvl->TIMECNT, 479);
+}
+
+TEST_F(ShellFlow, TicksPassWithoutEffectWhilePaused) {
+  toLevelSelect();
+  playLevel(1);
+  struct Pause {
+    const char* flag;
+    bool lifecycle::ShellContract::*field;
+  } pauses[] = {{"HOME_PRESSED", &lifecycle::ShellContract::HOME_PRESSED},
+                {"GAME_DEACTIVE", &lifecycle::ShellContract::GAME_DEACTIVE},
+                {"gameInterPause", &lifecycle::ShellContract::gameInterPause},
+                {"HINT_PRESSED", &lifecycle::ShellContract::HINT_PRESSED}};
+  auto* lvl = shell().level(1);
+  for (auto& p : pauses) {
+    int time = lvl->TIMECNT, score = lvl->Score;
+    shell().*p.field = true;
+    cmd("wait 3000");
+    EXPECT_EQ(lvl->TIMECNT, time) << p.flag;
+    EXPECT_EQ(lvl->Score, score) << p.flag;
+    shell().*p.field = false;
+    cmd("wait 1000");
+    EXPECT_EQ(lvl->TIMECNT, time - 1) << p.flag;  // not made up later
+  }
+}
+
+TEST_F(ShellFlow, SameLevelTwiceMakesANewControllerAndTheOldOneFallsSilent) {
+  toLevelSelect();
+  playLevel(1);
+  shell().level(1)->Score = 1000;  // marks the first controller
+  shell().Level_next();  // back to the level select, the level still in play
+  EXPECT_EQ(mainLabel(), "a4");
+  EXPECT_EQ(cmd("dump")["shell"]["GAME_STARTED"], false);
+  cmd("tap L1");
+  cmd("frames 1");  // the level holder's script creates the controller
+  ASSERT_NE(shell().level(1), nullptr);
+  EXPECT_EQ(shell().level(1)->Score, 0);  // a fresh controller
+  cmd("wait 3000");  // the old controller's timers are gone with it
+  EXPECT_EQ(session->runtime().clock().pending(), 0u);
+  cmd("tap Play_level");
+  cmd("wait 2000");
+  EXPECT_EQ(shell().level(1)->Score, 14);
+  EXPECT_EQ(session->runtime().clock().pending(), 2u);  // only the new gid and tInt
+}
+
+// The exit door's three steps, as the room engine calls them.
+struct LevelEnd : GameFixture {
+  lifecycle::LevelController* lvl = nullptr;
+  void SetUp() override {
+    GameFixture::SetUp();
+    toLevelSelect();
+    playLevel(1);
+    cmd("wait 2000");
+    lvl = shell().level(1);
+  }
+  void openDoor() {
+    lvl->doorOpening(41);
+    EXPECT_EQ(shell().LevelCompletbg, true);
+    EXPECT_EQ(cmd("dump")["input"], false);
+    lvl->doorOpen();
+  }
+};
+
+TEST_F(LevelEnd, TheAdvertPauseEndsOnTheLevelCompletePage) {
+  openDoor();
+  EXPECT_EQ(cmd("find nMc")["label"], "a2");
+  cmd("wait 3000");
+  EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
+  auto d = cmd("dump");
+  EXPECT_EQ(d["input"], true);
+  EXPECT_EQ(d["shell"]["GAME_STARTED"], false);
+  EXPECT_EQ(d["level"]["TIMECNT"], 480);
+  EXPECT_EQ(d["level"]["HIT_ID_ARR"][41], 0);  // the page's reset cleared the flags
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->Score));
+  EXPECT_EQ(cmd("find nMc")["label"], "a1");
+  int score = lvl->Score;
+  cmd("wait 3000");
+  EXPECT_EQ(lvl->Score, score);  // the timers stopped with the level
+}
+
+TEST_F(LevelEnd, AgainReturnsToTheStartPageAndKeepsTheScore) {
+  openDoor();
+  cmd("wait 3000");
+  int score = lvl->Score;
+  cmd("tap again_btn");
+  EXPECT_EQ(levelClip().currentLabel(), "PLAYPAGE");
+  cmd("wait 100");
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);
+  cmd("tap Play_level");
+  cmd("wait 1000");
+  EXPECT_EQ(lvl->TIMECNT, 479);
+  EXPECT_EQ(lvl->Score, score + 7);
+  EXPECT_EQ(shell().LevelCompletbg, false);
+}
+
+TEST_F(LevelEnd, NextGoesToTheLevelSelectAndDropsTheController) {
+  openDoor();
+  cmd("wait 3000");
+  cmd("tap NextLevel");
+  EXPECT_EQ(mainLabel(), "a4");
+  EXPECT_EQ(shell().level(1), nullptr);
+  cmd("wait 100");
+  EXPECT_EQ(cmd("find L2")["frame"], 2);  // finishing a level unlocks nothing
+}
+
+TEST_F(LevelEnd, DoorBuiltAlreadyOpenGoesStraightToThePage) {
+  lvl->doorAlreadyOpen();
+  EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
+  EXPECT_EQ(cmd("dump")["shell"]["GAME_STARTED"], false);
+}
+
+// The two ends of the pause: `ins` reaching its end, and the interstitial's follow-up 700 ms
+// after it checked. Whichever comes second must not undo the player's Again.
+TEST_F(LevelEnd, FollowUpAfterTheEndLeavesAgainAlone) {
+  openDoor();
+  cmd("wait 1500");
+  shell().FinalPlayGoFun();  // as if an advert had been asked for at ins "a3"
+  cmd("wait 600");           // ins reaches "a4": the page shows
+  ASSERT_EQ(levelClip().currentLabel(), "FinalPage");
+  cmd("tap again_btn");
+  cmd("wait 1500");  // the follow-up's second 700 ms passes
+  EXPECT_EQ(levelClip().currentLabel(), "PLAYPAGE");
+  EXPECT_EQ(shell().FinalAdShow, false);
+  EXPECT_EQ(shell().adIsshowed, true);
+}
+
+TEST_F(LevelEnd, FollowUpBeforeTheEndEndsThePauseOnce) {
+  openDoor();
+  cmd("wait 100");
+  shell().FinalPlayGoFun();
+  cmd("wait 700");
+  ASSERT_EQ(levelClip().currentLabel(), "FinalPage");
+  cmd("tap again_btn");
+  cmd("wait 3000");  // ins was removed with the pause: it never reaches its end
+  EXPECT_EQ(levelClip().currentLabel(), "PLAYPAGE");
+}
+
+}  // namespace
