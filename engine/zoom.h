@@ -1,0 +1,122 @@
+// How a room describes its zoom views: which role each label of an interior plays, what the
+// in-scene indicator shows, the tap handler's steps and the lock of the zoom. The engine runs
+// these descriptions (zoom_script.cpp); docs/rooms.md explains them to a room author.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One step of a label script, run in the order the room lists them.
+struct Step {
+  enum Kind {
+    EntryTest,   // flag set: move to `label` (running its script) and stop here; else stop at this label
+    Stop,        // stop at this label (a resting label of an item stage)
+    ArmTap,      // clickmc reacts to taps with the zoom's tap handler
+    ArmLock,     // arm the zoom's lock (wheels or sequence)
+    StartMark,   // set `flag`, then block input
+    SetFlag,     // set `flag` only
+    BlockMark,   // block input
+    Restore,     // restore input
+    EndMark,     // stop, restore input, offer `items`
+    ReplayMark,  // `flag` set: play on from this label
+    ClueMark,    // stop and set `flag` (the player has seen a clue)
+    ClearDown,   // the sub-view is over: Down closes the zoom view again
+    ExitClose,   // exit interior's last label: stop; `flag` (closed flag) clear: 120 ms later set
+                 // it, restore input and close the zoom view
+  };
+  Kind kind = Stop;
+  int flag = 0;
+  std::string label;
+  std::vector<int> items;
+};
+
+struct LabelScript {
+  std::string label;
+  std::vector<Step> steps;
+};
+
+// The tap handler's steps on clickmc, in this order: set a stage flag, disarm, set DOWN_CLIP,
+// then go to "a2" and stop or play from "a2".
+struct TapHandler {
+  int setFlag = 0;  // 0: none
+  bool setDown = false;
+  bool play = false;  // false: go to `to` and stop; true: play from `to`
+  std::string to = "a2";
+};
+
+struct WheelLock {
+  std::string targetsName;  // Z5_FIN_ARR
+  int wheels = 0;           // K: c1..cK
+  int positions = 0;        // W: frames 1..W
+  std::vector<int> targets; // frame of each wheel, 1-based list without placeholder
+  int gate = 0;
+  int solved = 0;
+  int useUp = 0;            // item used up on solving, 0: none
+  std::string solveLabel = "a3";
+};
+
+struct SequenceLock {
+  std::string handler;  // Z2_ORDER_CLICK or Z_6_CLIP_ORDER_CLICK
+  std::string prefix;   // "Z2_" or "Z_6_CLIP_": the lock's fields carry it
+  std::string release;  // checkFun1, ...
+  std::string start;    // StartFun3 (restart variant), "" otherwise
+  std::string reset;    // Z_6_CLIP_ResetFun3 (restart variant), "" otherwise
+  int pieces = 0;       // K: c1..cK
+  std::vector<int> targets;  // T[1..N], without placeholder
+  int gate = 0;         // 0: the lock has no gate flag
+  bool restartOnMiss = false;
+  bool lights = false;
+  bool turnsWheel = false;
+  int useUp = 0;
+  int solved = 0;
+  std::string solveLabel;
+};
+
+struct ExitDoor {
+  int finalUse = 0;  // F
+  int closed = 0;    // C
+  int open = 0;      // D
+};
+
+struct ZoomView {
+  int n = 0;
+  // The in-scene indicator m<n>_2: flags tested in order, the first set one chooses the label;
+  // none set: "a1". Empty: the zoom has no indicator.
+  std::vector<std::pair<int, std::string>> indicator;
+  // Items whose picture obj<k>_0 stands on the hotspot's own frame "a1" (no indicator).
+  std::vector<int> hotspotItems;
+  std::vector<LabelScript> labels;  // the interior m<n>_1
+  std::optional<TapHandler> tap;
+  std::optional<WheelLock> wheels;
+  std::optional<SequenceLock> sequence;
+  std::optional<ExitDoor> door;
+  // Items the interior offers (their pictures in the indicator hide once taken).
+  std::vector<int> offers() const;
+};
+
+// An inspected item's view in_<i>: its labels carry scripts like an interior's.
+struct InspectionView {
+  int frame = 0;
+  std::vector<LabelScript> labels;
+  std::optional<TapHandler> tap;  // Z_IN_WIN_CLIP_in_<i>_CLICK
+};
+
+// Short forms for room tables.
+inline Step entry(int flag, std::string to) { return {Step::EntryTest, flag, std::move(to), {}}; }
+inline Step stopHere() { return {Step::Stop, 0, {}, {}}; }
+inline Step armTap() { return {Step::ArmTap, 0, {}, {}}; }
+inline Step armLock() { return {Step::ArmLock, 0, {}, {}}; }
+inline Step startMark(int flag) { return {Step::StartMark, flag, {}, {}}; }
+inline Step setFlag(int flag) { return {Step::SetFlag, flag, {}, {}}; }
+inline Step blockMark() { return {Step::BlockMark, 0, {}, {}}; }
+inline Step restore() { return {Step::Restore, 0, {}, {}}; }
+inline Step endMark(std::vector<int> items = {}) { return {Step::EndMark, 0, {}, std::move(items)}; }
+inline Step replayMark(int flag) { return {Step::ReplayMark, flag, {}, {}}; }
+inline Step clueMark(int flag) { return {Step::ClueMark, flag, {}, {}}; }
+inline Step clearDown() { return {Step::ClearDown, 0, {}, {}}; }
+inline Step exitClose(int closedFlag) { return {Step::ExitClose, closedFlag, {}, {}}; }
+
+}  // namespace engine

@@ -1,0 +1,509 @@
+// The room engine on a room made only for these tests (tests/fixtures/testroom): scenes and
+// zoom views, pickups and the panel, drag and use, the inspection window, the label roles,
+// both lock kinds and the exit door, all through the pointer path a player uses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/driver.h"
+#include "app/session.h"
+#include "lifecycle/level.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::Clip;
+
+namespace {
+
+// Six zooms in scene 1: 1 shelf (item 1), 2 item stage (item 1 in, item 2 out), 3 wheels in a
+// sub-view (gate: item 2 inspected, uses item 2 up, item 3 out), 4 keep-counting turning-wheel
+// sequence (gate: zoom 3 solved, item 4 out), 5 restart-on-miss lighting sequence (no gate),
+// 6 the exit (item 4 in; F 10, C 11, D 12). Item 2 is looked at in the window (clue flag 2).
+const engine::RoomData& testRoom() {
+  using namespace engine;
+  static const RoomData room = [] {
+    RoomData d;
+    d.level = 1;
+    d.storeName = "testroom";
+    d.items = 4;
+    d.flags = 12;
+    d.zooms = 6;
+    d.scenes = {{{1, 6}, {7, 6}, {7, 6}}};
+    standardNavigation(d);
+    d.useRecords.resize(5);
+    d.useRecords[1] = {UseRecord::ZoomPlay, {1}, {2}, {"a1"}};
+    d.useRecords[4] = {UseRecord::ZoomPlay, {10}, {6}, {"a1"}};
+    d.inWinItems = {0, 2};
+    d.inWinUses = {{}, {{1}, {0}}};
+    d.completion = {{}, {{Condition::Taken, 1}}, {{Condition::Taken, 2}}, {{Condition::Taken, 3}},
+                    {{Condition::Taken, 4}}, {{Condition::Flag, 6}}, {{Condition::Flag, 10}}};
+    d.itemNames = {"", "brass key", "note", "gear", "door key"};
+    d.zoomViews.resize(7);
+    ZoomView& z1 = d.zoomViews[1];
+    z1.n = 1;
+    z1.hotspotItems = {1};
+    z1.labels = {{"a1", {endMark({1})}}};
+    ZoomView& z2 = d.zoomViews[2];
+    z2.n = 2;
+    z2.indicator = {{1, "a2"}};
+    z2.labels = {{"a1", {entry(1, "a3"), stopHere()}}, {"a2", {startMark(1)}}, {"a3", {endMark({2})}}};
+    ZoomView& z3 = d.zoomViews[3];
+    z3.n = 3;
+    z3.indicator = {{3, "a2"}};
+    z3.labels = {{"a1", {entry(3, "a4"), armTap()}},
+                 {"a2", {entry(3, "a4"), armLock()}},
+                 {"a3", {startMark(3), clearDown()}},
+                 {"a4", {endMark({3})}}};
+    z3.tap = TapHandler{0, true, false, "a2"};
+    z3.wheels = WheelLock{"Z3_FIN_ARR", 2, 4, {3, 2}, 2, 3, 2, "a3"};
+    ZoomView& z4 = d.zoomViews[4];
+    z4.n = 4;
+    z4.indicator = {{5, "a2"}};
+    z4.labels = {{"a1", {entry(5, "a3"), restore(), armLock()}}, {"a2", {startMark(5)}},
+                 {"a3", {endMark({4})}}};
+    z4.sequence = SequenceLock{"Z4_ORDER_CLICK", "Z4_", "checkFun1", "", "", 2, {1, 2, 1}, 3,
+                               false, false, true, 0, 5, "a2"};
+    ZoomView& z5 = d.zoomViews[5];
+    z5.n = 5;
+    z5.labels = {{"a1", {entry(6, "a3"), restore(), armLock()}}, {"a2", {blockMark()}},
+                 {"a3", {endMark()}}};
+    z5.sequence = SequenceLock{"Z_5_CLIP_ORDER_CLICK", "Z_5_CLIP_", "checkFun2", "StartFun3",
+                               "Z_5_CLIP_ResetFun3", 3, {3, 1, 2}, 0, true, true, false, 0, 6, "a2"};
+    ZoomView& z6 = d.zoomViews[6];
+    z6.n = 6;
+    z6.door = ExitDoor{10, 11, 12};
+    z6.labels = {{"a1", {entry(10, "a3"), stopHere()}}, {"a2", {startMark(10)}}, {"a3", {exitClose(11)}}};
+    d.inspectionViews.resize(2);
+    d.inspectionViews[1] = {1, {{"a1", {clueMark(2)}}}, std::nullopt};
+    return d;
+  }();
+  return room;
+}
+
+// The shell as far as a level controller sees it, on the test room's main timeline.
+struct TestShell : lifecycle::ShellContract {
+  platform::Runtime& rt;
+  std::unique_ptr<lifecycle::LevelController> level;
+  std::vector<std::unique_ptr<lifecycle::LevelController>> dropped;
+  std::vector<std::string> traces;
+  platform::Owner owner;
+  explicit TestShell(platform::Runtime& r) : rt(r) { LEVEL_NUM = 1; }
+  platform::Clip& mainTimeline() override { return rt.stage().root(); }
+  void playSound(const std::string&) override {}
+  void Main_DisabledFunc() override { rt.stage().root().setInputEnabled(false); }
+  void Main_EnabledFunc() override { rt.stage().root().setInputEnabled(true); }
+  void Level_next() override {}
+  void HINT_CHECK_FUN() override {}
+  void preloadInterstitialAd() override {}
+  void destroyAd() override {}
+  void banner_new() override {}
+  void dropLevel(lifecycle::LevelController& l) override {
+    if (level.get() != &l) return;
+    level->silence();
+    dropped.push_back(std::move(level));
+    rt.clock().after(owner, 0, [this] { dropped.clear(); });
+  }
+  void trace(const std::string& line) override { traces.push_back(line); }
+};
+
+struct TestRoomGame : app::Game {
+  TestShell shell;
+  explicit TestRoomGame(app::Session& s) : shell(s.runtime()) {
+    shell.level = std::make_unique<lifecycle::LevelController>(
+        testRoom(), s.stage().root().childPtr("MainGameMc1"),
+        lifecycle::LevelContext{shell, s.runtime(), s.services(), s.stores()});
+  }
+  json dumpLevel() const override { return shell.level ? shell.level->dump() : json(nullptr); }
+};
+
+struct Engine : ::testing::Test {
+  fs::path stores = fs::temp_directory_path() /
+                    ("er-engine-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::unique_ptr<app::Session> session;
+  std::ostringstream out;
+  std::unique_ptr<app::Driver> driver;
+  std::vector<std::string> faults;
+  TestRoomGame* game = nullptr;
+
+  void SetUp() override {
+    app::Options o;
+    o.assets = fs::path(ER_TEST_FIXTURES) / "testroom";
+    o.storeDir = stores;
+    session = std::make_unique<app::Session>(o, [this](app::Session& s) {
+      auto g = std::make_unique<TestRoomGame>(s);
+      game = g.get();
+      return g;
+    });
+    session->stage().setErrorSink([this](const std::string& m) { faults.push_back(m); });
+    driver = std::make_unique<app::Driver>(*session, out);
+    cmd("frames 1");  // the start page's script
+    cmd("tap Play_level");
+    cmd("frames 2");  // the hotspots' scene-state scripts
+  }
+  void TearDown() override {
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    driver.reset();
+    session.reset();
+    fs::remove_all(stores);
+  }
+  json cmd(const std::string& c) {
+    auto a = driver->command(c);
+    EXPECT_TRUE(a["ok"].get<bool>()) << c << " -> " << a.dump();
+    return a;
+  }
+  lifecycle::LevelController& lvl() { return *game->shell.level; }
+  Clip& level() { return lvl().levelClip(); }
+  Clip* find(const std::string& path) { return level().descendant(path); }
+  int flag(int f) { return lvl().HIT_ID_ARR[f]; }
+  bool input() { return session->stage().root().inputEnabled(); }
+  // Opens zoom n and lets its interior's first script run.
+  void open(int n) {
+    cmd("tap m" + std::to_string(n));
+    cmd("frames 2");
+    ASSERT_EQ(lvl().GME_TOPCOUNT, n);
+  }
+  void down() {
+    cmd("tap DownBtn");
+    cmd("frames 3");
+  }
+  void pickUp(int k) {
+    cmd("tap obj" + std::to_string(k) + "_0");
+    cmd("wait 600");
+  }
+  // Item 1 in the panel (from zoom 1), zoom view closed again.
+  void takeKey() {
+    open(1);
+    pickUp(1);
+    down();
+  }
+  // Item 2 in the panel: item 1 used on zoom 2.
+  void takeNote() {
+    takeKey();
+    open(2);
+    cmd("drag md1 m2_1.hitMc");
+    cmd("wait 1000");
+    pickUp(2);
+    down();
+  }
+};
+
+TEST_F(Engine, SceneEntryWiresHotspotsAndButtons) {
+  EXPECT_EQ(level().currentFrame(), 2);
+  EXPECT_TRUE(find("RightBtn")->visible());
+  EXPECT_FALSE(find("LeftBtn")->visible());
+  EXPECT_FALSE(find("UpBtn")->visible());
+  EXPECT_FALSE(find("DownBtn")->visible());
+  EXPECT_TRUE(find("Clip1.m1")->hasAnyHandler(platform::PointerKind::Click));
+  cmd("tap RightBtn");
+  EXPECT_EQ(level().currentLabel(), "a2");
+  EXPECT_TRUE(find("LeftBtn")->visible());
+  cmd("tap LeftBtn");
+  EXPECT_EQ(lvl().GME_FRAME, 2);
+}
+
+TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
+  open(1);
+  Clip& cont = *find("PAN_MC.CONT_MC");
+  cmd("tap Up_Arr");  // one page on: input blocked during the 0.5 s step
+  EXPECT_FALSE(input());
+  cmd("tap Up_Arr");  // ignored
+  cmd("wait 500");
+  EXPECT_EQ(cont.y(), -399);
+  EXPECT_TRUE(input());
+  cmd("tap obj1_0");
+  EXPECT_EQ(lvl().GME_ARRAY, std::vector<int>{1});
+  EXPECT_EQ(lvl().OBJECTTAKE_ARR[1], 1);
+  EXPECT_TRUE(input());  // the flight does not block input
+  cmd("wait 250");
+  EXPECT_EQ(cont.y(), 0);  // back on the first page by the first frame after 0.2 s
+  Clip& md1 = *find("PAN_MC.CONT_MC.md1");
+  EXPECT_NE(md1.x(), find("PAN_MC.CONT_MC.nn0")->x());  // placed only when the flight lands
+  cmd("wait 270");
+  EXPECT_EQ(md1.x(), find("PAN_MC.CONT_MC.nn0")->x());
+  EXPECT_EQ(md1.y(), find("PAN_MC.CONT_MC.nn0")->y());
+  EXPECT_EQ(find("called")->x(), 1000);
+  EXPECT_EQ(find("called")->y(), 800);
+  EXPECT_FALSE(find("Clip1.m1.m1_1.obj1_0")->visible());
+  // Down and back in: the taken item is not offered again, and the hotspot is finished.
+  down();
+  EXPECT_EQ(lvl().COMPLETE_ARR[1], 1);
+  EXPECT_FALSE(find("Clip1.m1")->hasAnyHandler(platform::PointerKind::Click));
+  EXPECT_FALSE(find("Clip1.m1.obj1_0")->visible());  // its picture on the hotspot hides
+  auto a = cmd("tap m1");
+  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+}
+
+TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
+  takeKey();
+  open(2);
+  auto a = cmd("drag md1 m2_1.hitMc");
+  EXPECT_EQ(flag(1), 1);
+  EXPECT_TRUE(lvl().GME_ARRAY.empty());
+  EXPECT_FALSE(input());  // until the interior's end mark restores it
+  Clip& md1 = *find("PAN_MC.CONT_MC.md1");
+  EXPECT_EQ(md1.x(), md1.attr("dx"));  // back at home
+  cmd("wait 1000");
+  EXPECT_TRUE(input());
+  EXPECT_EQ(find("Clip1.m2.m2_1")->currentLabel(), "a3");
+  EXPECT_TRUE(find("Clip1.m2.m2_1.obj2_0")->hasAnyHandler(platform::PointerKind::Click));
+}
+
+// Each row breaks one condition of the use record; the drop must miss and give the icon back.
+TEST_F(Engine, AMissGivesTheIconBack) {
+  struct Row {
+    const char* condition;
+    std::function<void(Engine&)> setup;
+    const char* dropOn;
+  } rows[] = {
+      {"no zoom view is open", [](Engine&) {}, "m2"},
+      {"another zoom view is open", [](Engine& t) { t.open(4); }, "m4_1.c1"},
+      {"the interior stands at another label",
+       [](Engine& t) {
+         t.open(2);
+         Clip& in = *t.find("Clip1.m2.m2_1");
+         in.clearFrameScript(2);
+         in.gotoAndStop(3);  // in the "a2" stretch, without running its start mark
+       },
+       "m2_1.hitMc"},
+      {"the proxy misses hitMc", [](Engine& t) { t.open(2); }, "HOME_BTN"},
+      {"the inspection window is open",
+       [](Engine& t) {
+         t.open(2);
+         t.lvl().OBJECTTAKE_ARR[2] = 1;
+         t.lvl().GME_ARRAY.push_back(2);
+         t.lvl().OBJ_ARRANGE_FUN();
+         t.cmd("down 735 228");  // press item 2's icon: the window opens
+         t.cmd("up 735 228");
+         t.cmd("frames 2");
+         ASSERT_TRUE(t.lvl().windowOpen());
+       },
+       "m2_1.hitMc"},
+      {"the flag is already set",
+       [](Engine& t) {
+         t.open(2);
+         t.lvl().HIT_ID_ARR[1] = 1;
+       },
+       "m2_1.hitMc"},
+  };
+  for (auto& row : rows) {
+    TearDown();
+    faults.clear();
+    SetUp();
+    takeKey();
+    row.setup(*this);
+    int before = flag(1);
+    auto a = cmd(std::string("drag md1 ") + row.dropOn);
+    EXPECT_EQ(flag(1), before) << row.condition;
+    EXPECT_EQ(lvl().GME_ARRAY.front(), 1) << row.condition;
+    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.condition;
+    EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x()) << row.condition;
+    EXPECT_EQ(find("called")->x(), 1000) << row.condition;
+  }
+}
+
+TEST_F(Engine, DragOffTheStageCancelsAndTheReleaseDoesNothing) {
+  takeKey();
+  open(2);
+  cmd("down 735 95");
+  cmd("move 820 240");  // the pointer leaves the stage; the proxy follows past its edge
+  cmd("frames 5");
+  EXPECT_FALSE(lvl().PAN_PRESSED);
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
+  EXPECT_EQ(find("called")->x(), 1000);
+  cmd("move 350 240");
+  cmd("frames 5");
+  cmd("up 350 240");
+  EXPECT_EQ(flag(1), 0);
+}
+
+TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
+  takeNote();
+  open(3);
+  cmd("tap clickmc");
+  EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a2");
+  EXPECT_TRUE(find("DownBtn")->visible());
+  // Gate closed (the note not yet inspected): the right frames do nothing.
+  cmd("tap c1");
+  cmd("tap c1");
+  cmd("tap c2");
+  cmd("wait 500");
+  EXPECT_EQ(flag(3), 0);
+  // Down backs out of the sub-view; the zoom view stays open; the wheels start again.
+  down();
+  EXPECT_EQ(lvl().GME_TOPCOUNT, 3);
+  EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a1");
+  cmd("tap md2");  // inspect the note: clue flag 2 on the next frame
+  cmd("frames 2");
+  EXPECT_EQ(flag(2), 1);
+  cmd("tap CloseBtn");
+  cmd("tap clickmc");
+  EXPECT_EQ(find("Clip1.m3.m3_1.c1")->currentFrame(), 1);
+  // A wheel on its last position goes to frame 1; a wrong combination is left alone.
+  for (int i = 0; i < 4; ++i) cmd("tap c2");
+  EXPECT_EQ(find("Clip1.m3.m3_1.c2")->currentFrame(), 1);
+  EXPECT_EQ(flag(3), 0);
+  cmd("tap c1");
+  cmd("tap c1");
+  cmd("tap c2");  // 3, 2: solved
+  EXPECT_FALSE(input());
+  EXPECT_TRUE(lvl().GME_ARRAY.empty() || lvl().GME_ARRAY == std::vector<int>{});  // note used up
+  cmd("wait 1000");
+  EXPECT_EQ(flag(3), 1);
+  EXPECT_EQ(lvl().DOWN_CLIP, nullptr);
+  EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
+  EXPECT_TRUE(input());
+  // Down now closes the zoom view; reopening goes straight to the settled label.
+  down();
+  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  open(3);
+  EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
+}
+
+TEST_F(Engine, KeepCountingSequenceMissedStaysDeadUntilReopened) {
+  lvl().HIT_ID_ARR[3] = 1;  // its gate
+  open(4);
+  Clip& wheel = *find("Clip1.m4.m4_1.wheel");
+  cmd("tap c2");  // wrong first tap
+  EXPECT_FALSE(input());
+  cmd("wait 300");
+  EXPECT_TRUE(find("Clip1.m4.m4_1.c2")->glow() == std::nullopt);
+  cmd("wait 800");  // the wheel's full turn ends and restores input
+  EXPECT_DOUBLE_EQ(wheel.rotation(), 360);
+  cmd("tap c1");
+  cmd("wait 1100");
+  cmd("tap c2");
+  cmd("wait 1100");
+  cmd("tap c1");
+  cmd("wait 1100");
+  EXPECT_EQ(flag(5), 0);  // the right three after a miss never solve
+  down();
+  open(4);  // armed afresh
+  for (const char* p : {"c1", "c2", "c1"}) {
+    cmd(std::string("tap ") + p);
+    cmd("wait 1100");
+  }
+  EXPECT_EQ(flag(5), 1);
+  EXPECT_EQ(find("Clip1.m4.m4_1")->currentLabel(), "a3");
+}
+
+TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
+  open(5);
+  cmd("tap c3");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c3")->currentFrame(), 2);  // lit
+  cmd("tap c2");  // input blocked: ignored
+  cmd("wait 300");
+  cmd("tap c2");  // a miss
+  EXPECT_EQ(find("Clip1.m5.m5_1.c2")->currentFrame(), 2);
+  cmd("wait 300");
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(find("Clip1.m5.m5_1.c" + std::to_string(i))->currentFrame(), 1) << i;  // unlit again
+  EXPECT_EQ(lvl().sequences["Z_5_CLIP_"].clicks, 0);
+  EXPECT_TRUE(input());
+  for (const char* p : {"c3", "c1", "c2"}) {
+    cmd(std::string("tap ") + p);
+    cmd("wait 300");
+  }
+  EXPECT_EQ(flag(6), 1);
+  cmd("frames 10");
+  EXPECT_EQ(find("Clip1.m5.m5_1")->currentLabel(), "a3");
+}
+
+TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
+  lvl().OBJECTTAKE_ARR[4] = 1;
+  lvl().GME_ARRAY = {4};
+  lvl().OBJ_ARRANGE_FUN();
+  open(6);
+  EXPECT_EQ(find("Clip1.m6.m6_1")->currentLabel(), "a1");
+  cmd("drag md4 m6_1.hitMc");
+  EXPECT_EQ(flag(10), 1);
+  cmd("wait 1000");  // the interior reaches "a3"; 120 ms later the view closes by itself
+  EXPECT_EQ(flag(11), 1);
+  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  cmd("frames 6");  // scene entry, the door is built and plays open
+  EXPECT_EQ(flag(12), 1);
+  EXPECT_TRUE(game->shell.LevelCompletbg);
+  EXPECT_FALSE(find("RightBtn")->visible());
+  EXPECT_FALSE(input());
+  EXPECT_EQ(lvl().COMPLETE_ARR[6], 1);
+  cmd("wait 1000");
+  EXPECT_EQ(find("Clip1.m6.m6_2.door")->currentLabel(), "a3");
+  EXPECT_NE(std::find(game->shell.traces.begin(), game->shell.traces.end(), "ad here"),
+            game->shell.traces.end());
+}
+
+TEST_F(Engine, ADoorBuiltWithItsOpenFlagGoesStraightToTheLevelEnd) {
+  for (int f : {10, 11, 12}) lvl().HIT_ID_ARR[f] = 1;
+  cmd("tap RightBtn");
+  cmd("tap LeftBtn");
+  cmd("frames 3");
+  EXPECT_EQ(level().currentLabel(), "FinalPage");
+}
+
+// The window shows an item that is used up while it is open: CloseBtn must stay usable.
+TEST_F(Engine, InspectionWindowCanAlwaysBeClosed) {
+  takeNote();
+  cmd("tap md2");
+  cmd("frames 2");
+  EXPECT_TRUE(find("CloseBtn")->visible());
+  open(3);  // a zoom view opening hides CloseBtn: the note's icon can bring it back
+  EXPECT_FALSE(find("CloseBtn")->visible());
+  cmd("tap clickmc");
+  cmd("tap c1");
+  cmd("tap c1");
+  cmd("tap c2");  // solved with the window open: the note is used up
+  EXPECT_TRUE(lvl().GME_ARRAY.empty());
+  EXPECT_TRUE(find("CloseBtn")->visible());
+  cmd("wait 1000");
+  down();
+  EXPECT_TRUE(find("CloseBtn")->visible());  // every later view change keeps it shown
+  cmd("tap CloseBtn");
+  EXPECT_FALSE(lvl().windowOpen());
+  EXPECT_FALSE(find("CloseBtn")->visible());
+}
+
+TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
+  takeNote();
+  cmd("tap md2");
+  cmd("frames 2");
+  EXPECT_TRUE(lvl().windowOpen());
+  EXPECT_EQ(lvl().GME_IN_WIN_NUM, 1);
+  EXPECT_FALSE(lvl().PAN_PRESSED);
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md2")->visible());
+  cmd("tap RightBtn");  // changing scene hides CloseBtn but leaves the window open
+  EXPECT_TRUE(lvl().windowOpen());
+  EXPECT_FALSE(find("CloseBtn")->visible());
+  cmd("tap md2");  // the same item again: only CloseBtn comes back
+  EXPECT_TRUE(find("CloseBtn")->visible());
+  lvl().HIT_ID_ARR[1] = 0;
+  game->shell.HOME_PRESSED = true;  // no window and no drag while the home prompt is open
+  cmd("tap CloseBtn");
+  cmd("tap md2");
+  EXPECT_FALSE(lvl().windowOpen());
+}
+
+TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {
+  open(1);
+  cmd("tap obj1_0");  // the flight is under way
+  game->shell.dropLevel(*game->shell.level);
+  cmd("wait 1000");
+  EXPECT_TRUE(game->shell.dropped.empty());
+  EXPECT_EQ(session->runtime().tweens().active(), 0u);
+  EXPECT_EQ(session->runtime().clock().nextDue(), -1);
+}
+
+TEST_F(Engine, ControllerDroppedDuringAWheelLocksDelayTouchesNothing) {
+  lvl().HIT_ID_ARR[2] = 1;
+  open(3);
+  cmd("tap clickmc");
+  cmd("tap c1");
+  cmd("tap c1");
+  cmd("tap c2");  // solved: the interior plays 140 ms from now
+  platform::ClipPtr interior = find("Clip1.m3.m3_1")->shared_from_this();
+  game->shell.dropLevel(*game->shell.level);
+  cmd("wait 1000");
+  EXPECT_EQ(interior->currentLabel(), "a2");
+  EXPECT_TRUE(game->shell.dropped.empty());
+}
+
+}  // namespace
