@@ -11,6 +11,7 @@
 
 #include "engine/room_data.h"
 #include "lifecycle/shell_contract.h"
+#include "platform/assets.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 
@@ -165,6 +166,9 @@ class Room {
   // Declared last so that it is destroyed first: nothing of this room runs after that.
   platform::Owner owner_;
 };
+
+// What a room's descriptions bind in the assets below the level clip at `levelPath`.
+std::vector<platform::Binding> roomBindings(const RoomData& room, const std::string& levelPath);
 
 // JSON form of the tables, with their placeholders: what the store and the driver see.
 nlohmann::json placeholderList(const std::vector<int>& oneBased);

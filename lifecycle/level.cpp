@@ -259,7 +259,7 @@ std::vector<platform::Binding> levelBindings(const engine::RoomData& room, const
   for (int s = 0; s < room.items; ++s) icons.push_back("nn" + std::to_string(s));
   for (int i = 1; i <= room.inspectionFrames(); ++i) winLabels.push_back("a" + std::to_string(i));
   winLabels.push_back("empty");
-  return {
+  std::vector<platform::Binding> out = {
       {p,
        {"PLAYPAGE", "a1", "a2", "a3", "FinalPage"},
        {"Play_level", "LOADBTN", "rateBtn", "RightBtn", "LeftBtn", "UpBtn", "DownBtn", "Clip1",
@@ -273,6 +273,8 @@ std::vector<platform::Binding> levelBindings(const engine::RoomData& room, const
       {p + ".popUp", {}, {"okBtn"}, who},
       {p + ".IN_WIN_PAN", winLabels, {}, who},
   };
+  for (auto& b : engine::roomBindings(room, p)) out.push_back(std::move(b));
+  return out;
 }
 
 }  // namespace lifecycle
