@@ -1,0 +1,469 @@
+#include "platform/cairo_canvas.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+std::atomic<uint64_t> nextBufferId{0};
+
+double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+
+bool finite(const Matrix& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+         std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// Cairo refuses (and latches an error for) matrices it cannot invert.
+bool usable(const Matrix& m) {
+  if (!finite(m)) return false;
+  double det = m.determinant();
+  return std::isfinite(det) && std::abs(det) > 1e-12;
+}
+
+cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+void setColor(cairo_t* cr, const Color& c) {
+  cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
+}
+
+// Cairo rejects invalid UTF-8 with a sticky error on the context, so bad bytes become '?'.
+std::string validUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80           ? 1
+                 : (c >> 5) == 0x6  ? 2
+                 : (c >> 4) == 0xE  ? 3
+                 : (c >> 3) == 0x1E ? 4
+                                    : 0;
+    bool ok = len > 0 && i + len <= s.size() && c != 0;
+    for (size_t k = 1; ok && k < len; ++k)
+      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok && len > 1) {
+      // Overlong forms, surrogates and values past U+10FFFF are invalid too.
+      uint32_t cp = c & (0xFF >> (len + 1));
+      for (size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    }
+    if (ok) {
+      out.append(s.substr(i, len));
+      i += len;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
+class CairoLayer final : public Layer {
+ public:
+  explicit CairoLayer(cairo_surface_t* s) : surface_(s) {}
+  ~CairoLayer() override { cairo_surface_destroy(surface_); }
+  CairoLayer(const CairoLayer&) = delete;
+  CairoLayer& operator=(const CairoLayer&) = delete;
+  int width() const override { return cairo_image_surface_get_width(surface_); }
+  int height() const override { return cairo_image_surface_get_height(surface_); }
+  cairo_surface_t* surface() const { return surface_; }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+cairo_surface_t* newImage(int w, int h) {
+  if (w <= 0 || h <= 0 || w > PixelBuffer::kMaxSide || h > PixelBuffer::kMaxSide) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// One pass of a box blur along rows (step 1) or columns (step = row length) of an alpha
+// plane; pixels beyond the edge count as transparent.
+void boxPass(std::vector<uint8_t>& plane, std::vector<uint8_t>& line, int count, int length,
+             int lineStep, int step, int radius) {
+  if (radius <= 0) return;
+  const int window = 2 * radius + 1;
+  line.resize(size_t(length));
+  for (int l = 0; l < count; ++l) {
+    uint8_t* base = plane.data() + size_t(l) * size_t(lineStep);
+    for (int i = 0; i < length; ++i) line[size_t(i)] = base[size_t(i) * size_t(step)];
+    int sum = 0;
+    for (int i = 0; i <= std::min(radius, length - 1); ++i) sum += line[size_t(i)];
+    for (int i = 0; i < length; ++i) {
+      base[size_t(i) * size_t(step)] = static_cast<uint8_t>((sum + window / 2) / window);
+      int in = i + radius + 1, out = i - radius;
+      if (in < length) sum += line[size_t(in)];
+      if (out >= 0) sum -= line[size_t(out)];
+    }
+  }
+}
+
+}  // namespace
+
+void releaseFontCaches() {
+  cairo_debug_reset_static_data();
+  // Looked up at run time: fontconfig is loaded with Cairo, but we do not link it ourselves.
+  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
+}
+
+// --- PixelBuffer ------------------------------------------------------------------------
+
+PixelBuffer::PixelBuffer(int width, int height) {
+  std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    throw std::invalid_argument("pixel buffer size " + size + " is outside 1.." +
+                                std::to_string(kMaxSide) + " on a side");
+  surface_ = newImage(width, height);
+  if (!surface_) throw std::invalid_argument("cannot allocate a pixel buffer of " + size);
+  width_ = width;
+  height_ = height;
+  stride_ = cairo_image_surface_get_stride(surface_);
+  id_ = ++nextBufferId;
+}
+
+PixelBuffer::~PixelBuffer() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& o) noexcept
+    : surface_(o.surface_), width_(o.width_), height_(o.height_), stride_(o.stride_), id_(o.id_) {
+  o.surface_ = nullptr;
+  o.width_ = o.height_ = o.stride_ = 0;
+  o.id_ = 0;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& o) noexcept {
+  if (this != &o) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = o.surface_;
+    width_ = o.width_;
+    height_ = o.height_;
+    stride_ = o.stride_;
+    id_ = o.id_;
+    o.surface_ = nullptr;
+    o.width_ = o.height_ = o.stride_ = 0;
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+uint8_t* PixelBuffer::data() {
+  if (!surface_) return nullptr;
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+const uint8_t* PixelBuffer::data() const {
+  if (!surface_) return nullptr;
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+void PixelBuffer::markDirty() {
+  if (surface_) cairo_surface_mark_dirty(surface_);
+}
+
+uint32_t PixelBuffer::argb(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  // No flush per pixel: drawing on an image surface is done by the time a Cairo call returns.
+  const uint8_t* row = cairo_image_surface_get_data(surface_) + size_t(y) * size_t(stride_);
+  return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+Rgba8 PixelBuffer::rgba(int x, int y) const {
+  uint32_t p = argb(x, y);
+  uint32_t a = p >> 24;
+  if (a == 0) return {};
+  auto un = [a](uint32_t v) {
+    return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+  };
+  return {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), static_cast<uint8_t>(a)};
+}
+
+void PixelBuffer::fill(const Color& c) {
+  if (!surface_) return;
+  CairoCanvas canvas(*this);
+  canvas.clear(c);
+}
+
+bool PixelBuffer::writePng(const std::string& path, std::string* error) const {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot write PNG \"" + path + "\": " + why;
+    return false;
+  };
+  if (!surface_) return fail("the pixel buffer is empty");
+  if (path.empty()) return fail("no file name");
+  cairo_surface_flush(surface_);
+  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  if (st != CAIRO_STATUS_SUCCESS) return fail(cairo_status_to_string(st));
+  return true;
+}
+
+// --- CairoCanvas ------------------------------------------------------------------------
+
+CairoCanvas::CairoCanvas(PixelBuffer& buffer) : CairoCanvas(buffer.surface()) {}
+
+CairoCanvas::CairoCanvas(cairo_surface_t* s) {
+  cr_ = cairo_create(s);
+  if (s && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE) {
+    width_ = cairo_image_surface_get_width(s);
+    height_ = cairo_image_surface_get_height(s);
+  }
+  // Unhinted outlines and metrics: text then scales linearly, so its layout and bounds are
+  // the same at every buffer size, and cached and direct drawing place glyphs alike.
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr_, fo);
+  cairo_font_options_destroy(fo);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) degenerate_.back() = true;
+}
+
+CairoCanvas::~CairoCanvas() { cairo_destroy(cr_); }
+
+void CairoCanvas::save() {
+  cairo_save(cr_);
+  degenerate_.push_back(degenerate_.back());
+}
+
+void CairoCanvas::restore() {
+  if (degenerate_.size() <= 1) return;  // unbalanced: ignore rather than corrupt the context
+  cairo_restore(cr_);
+  degenerate_.pop_back();
+}
+
+void CairoCanvas::setMatrix(const Matrix& m) {
+  if (!usable(m)) {
+    degenerate_.back() = true;
+    return;
+  }
+  cairo_matrix_t cm = toCairo(m);
+  cairo_set_matrix(cr_, &cm);
+}
+
+void CairoCanvas::transform(const Matrix& m) {
+  if (!usable(m)) {
+    degenerate_.back() = true;
+    return;
+  }
+  cairo_matrix_t cm = toCairo(m);
+  cairo_transform(cr_, &cm);
+}
+
+void CairoCanvas::clipRects(const std::vector<Rect>& rects) {
+  cairo_new_path(cr_);
+  if (drawable())
+    for (const Rect& r : rects)
+      if (!r.empty()) cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+  cairo_clip(cr_);  // an empty path clips everything away, as an empty union should
+}
+
+void CairoCanvas::clear(const Color& c) {
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  setColor(cr_, c);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::beginPath() { cairo_new_path(cr_); }
+
+void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
+  if (!drawable() || !(r.w > 0 && r.h > 0) || !std::isfinite(r.x + r.y + r.w + r.h)) return;
+  double rad = std::isfinite(cornerRadius) ? std::min({cornerRadius, r.w / 2, r.h / 2}) : 0;
+  if (rad <= 0) {
+    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    return;
+  }
+  cairo_new_sub_path(cr_);
+  cairo_arc(cr_, r.right() - rad, r.y + rad, rad, -M_PI / 2, 0);
+  cairo_arc(cr_, r.right() - rad, r.bottom() - rad, rad, 0, M_PI / 2);
+  cairo_arc(cr_, r.x + rad, r.bottom() - rad, rad, M_PI / 2, M_PI);
+  cairo_arc(cr_, r.x + rad, r.y + rad, rad, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr_);
+}
+
+void CairoCanvas::addEllipse(const Rect& box) {
+  if (!drawable() || !(box.w > 0 && box.h > 0) || !std::isfinite(box.x + box.y + box.w + box.h))
+    return;
+  // The path is kept in device space, so the scaling does not reach the stroke width.
+  cairo_save(cr_);
+  cairo_translate(cr_, box.x + box.w / 2, box.y + box.h / 2);
+  cairo_scale(cr_, box.w / 2, box.h / 2);
+  cairo_new_sub_path(cr_);
+  cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::addPolyline(const std::vector<Point>& points, bool closed) {
+  if (!drawable() || points.size() < 2) return;
+  for (const Point& p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  cairo_move_to(cr_, points[0].x, points[0].y);
+  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+  if (closed) cairo_close_path(cr_);
+}
+
+void CairoCanvas::fill(const Color& c) {
+  if (!drawable() || clamp01(c.a) <= 0) return;
+  setColor(cr_, c);
+  cairo_fill_preserve(cr_);
+}
+
+void CairoCanvas::stroke(const Color& c, double width) {
+  if (!drawable() || clamp01(c.a) <= 0 || !(width > 0) || !std::isfinite(width)) return;
+  setColor(cr_, c);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke_preserve(cr_);
+}
+
+void CairoCanvas::selectFont(const FontSpec& f) {
+  cairo_select_font_face(cr_, f.family.empty() ? "DejaVu Sans" : f.family.c_str(),
+                         CAIRO_FONT_SLANT_NORMAL,
+                         f.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr_, f.size);
+}
+
+FontMetrics CairoCanvas::fontMetrics(const FontSpec& f) {
+  if (!(f.size > 0) || !std::isfinite(f.size)) return {};
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  selectFont(f);
+  cairo_font_extents_t e;
+  cairo_font_extents(cr_, &e);
+  cairo_restore(cr_);
+  return {e.ascent, e.descent, e.height};
+}
+
+TextMetrics CairoCanvas::measureText(const FontSpec& f, std::string_view line) {
+  if (!(f.size > 0) || !std::isfinite(f.size) || line.empty()) return {};
+  std::string text = validUtf8(line);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  selectFont(f);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr_, text.c_str(), &e);
+  cairo_restore(cr_);
+  return {e.x_advance, {e.x_bearing, e.y_bearing, e.width, e.height}};
+}
+
+void CairoCanvas::fillText(const FontSpec& f, std::string_view line, Point baseline,
+                           const Color& c) {
+  if (!drawable() || line.empty() || clamp01(c.a) <= 0 || !(f.size > 0) || !std::isfinite(f.size) ||
+      !std::isfinite(baseline.x) || !std::isfinite(baseline.y))
+    return;
+  std::string text = validUtf8(line);
+  selectFont(f);
+  setColor(cr_, c);
+  cairo_new_path(cr_);
+  cairo_move_to(cr_, baseline.x, baseline.y);
+  cairo_show_text(cr_, text.c_str());
+  cairo_new_path(cr_);
+}
+
+void CairoCanvas::beginGroup() {
+  cairo_push_group(cr_);
+  degenerate_.push_back(degenerate_.back());
+}
+
+void CairoCanvas::endGroup(double alpha) {
+  if (degenerate_.size() <= 1) return;
+  degenerate_.pop_back();
+  cairo_pop_group_to_source(cr_);
+  double a = clamp01(alpha);
+  if (a > 0) cairo_paint_with_alpha(cr_, a);
+  cairo_set_source_rgb(cr_, 0, 0, 0);  // drop the group's surface now, not at the next draw
+}
+
+LayerPtr CairoCanvas::makeLayer(int w, int h, const std::function<void(Canvas&)>& draw) {
+  cairo_surface_t* s = newImage(w, h);
+  if (!s) return nullptr;
+  {
+    CairoCanvas sub(s);
+    if (draw) draw(sub);
+  }
+  cairo_surface_flush(s);
+  return std::make_shared<CairoLayer>(s);
+}
+
+void CairoCanvas::drawLayer(const Layer& layer, const Matrix& m, double alpha) {
+  auto* cl = dynamic_cast<const CairoLayer*>(&layer);
+  double a = clamp01(alpha);
+  if (!cl || !drawable() || a <= 0 || !usable(m)) return;
+  cairo_save(cr_);
+  cairo_matrix_t cm = toCairo(m);
+  cairo_transform(cr_, &cm);
+  cairo_set_source_surface(cr_, cl->surface(), 0, 0);
+  cairo_matrix_t total;
+  cairo_get_matrix(cr_, &total);
+  bool pixelAligned = total.xx == 1 && total.yx == 0 && total.xy == 0 && total.yy == 1 &&
+                      total.x0 == std::floor(total.x0) && total.y0 == std::floor(total.y0);
+  cairo_pattern_set_filter(cairo_get_source(cr_),
+                           pixelAligned ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  if (a >= 1)
+    cairo_paint(cr_);
+  else
+    cairo_paint_with_alpha(cr_, a);
+  cairo_restore(cr_);
+}
+
+LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
+  auto* src = dynamic_cast<const CairoLayer*>(&source);
+  if (!src) return nullptr;
+  const int w = src->width(), h = src->height();
+  cairo_surface_t* out = newImage(w, h);
+  if (!out) return nullptr;
+
+  cairo_surface_flush(src->surface());
+  const uint8_t* sdata = cairo_image_surface_get_data(src->surface());
+  const int sstride = cairo_image_surface_get_stride(src->surface());
+  std::vector<uint8_t> plane(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(sdata + size_t(y) * size_t(sstride));
+    for (int x = 0; x < w; ++x) plane[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
+  }
+  std::vector<uint8_t> line;
+  const int passes = std::clamp(g.passes, 0, 16);
+  const int rx = std::clamp(g.radiusX, 0, 1024), ry = std::clamp(g.radiusY, 0, 1024);
+  for (int p = 0; p < passes; ++p) {
+    boxPass(plane, line, h, w, w, 1, rx);  // rows
+    boxPass(plane, line, w, h, 1, w, ry);  // columns
+  }
+
+  auto finiteOr0 = [](double v) { return std::isfinite(v) ? std::max(v, 0.0) : 0.0; };
+  const double factor = finiteOr0(g.alpha) * finiteOr0(g.strength) * clamp01(g.color.a) / 255.0;
+  const double cr = clamp01(g.color.r), cg = clamp01(g.color.g), cb = clamp01(g.color.b);
+  uint8_t* odata = cairo_image_surface_get_data(out);
+  const int ostride = cairo_image_surface_get_stride(out);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(odata + size_t(y) * size_t(ostride));
+    for (int x = 0; x < w; ++x) {
+      double a = std::min(1.0, plane[size_t(y) * size_t(w) + size_t(x)] * factor);
+      auto chan = [a](double v) { return uint32_t(std::lround(v * a * 255.0)); };
+      row[x] = (chan(1.0) << 24) | (chan(cr) << 16) | (chan(cg) << 8) | chan(cb);
+    }
+  }
+  cairo_surface_mark_dirty(out);
+  return std::make_shared<CairoLayer>(out);
+}
+
+}  // namespace platform
