@@ -13,7 +13,8 @@ LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr
   GAME_SO = ctx_.stores.open(room.storeName);
   GME_VIS_BTNARR = {nullptr, levelClip_->childPtr("RightBtn"), levelClip_->childPtr("LeftBtn"),
                     levelClip_->childPtr("UpBtn"), levelClip_->childPtr("DownBtn")};
-  if (Clip* load = levelClip_->child("LOADBTN")) load->gotoAndStop(GAME_SO->size() > 0 ? 2 : 1);
+  if (Clip* load = levelClip_->child("LOADBTN"))
+    load->gotoAndStop(GAME_SO->size() > 0 && !checkSave() ? 2 : 1);
   CLIP_PROCESS_FUN();
 }
 
@@ -41,7 +42,7 @@ Clip* LevelController::levelButton(const char* name, const char* handler,
 void LevelController::CLIP_PLAY_FUN() {
   levelClip_->gotoAndStop("PLAYPAGE");
   bool holds = GAME_SO->size() > 0;
-  if (holds) LOAD_FUN();
+  if (holds) holds = LOAD_FUN();
   Clip* load = levelChild("LOADBTN");
   if (holds && !GameComplete) {
     if (load) load->gotoAndStop(2);
@@ -114,11 +115,6 @@ void LevelController::GAME_RESET_FUN() {
   GME_FRAME = 2;
   resetRoomTables();
 }
-
-// Saving and loading the 17 keys of a level is built with the save format; until then a
-// level keeps nothing between visits.
-void LevelController::SAVE_FUN() {}
-void LevelController::LOAD_FUN() {}
 
 bool LevelController::tickCounts() const {
   return shell_.GAME_STARTED && !shell_.HINT_PRESSED && !shell_.GAME_DEACTIVE &&

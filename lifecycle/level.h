@@ -3,7 +3,9 @@
 // level on its level-complete page. Level1, Level2 and Level3 differ only in their room.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -49,7 +51,19 @@ class LevelController : public engine::Room {
   void INIT_FUN();
   void GAME_RESET_FUN();
   void SAVE_FUN();
-  void LOAD_FUN();
+  // Restores the 17 saved fields; false (the store's file kept aside, nothing changed) when the
+  // saved set is damaged.
+  bool LOAD_FUN();
+
+  // What a store holds, once checked.
+  struct SavedState {
+    bool SAME_HIT_ARR = false, GME_STARTED = false, GME_FINKEY = false, GameComplete = false;
+    int GME_TOPCOUNT = 0, GME_FRAME = 2, GME_ID = 0, Score = 0, TIMECNT = 480;
+    std::array<std::array<int, 4>, 5> GME_BTNARR{};
+    std::vector<int> GME_ARRAY, COMPLETE_ARR, OBJECTTAKE_ARR, HIT_ID_ARR, ZOOM_COMPLETE_ARR;
+  };
+  // The first fault of the saved set ("KEY what is wrong"), or nothing when it can be loaded.
+  std::optional<std::string> checkSave(SavedState* out = nullptr) const;
 
   // --- timer, score and level end ------------------------------------------------------
   void gametimer();
@@ -67,7 +81,14 @@ class LevelController : public engine::Room {
   void doorAlreadyOpen() override;
 
   // --- hint, home and connectivity -----------------------------------------------------
-  void HINT_HOME_FUN() override {}
+  void HINT_HOME_FUN() override;
+  void HINT_CLICK_FUN();
+  void HOME_CLICK_FUN();
+  void HOME_YES_FUN();
+  void HOME_NO_FUN();
+  void INTERNETCHECKFUN();
+  void isConnectionOn();
+  void okBtnFun();
 
   // Ends everything this controller scheduled or attached; the shell calls it when it drops
   // the controller, which may be while one of the controller's own handlers runs.

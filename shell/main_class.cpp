@@ -354,21 +354,6 @@ void MainClass::FinalPlayGoFun() {
 
 // --- lifecycle and system keys -------------------------------------------------------------
 
-void MainClass::saveLiveLevel() {
-  for (int n = 1; n <= 3; ++n)
-    if (auto* lvl = level(n)) {
-      lvl->SAVE_FUN();
-      return;
-    }
-}
-
-void MainClass::handleActivate() {
-  if (svc_.lifecycle) svc_.lifecycle->keepAwake(true);
-}
-void MainClass::onResume() {}
-void MainClass::handleDeactivate() {}
-void MainClass::handleKeys(platform::KeyEvent&) {}
-
 // --- adverts ---------------------------------------------------------------------------------
 // Without an advert network every advert step does nothing and the flows go on by their own
 // delays; the network itself is woven in here.
@@ -381,7 +366,6 @@ void MainClass::banner_new() {}
 void MainClass::destroyAd() {}
 void MainClass::createInterstitial() {}
 void MainClass::preloadInterstitialAd() { createInterstitial(); }
-void MainClass::showPendingInterstitial() {}
 void MainClass::disposeInterstitial() {
   addisposed = true;
   OnAdComplete = true;

@@ -105,11 +105,18 @@ class MainClass : public lifecycle::ShellContract {
   void onResume();
   void handleDeactivate();
   void handleKeys(platform::KeyEvent& e);
+  void ExitAdFun();
+  void ETween1();
+  void ETween2();
+  void ETween3();
 
   // --- adverts -------------------------------------------------------------------------
   void AdMobExample();
   void createInterstitial();
-  void showPendingInterstitial();
+  // Asks for the interstitial and schedules the follow-ups; false when the request does not
+  // go ahead (no advert network, the exit dialog open, the app in the background).
+  bool showPendingInterstitial();
+  void PlayGoFun();
   void disposeInterstitial();
   void InterstitialAdFun();
   void preloadRewardAd();
@@ -133,6 +140,9 @@ class MainClass : public lifecycle::ShellContract {
   template <typename L>
   void startLevel(int n, const char* clipName, platform::ClipPtr& field, std::unique_ptr<L>& slot);
   bool adPauseRunning() const;
+  bool on(const char* screen) const { return GAME_MC->standsAt(screen); }
+  platform::Clip* loader() const { return GAME_MC->child("mainloadmc"); }
+  bool loadPanelFrom2() const;
 
   platform::Runtime& rt_;
   platform::Services svc_;

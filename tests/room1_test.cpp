@@ -1,0 +1,317 @@
+// Room 1 played through the driver's pointer path, from Play on a new game to the level-complete
+// page: every pickup, drop, lock and inspection of the room's single chain, checking after each
+// step exactly which flags and pickups it set. Then the wrong paths that matter.
+#include <algorithm>
+#include <set>
+
+#include "tests/game_fixture.h"
+
+namespace {
+
+struct Room1 : GameFixture {
+  lifecycle::LevelController* lvl = nullptr;
+  std::vector<int> flags, taken;
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    toLevelSelect();
+    playLevel(1);
+    lvl = shell().level(1);
+    ASSERT_NE(lvl, nullptr);
+    cmd("frames 2");
+    snapshot();
+  }
+  void snapshot() {
+    flags = lvl->HIT_ID_ARR;
+    taken = lvl->OBJECTTAKE_ARR;
+  }
+  // The flags and pickups that changed since the last check must be exactly these.
+  void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
+    std::set<int> f, t;
+    for (size_t i = 1; i < flags.size(); ++i)
+      if (lvl->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
+    for (size_t k = 1; k < taken.size(); ++k)
+      if (lvl->OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
+    EXPECT_EQ(f, newFlags) << step << ": flags";
+    EXPECT_EQ(t, newItems) << step << ": pickups";
+    snapshot();
+  }
+  void scene(int s) {
+    while (lvl->GME_TOPCOUNT != 0) close();
+    while (lvl->GME_FRAME - 1 < s) cmd("tap RightBtn");
+    while (lvl->GME_FRAME - 1 > s) cmd("tap LeftBtn");
+    cmd("frames 2");
+  }
+  int sceneOf(int n) { return n <= 9 ? 1 : n <= 20 ? 2 : 3; }
+  void open(int n) {
+    scene(sceneOf(n));
+    auto a = cmd("tap m" + std::to_string(n));
+    EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
+    cmd("frames 2");
+    ASSERT_EQ(lvl->GME_TOPCOUNT, n);
+  }
+  void close() {
+    cmd("tap DownBtn");
+    cmd("frames 3");
+  }
+  std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
+  void tapIn(int n, const std::string& child) {
+    auto a = cmd("tap " + interior(n) + "." + child);
+    EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
+  }
+  void pick(int k) {
+    auto a = cmd("tap obj" + std::to_string(k) + "_0");
+    EXPECT_EQ(a["reached"], true) << "obj" << k << "_0: " << a.dump();
+    cmd("wait 700");
+  }
+  // Pages the panel so that item k's icon is in view.
+  void showIcon(int k) {
+    auto it = std::find(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), k);
+    ASSERT_NE(it, lvl->GME_ARRAY.end()) << "item " << k << " is not in the panel";
+    int page = int(it - lvl->GME_ARRAY.begin()) / 3;
+    while (lvl->GME_PAN_CLIP->y() < -399 * page + 1) {
+      cmd("tap Down_Arr");
+      cmd("wait 600");
+    }
+    while (lvl->GME_PAN_CLIP->y() > -399 * page + 1) {
+      cmd("tap Up_Arr");
+      cmd("wait 600");
+    }
+  }
+  void use(int k, int n) {
+    open(n);
+    showIcon(k);
+    cmd("drag md" + std::to_string(k) + " " + interior(n) + ".hitMc");
+    cmd("wait 2000");
+  }
+  void inspect(int k) {
+    showIcon(k);
+    cmd("tap md" + std::to_string(k));
+    cmd("frames 2");
+    ASSERT_TRUE(lvl->windowOpen()) << "item " << k;
+  }
+  void closeWindow() {
+    cmd("tap CloseBtn");
+    ASSERT_FALSE(lvl->windowOpen());
+  }
+  void wheels(int n, std::vector<int> targets) {
+    for (size_t i = 0; i < targets.size(); ++i)
+      for (int t = 1; t < targets[i]; ++t) tapIn(n, "c" + std::to_string(i + 1));
+    cmd("wait 2000");
+  }
+  void sequence(int n, std::vector<int> pieces, int waitMs) {
+    for (int p : pieces) {
+      tapIn(n, "c" + std::to_string(p));
+      cmd("wait " + std::to_string(waitMs));
+    }
+    cmd("wait 2000");
+  }
+};
+
+TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
+  open(22);
+  tapIn(22, "clickmc");
+  cmd("wait 2000");
+  pick(1);
+  expectSet("zoom 22's tap stage", {1}, {1});
+  use(1, 13);
+  pick(2);
+  expectSet("item 1 on zoom 13", {2}, {2});
+
+  use(2, 2);
+  expectSet("item 2 on zoom 2", {4}, {});
+  open(14);
+  expectSet("zoom 14's clue", {3}, {});
+  open(2);
+  sequence(2, {1, 1, 1, 2, 2}, 1100);
+  pick(3);
+  expectSet("zoom 2's turning wheel", {5}, {3});
+
+  use(3, 10);
+  expectSet("item 3 on zoom 10", {6}, {});
+  open(23);
+  tapIn(23, "clickmc");
+  wheels(23, {1, 7, 4, 2, 6, 5});
+  pick(4);
+  expectSet("zoom 23's wheels", {7}, {4});
+
+  inspect(4);
+  closeWindow();
+  expectSet("item 4 inspected", {8}, {});
+  open(8);
+  sequence(8, {1, 1, 1, 1, 1}, 400);
+  EXPECT_EQ(std::count(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), 4), 0) << "item 4 used up";
+  expectSet("zoom 8's five taps", {9}, {});
+
+  open(26);
+  tapIn(26, "clickmc");
+  wheels(26, {8, 4, 3, 7});
+  pick(5);
+  expectSet("zoom 26's wheels", {10}, {5});
+  use(5, 3);
+  expectSet("item 5 on zoom 3", {11}, {});
+
+  open(17);
+  tapIn(17, "clickmc");
+  wheels(17, {8, 4, 6});
+  pick(6);
+  expectSet("zoom 17's wheels", {12}, {6});
+  use(6, 28);
+  pick(7);
+  expectSet("item 6 on zoom 28", {13}, {7});
+  use(7, 21);
+  pick(8);
+  expectSet("item 7 on zoom 21", {14}, {8});
+
+  use(8, 1);
+  expectSet("item 8 on zoom 1", {15}, {});
+  open(4);
+  pick(9);
+  expectSet("zoom 4's shelf", {}, {9});
+  open(12);
+  tapIn(12, "clickmc");
+  expectSet("zoom 12 opened", {16}, {});
+  wheels(12, {6, 4, 5, 2, 7});
+  expectSet("zoom 12's wheels", {17}, {});
+  showIcon(9);
+  cmd("drag md9 " + interior(12) + ".hitMc");
+  cmd("wait 2000");
+  pick(10);
+  expectSet("item 9 on zoom 12", {18}, {10});
+
+  inspect(10);
+  closeWindow();
+  expectSet("item 10 inspected", {19}, {});
+  open(6);
+  tapIn(6, "clickmc");
+  expectSet("zoom 6 opened", {20}, {});
+  sequence(6, {1, 2, 3, 4, 5, 10, 15, 20, 19, 18, 13}, 350);
+  pick(11);
+  expectSet("zoom 6's path", {21}, {11});
+
+  use(11, 11);
+  pick(12);
+  expectSet("item 11 on zoom 11", {22}, {12});
+  inspect(12);
+  closeWindow();
+  expectSet("item 12 inspected", {23}, {});
+  open(24);
+  tapIn(24, "clickmc");
+  expectSet("zoom 24 opened", {24}, {});
+  sequence(24, {9, 10, 3, 6, 1, 7, 4, 8, 2, 5}, 350);
+  pick(13);
+  expectSet("zoom 24's sequence", {25}, {13});
+
+  use(13, 16);
+  pick(14);
+  expectSet("item 13 on zoom 16", {26}, {14});
+  inspect(14);
+  closeWindow();
+  expectSet("item 14 inspected", {27}, {});
+  open(5);
+  tapIn(5, "clickmc");
+  wheels(5, {7, 3, 5, 9});
+  pick(15);
+  expectSet("zoom 5's wheels", {28}, {15});
+
+  use(15, 25);
+  pick(16);
+  expectSet("item 15 on zoom 25", {29}, {16});
+  use(16, 20);
+  pick(17);
+  expectSet("item 16 on zoom 20", {30}, {17});
+
+  open(18);
+  tapIn(18, "clickmc");
+  cmd("wait 2000");
+  pick(18);
+  expectSet("zoom 18's tap stage", {31}, {18});
+  close();
+  inspect(18);
+  showIcon(17);
+  cmd("drag md17 in_5.hitMc");
+  cmd("wait 2000");
+  closeWindow();
+  expectSet("item 17 on item 18", {32}, {});
+  open(7);
+  tapIn(7, "clickmc");
+  wheels(7, {8, 7, 3});
+  pick(19);
+  expectSet("zoom 7's wheels", {33}, {19});
+
+  use(19, 15);
+  pick(20);
+  expectSet("item 19 on zoom 15", {34}, {20});
+  close();
+  inspect(20);
+  cmd("tap in_6.clickmc");
+  cmd("wait 2000");
+  pick(21);
+  closeWindow();
+  expectSet("item 20 opened in the window", {35}, {21});
+  EXPECT_EQ(std::count(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), 20), 0) << "item 20 used up";
+
+  use(21, 19);
+  pick(22);
+  expectSet("item 21 on zoom 19", {36}, {22});
+  use(22, 9);
+  pick(23);
+  expectSet("item 22 on zoom 9", {37}, {23});
+  close();
+  inspect(23);
+  cmd("tap in_7.clickmc");
+  cmd("wait 2000");
+  pick(24);
+  closeWindow();
+  expectSet("item 23 opened in the window", {38}, {24});
+
+  open(27);
+  showIcon(24);
+  cmd("drag md24 " + interior(27) + ".hitMc");
+  cmd("wait 3000");
+  EXPECT_EQ(lvl->GME_TOPCOUNT, 0) << "the exit view closes by itself";
+  EXPECT_EQ(lvl->HIT_ID_ARR[41], 1);
+  EXPECT_TRUE(shell().LevelCompletbg);
+  cmd("wait 8000");
+  EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->Score));
+  EXPECT_GT(lvl->Score, 0);
+}
+
+TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
+  // A wrong code on zoom 23's wheels is left unsolved, even with its gate set.
+  lvl->HIT_ID_ARR[6] = 1;
+  snapshot();
+  open(23);
+  tapIn(23, "clickmc");
+  wheels(23, {1, 7, 4, 2, 6, 4});
+  expectSet("a wrong code", {}, {});
+  // A half-done lock starts again after leaving and entering again.
+  close();
+  close();
+  open(23);
+  EXPECT_EQ(cmd("find " + interior(23))["label"], "a1");
+  tapIn(23, "clickmc");
+  EXPECT_EQ(cmd("find " + interior(23) + ".c6")["frame"], 1);
+  close();
+  close();
+  // An item dropped on the wrong zoom comes back to the panel.
+  open(22);
+  tapIn(22, "clickmc");
+  cmd("wait 2000");
+  pick(1);
+  snapshot();
+  use(1, 2);
+  expectSet("item 1 on zoom 2", {}, {});
+  EXPECT_EQ(lvl->GME_ARRAY, std::vector<int>{1});
+  // A finished zoom no longer reacts.
+  use(1, 13);
+  pick(2);
+  close();
+  scene(2);
+  EXPECT_EQ(lvl->COMPLETE_ARR[13], 1);
+  auto a = cmd("tap m13");
+  EXPECT_EQ(lvl->GME_TOPCOUNT, 0);
+}
+
+}  // namespace

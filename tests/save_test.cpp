@@ -1,0 +1,261 @@
+// Save and resume, home, the network watch, the background, the system keys and the exit
+// dialog, through the driver on the shipped assets.
+#include <fstream>
+
+#include "tests/game_fixture.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Saving : GameFixture {
+  lifecycle::LevelController* lvl() { return shell().level(1); }
+  void inLevel() {
+    toLevelSelect();
+    playLevel(1);
+    cmd("frames 2");
+  }
+  // A new process on the same store folder, brought to level 1's start page.
+  void restartToStartPage() {
+    start();
+    toLevelSelect();
+    cmd("tap L1");
+    cmd("wait 3000");
+  }
+  std::vector<std::string> storeFiles() {
+    std::vector<std::string> out;
+    if (fs::exists(stores))
+      for (auto& e : fs::directory_iterator(stores)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(Saving, HomeSavesAndContinueRestoresSceneInventoryTimeAndScore) {
+  inLevel();
+  cmd("tap RightBtn");
+  cmd("wait 5000");
+  lvl()->OBJECTTAKE_ARR[3] = lvl()->OBJECTTAKE_ARR[7] = 1;
+  lvl()->GME_ARRAY = {7, 3};
+  lvl()->HIT_ID_ARR[5] = 1;
+  int time = lvl()->TIMECNT, score = lvl()->Score;
+  cmd("tap HOME_BTN");
+  EXPECT_EQ(cmd("find HomeMc")["visible"], true);
+  cmd("wait 3000");  // time and score stand still while the prompt is open
+  EXPECT_EQ(lvl()->TIMECNT, time);
+  cmd("tap hmeYesBtn");
+  EXPECT_EQ(mainLabel(), "a4");
+  EXPECT_EQ(shell().level(1), nullptr);
+  EXPECT_EQ(storeFiles(), std::vector<std::string>{"survival_01.json"});
+
+  restartToStartPage();
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
+  cmd("tap LOADBTN");
+  EXPECT_EQ(levelClip().currentLabel(), "a2");
+  EXPECT_EQ(lvl()->GME_ARRAY, (std::vector<int>{7, 3}));
+  EXPECT_EQ(lvl()->HIT_ID_ARR[5], 1);
+  EXPECT_EQ(lvl()->TIMECNT, time);
+  EXPECT_EQ(lvl()->Score, score);
+  cmd("wait 1000");
+  EXPECT_EQ(lvl()->TIMECNT, time - 1);  // the stored time runs on from the first tick
+}
+
+TEST_F(Saving, HomeThenNoGoesOnWhereItStood) {
+  inLevel();
+  cmd("wait 2000");
+  cmd("tap HOME_BTN");
+  int time = lvl()->TIMECNT;
+  cmd("wait 2000");
+  cmd("tap hmeNoBtn");
+  EXPECT_EQ(cmd("find HomeMc")["visible"], false);
+  cmd("wait 1000");
+  EXPECT_EQ(lvl()->TIMECNT, time - 1);
+}
+
+TEST_F(Saving, BackgroundSavesStopsSoundAndTheNextLaunchOffersContinue) {
+  inLevel();
+  cmd("wait 2000");
+  int score = lvl()->Score;
+  cmd("background");
+  EXPECT_EQ(shell().GAME_DEACTIVE, true);
+  cmd("wait 3000");
+  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_GT(session->sound.stops, 0);
+  restartToStartPage();
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->Score, score);
+}
+
+TEST_F(Saving, PlayThrowsTheSaveAwayButKeepsItsTimeAndScore) {
+  inLevel();
+  cmd("wait 4000");
+  lvl()->HIT_ID_ARR[2] = 1;
+  int time = lvl()->TIMECNT, score = lvl()->Score;
+  cmd("background");
+  restartToStartPage();
+  cmd("tap Play_level");
+  EXPECT_EQ(lvl()->HIT_ID_ARR[2], 0);
+  EXPECT_EQ(lvl()->TIMECNT, time);
+  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_EQ(session->stores().open("survival_01")->size(), 0u);
+}
+
+TEST_F(Saving, TheThreeStoresAreIndependent) {
+  inLevel();
+  cmd("background");
+  for (const char* other : {"survival_02", "survival_03"})
+    EXPECT_EQ(session->stores().open(other)->size(), 0u) << other;
+  EXPECT_EQ(session->stores().open("survival_01")->size(), 17u);
+  EXPECT_EQ(session->stores().open("survival_01")->keys().front(), "SameCount");
+}
+
+// One row per kind of damage; each gives the start page of an empty store, keeps the file
+// aside and says once which store and key were wrong.
+TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
+  struct Row {
+    const char* damage;
+    const char* key;
+    platform::Value value;
+  } rows[] = {
+      {"a scene frame outside 2..4", "GME_FRAME", 7},
+      {"an open zoom of another scene", "GME_TOPCOUNT", 15},
+      {"an open zoom beyond the room", "GME_TOPCOUNT", 99},
+      {"an inventory entry that is no item", "GME_ARRAY", platform::Value::List{3, 25}},
+      {"an item twice in the inventory", "GME_ARRAY", platform::Value::List{3, 3}},
+      {"a time of 0", "TIMECNT", 0},
+      {"a flag of 2", "HIT_ID_ARR", platform::Value::List{"", 2}},
+      {"a flag table of the wrong length", "COMPLETE_ARR", platform::Value::List{"", 0, 1}},
+      {"a negative score", "Score", -7},
+      {"a text where a number goes", "TIMECNT", "480"},
+      {"a number where a flag goes", "GameComplete", 1},
+      {"a taken row without its placeholder", "OBJECTTAKE_ARR", platform::Value::List{"", 1}},
+  };
+  for (auto& row : rows) {
+    TearDown();
+    SetUp();
+    inLevel();
+    cmd("background");  // a good save
+    auto so = session->stores().open("survival_01");
+    so->set(row.key, row.value);
+    so->flush();
+    std::vector<std::string> lines;
+    start();
+    session->stores().setErrorSink([&](const std::string& l) { lines.push_back(l); });
+    toLevelSelect();
+    cmd("tap L1");
+    cmd("wait 3000");
+    EXPECT_EQ(cmd("find LOADBTN")["frame"], 1) << row.damage;
+    ASSERT_EQ(lines.size(), 1u) << row.damage;
+    EXPECT_NE(lines[0].find("survival_01"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(row.key), std::string::npos) << row.damage << ": " << lines[0];
+    auto files = storeFiles();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](auto& f) { return f.find("damaged") != std::string::npos; }),
+              1)
+        << row.damage;
+    cmd("tap Play_level");  // a new game, with the damaged file still kept
+    EXPECT_EQ(lvl()->HIT_ID_ARR[1], 0);
+  }
+}
+
+TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
+  inLevel();
+  lvl()->GME_ARRAY = {24, 1, 12};
+  for (int k : {24, 1, 12}) lvl()->OBJECTTAKE_ARR[k] = 1;
+  lvl()->COMPLETE_ARR[22] = 1;
+  lvl()->HIT_ID_ARR[41] = 0;
+  lvl()->HIT_ID_ARR[1] = 1;
+  lvl()->SAVE_FUN();
+  json before = cmd("dump")["level"];
+  restartToStartPage();
+  json after = cmd("dump")["level"];
+  for (const char* k : {"GME_ARRAY", "OBJECTTAKE_ARR", "COMPLETE_ARR", "HIT_ID_ARR",
+                        "ZOOM_COMPLETE_ARR", "GME_BTNARR", "TIMECNT", "Score", "GME_FRAME",
+                        "GME_TOPCOUNT", "GME_STARTED"})
+    EXPECT_EQ(after[k], before[k]) << k;
+}
+
+TEST_F(Saving, OfflineTheGamePausesBehindThePopupWhoseButtonSavesAndQuits) {
+  inLevel();
+  cmd("wait 1000");
+  int score = lvl()->Score;
+  cmd("network off");
+  EXPECT_EQ(shell().gameInterPause, true);
+  EXPECT_EQ(cmd("find popUp")["visible"], false);
+  cmd("wait 1000");
+  EXPECT_EQ(cmd("find popUp")["visible"], true);
+  EXPECT_EQ(lvl()->Score, score);
+  cmd("network on");
+  EXPECT_EQ(cmd("find popUp")["visible"], false);
+  EXPECT_EQ(shell().gameInterPause, false);
+  cmd("network off");
+  cmd("wait 1000");
+  cmd("wait 1000");
+  lvl()->HIT_ID_ARR[3] = 1;
+  cmd("tap okBtn");
+  EXPECT_EQ(session->lifecycle.quitRequested(), true);
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->HIT_ID_ARR[3], 1);  // progress since the last save was kept
+}
+
+TEST_F(Saving, HintOpensTheLevelsWalkthroughAndTimeRunsOn) {
+  inLevel();
+  cmd("tap HINT_BTN");
+  EXPECT_EQ(cmd("dump")["urls"], json::array({session->settings().walkthroughUrls[1]}));
+  EXPECT_EQ(shell().HINT_PRESSED, false);
+  int time = lvl()->TIMECNT;
+  cmd("wait 1000");
+  EXPECT_EQ(lvl()->TIMECNT, time - 1);
+}
+
+struct Keys : Saving {};
+
+TEST_F(Keys, BackDuringTheFirstPartOfTheLoaderQuits) {
+  cmd("wait 500");
+  cmd("key back");
+  EXPECT_TRUE(session->lifecycle.quitRequested());
+}
+
+TEST_F(Keys, BackAfterTheLoaderOpensTheDialogAndNoResumes) {
+  cmd("wait 4500");
+  auto a = cmd("key back");
+  EXPECT_EQ(a["suppressed"], true);
+  EXPECT_GT(cmd("find ext_level")["bounds"][1].get<double>(), -100);
+  EXPECT_EQ(shell().isBackground, true);
+  cmd("tap exNo");
+  EXPECT_LT(cmd("find ext_level")["bounds"][1].get<double>(), -300);
+  EXPECT_EQ(shell().BackPressed, false);
+  EXPECT_FALSE(session->lifecycle.quitRequested());
+}
+
+TEST_F(Keys, BackInALevelWithoutAdvertsOpensTheDialogAtOnce) {
+  inLevel();
+  cmd("wait 1000");
+  cmd("key menu");
+  EXPECT_EQ(shell().isBackground, true);
+  EXPECT_GT(cmd("find ext_level")["bounds"][1].get<double>(), -100);
+  EXPECT_EQ(session->stores().open("survival_01")->size(), 17u);  // saved as the dialog opened
+  cmd("tap exNo");
+  EXPECT_EQ(cmd("dump")["input"], true);
+  EXPECT_EQ(shell().BackPressed, false);
+  int time = lvl()->TIMECNT;
+  cmd("wait 1000");
+  EXPECT_EQ(lvl()->TIMECNT, time - 1);
+}
+
+TEST_F(Keys, YesSavesAndQuitsAndTheNextLaunchOffersContinue) {
+  inLevel();
+  cmd("wait 1000");
+  lvl()->HIT_ID_ARR[4] = 1;
+  cmd("key back");
+  cmd("tap exYes");
+  EXPECT_TRUE(session->lifecycle.quitRequested());
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->HIT_ID_ARR[4], 1);
+}
+
+}  // namespace
