@@ -138,16 +138,6 @@ void MainClass::ETween3() {
 
 // --- the follow-ups of an interstitial request ---------------------------------------------
 
-bool MainClass::showPendingInterstitial() {
-  if (!svc_.ads || !svc_.ads->networkSupported() || isBackground || GAME_DEACTIVE) return false;
-  OnAdComplete = true;
-  rt_.clock().after(owner_, 700, [this] {
-    PlayGoFun();
-    FinalPlayGoFun();
-  });
-  return true;
-}
-
 void MainClass::PlayGoFun() {
   if (on("a1") && onLoaderStart)
     if (Clip* l = loader(); l && l->standsAt("a4"))

@@ -354,36 +354,6 @@ void MainClass::FinalPlayGoFun() {
 
 // --- lifecycle and system keys -------------------------------------------------------------
 
-// --- adverts ---------------------------------------------------------------------------------
-// Without an advert network every advert step does nothing and the flows go on by their own
-// delays; the network itself is woven in here.
-
-void MainClass::AdMobExample() {
-  if (!svc_.ads || !svc_.ads->supported() || !svc_.ads->networkSupported())
-    trace("AdMobExample: the advert network is not supported on this device");
-}
-void MainClass::banner_new() {}
-void MainClass::destroyAd() {}
-void MainClass::createInterstitial() {}
-void MainClass::preloadInterstitialAd() { createInterstitial(); }
-void MainClass::disposeInterstitial() {
-  addisposed = true;
-  OnAdComplete = true;
-}
-void MainClass::InterstitialAdFun() {
-  Main_EnabledFunc();
-  if (OnAdComplete) {
-    OnAdComplete = false;
-    preloadInterstitialAd();
-  }
-  if (addisposed) {
-    addisposed = false;
-    preloadInterstitialAd();
-  }
-}
-void MainClass::preloadRewardAd() {}
-void MainClass::showPendingReward() {}
-
 void MainClass::Ad_Show_Func() {
   Clip* prompt = child("level_ad");
   if (!prompt) return;
@@ -505,6 +475,10 @@ nlohmann::json MainClass::dump() const {
   o["_adUnitId"] = _adUnitId;
   o["_interstitialUnitId"] = _interstitialUnitId;
   o["_rewardedVideoAdUnitId"] = _rewardedVideoAdUnitId;
+  auto held = [](const auto& p) { return p ? nlohmann::json("held") : nlohmann::json(nullptr); };
+  o["_bannerView"] = held(_bannerView);
+  o["_interstitial"] = held(_interstitial);
+  o["_rewardedVideo"] = held(_rewardedVideo);
   return o;
 }
 

@@ -46,6 +46,11 @@ class MainClass : public lifecycle::ShellContract {
   // Settings supplied with the build.
   std::string _privacyPolicyUrl, _adUnitId, _interstitialUnitId, _rewardedVideoAdUnitId;
   std::vector<std::string> WalkIdArr;
+  // The advert objects: the banner view, the interstitial (dropped when disposed) and the
+  // rewarded video (kept once created).
+  std::shared_ptr<platform::AdBanner> _bannerView;
+  std::shared_ptr<platform::AdObject> _interstitial;
+  std::shared_ptr<platform::AdObject> _rewardedVideo;
 
   // --- shell contract ----------------------------------------------------------------
   platform::Clip& mainTimeline() override { return *GAME_MC; }
@@ -119,6 +124,7 @@ class MainClass : public lifecycle::ShellContract {
   void PlayGoFun();
   void disposeInterstitial();
   void InterstitialAdFun();
+  void createRewardAd();
   void preloadRewardAd();
   void showPendingReward();
   void Ad_Show_Func();

@@ -22,6 +22,7 @@ struct GameFixture : ::testing::Test {
   std::unique_ptr<app::Session> session;
   std::ostringstream out;
   std::unique_ptr<app::Driver> driver;
+  std::string adsMode = "unsupported";
 
   void SetUp() override { start(); }
   void TearDown() override {
@@ -36,6 +37,7 @@ struct GameFixture : ::testing::Test {
     app::Options o;
     o.assets = ER_SOURCE_ASSETS;
     o.storeDir = stores;
+    o.ads = adsMode;
     session = std::make_unique<app::Session>(o, app::makeGame);
     driver = std::make_unique<app::Driver>(*session, out);
   }
