@@ -175,8 +175,11 @@ Clip* Stage::hitTestIn(const Clip& subtree, double x, double y) const {
 
 HitResult Stage::pick(double x, double y) const {
   HitResult r;
-  r.target = hitTest(x, y);
-  for (Clip* c = r.target; c; c = c->parent())
+  if (Clip* hit = hitTest(x, y)) {
+    r.target = hit->shared_from_this();
+    r.path = hit->path();
+  }
+  for (Clip* c = r.target.get(); c; c = c->parent())
     if (!c->inputEnabled()) r.inputEnabled = false;
   if (r.target == nullptr && !root_->inputEnabled()) r.inputEnabled = false;
   return r;
@@ -196,9 +199,9 @@ HitResult Stage::pointerDown(double x, double y) {
   downChain_.clear();
   HitResult r = pick(x, y);
   if (!r.target || !r.inputEnabled) return r;
-  auto chain = chainOf(r.target);
+  auto chain = chainOf(r.target.get());
   for (auto& c : chain) downChain_.push_back(c);
-  for (auto& c : chain) c->dispatch({PointerKind::Down, x, y, r.target, c.get()});
+  for (auto& c : chain) c->dispatch({PointerKind::Down, x, y, r.target.get(), c.get()});
   return r;
 }
 
@@ -215,8 +218,8 @@ HitResult Stage::pointerUp(double x, double y) {
   downChain_.clear();
   HitResult r = pick(x, y);
   if (!r.target || !r.inputEnabled) return r;
-  auto chain = chainOf(r.target);
-  for (auto& c : chain) c->dispatch({PointerKind::Up, x, y, r.target, c.get()});
+  auto chain = chainOf(r.target.get());
+  for (auto& c : chain) c->dispatch({PointerKind::Up, x, y, r.target.get(), c.get()});
   // A click belongs to every clip that was under the pointer both when it went down and up.
   // The input switch is looked at again: an Up handler may have blocked input.
   if (!pick(x, y).inputEnabled) return r;
@@ -224,7 +227,7 @@ HitResult Stage::pointerUp(double x, double y) {
     bool wasDown = false;
     for (auto& w : downs)
       if (w.lock() == c) wasDown = true;
-    if (wasDown && c->onStage()) c->dispatch({PointerKind::Click, x, y, r.target, c.get()});
+    if (wasDown && c->onStage()) c->dispatch({PointerKind::Click, x, y, r.target.get(), c.get()});
   }
   return r;
 }

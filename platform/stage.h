@@ -13,7 +13,10 @@
 namespace platform {
 
 struct HitResult {
-  Clip* target = nullptr;  // topmost clip whose visible drawing is under the point
+  // Topmost clip whose visible drawing is under the point, held: a handler may take it off
+  // the stage. `path` is its dot path at the moment it was hit.
+  ClipPtr target;
+  std::string path;
   bool inputEnabled = true;  // false: the input switch kept the event from being delivered
 };
 

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages the game is built with (as root, or through sudo).
+# Installs the Debian packages the game is built with (as root, or through sudo). xvfb and
+# xauth are for CI only: it opens the window on a virtual display.
 set -e
 PACKAGES="cmake g++ make pkg-config libcairo2-dev nlohmann-json3-dev libcli11-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libsdl2-dev libsdl2-mixer-dev \
+xvfb xauth"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

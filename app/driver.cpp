@@ -1,0 +1,332 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/renderer.h"
+
+namespace app {
+
+using nlohmann::json;
+using platform::Clip;
+
+namespace {
+
+// A command that cannot be carried out; its message becomes the answer's "error".
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+constexpr double kMaxWaitMs = 3'600'000;  // one hour of game time per command
+constexpr int kDragSteps = 8;             // pointer moves of a drag, one per frame
+constexpr int kDragSettleFrames = 4;      // frames at the end point before the release
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+double number(const std::string& w, const char* what) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(w, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != w.size() || !std::isfinite(v))
+    throw CommandError(std::string(what) + " must be a number, not \"" + w + "\"");
+  return v;
+}
+
+int wholeNumber(const std::string& w, const char* what, int lo, int hi) {
+  double v = number(w, what);
+  if (v != std::floor(v) || v < lo || v > hi)
+    throw CommandError(std::string(what) + " must be a whole number from " + std::to_string(lo) +
+                       " to " + std::to_string(hi) + ", not \"" + w + "\"");
+  return static_cast<int>(v);
+}
+
+void want(const std::vector<std::string>& w, size_t lo, size_t hi, const char* usage) {
+  if (w.size() - 1 < lo || w.size() - 1 > hi) throw CommandError(std::string("usage: ") + usage);
+}
+
+json rectJson(const platform::Rect& r) { return json::array({r.x, r.y, r.w, r.h}); }
+
+
+void collectNamed(Clip& c, const std::string& name, bool visibleOnly, std::vector<Clip*>& out) {
+  for (Clip* ch : c.children()) {
+    if (visibleOnly && !ch->visible()) continue;
+    if (ch->name() == name) out.push_back(ch);
+    collectNamed(*ch, name, visibleOnly, out);
+  }
+}
+
+}  // namespace
+
+Driver::Driver(Session& session, std::ostream& out) : s_(session), out_(out) {}
+
+namespace {
+
+// TARGET: an instance name searched among the visible clips, or a dot path whose first name
+// is found the same way. A name that no visible clip has is looked for among hidden ones too,
+// so that `find` can tell that it is hidden.
+Clip* resolve(platform::Stage& stage, const std::string& target) {
+  if (target.empty()) throw CommandError("no target given");
+  auto dot = target.find('.');
+  std::string head = target.substr(0, dot);
+  std::vector<Clip*> found;
+  collectNamed(stage.root(), head, true, found);
+  if (found.empty()) collectNamed(stage.root(), head, false, found);
+  if (found.empty()) throw CommandError("no clip named \"" + head + "\" on the stage");
+  if (found.size() > 1) {
+    std::string all;
+    for (Clip* c : found) all += (all.empty() ? "" : ", ") + c->path();
+    throw CommandError("\"" + head + "\" names " + std::to_string(found.size()) +
+                       " visible clips: " + all);
+  }
+  Clip* c = found[0];
+  if (dot != std::string::npos) {
+    std::string rest = target.substr(dot + 1);
+    Clip* d = c->descendant(rest);
+    if (!d) throw CommandError("\"" + c->path() + "\" has no \"" + rest + "\" on its current frame");
+    c = d;
+  }
+  return c;
+}
+
+bool within(const Clip* c, const Clip* ancestor) {
+  for (; c; c = c->parent())
+    if (c == ancestor) return true;
+  return false;
+}
+
+// The point a finger would press: the centre of the clip's visible bounds, or, where the centre
+// is not on the clip's own drawing, the nearest point that is.
+platform::Point pressPoint(platform::Stage& stage, Clip& c) {
+  if (!c.visibleOnStage()) throw CommandError("\"" + c.path() + "\" is not visible");
+  platform::Rect b = c.stageBounds();
+  if (b.empty()) throw CommandError("\"" + c.path() + "\" draws nothing to press");
+  platform::Point centre = b.centre();
+  if (stage.hitTestIn(c, centre.x, centre.y)) return centre;
+  double step = std::max(1.0, std::min(b.w, b.h) / 32);
+  double bestD = std::numeric_limits<double>::max();
+  platform::Point best{};
+  for (double y = b.y + step / 2; y < b.bottom(); y += step)
+    for (double x = b.x + step / 2; x < b.right(); x += step)
+      if (stage.hitTestIn(c, x, y)) {
+        double d = std::hypot(x - centre.x, y - centre.y);
+        if (d < bestD) bestD = d, best = {x, y};
+      }
+  if (bestD == std::numeric_limits<double>::max())
+    throw CommandError("\"" + c.path() + "\" has no drawing that the pointer can hit");
+  return best;
+}
+
+json pointerAnswer(const platform::HitResult& r, Clip* target) {
+  json a;
+  a["hit"] = r.target ? json(r.path) : json(nullptr);
+  a["input"] = r.inputEnabled;
+  if (target) a["reached"] = r.inputEnabled && within(r.target.get(), target);
+  return a;
+}
+
+json treeOf(const Clip& c) {
+  json j;
+  j["name"] = c.name();
+  if (c.isTextField()) {
+    j["text"] = c.text();
+    return j;
+  }
+  j["frame"] = c.currentFrame();
+  j["label"] = c.currentLabel();
+  if (!c.isPlaying()) j["stopped"] = true;
+  json kids = json::array();
+  for (Clip* ch : c.children())
+    if (ch->visible()) kids.push_back(treeOf(*ch));
+  if (!kids.empty()) j["children"] = kids;
+  return j;
+}
+
+platform::SystemKey keyOf(const std::string& w) {
+  if (w == "back") return platform::SystemKey::Back;
+  if (w == "menu") return platform::SystemKey::Menu;
+  if (w == "search") return platform::SystemKey::Search;
+  throw CommandError("usage: key back|menu|search");
+}
+
+}  // namespace
+
+json Driver::command(const std::string& text) {
+  auto w = words(text);
+  json a;
+  a["cmd"] = w.empty() ? "" : w[0];
+  auto& rt = s_.runtime();
+  auto& stage = s_.stage();
+  try {
+    if (w.empty()) throw CommandError("empty command");
+    const std::string& cmd = w[0];
+    if (cmd == "wait") {
+      want(w, 1, 1, "wait MS");
+      double ms = number(w[1], "MS");
+      if (ms < 0 || ms > kMaxWaitMs) throw CommandError("MS must lie from 0 to 3600000");
+      rt.advance(ms);
+      a["time"] = double(rt.now()) / 1000.0;
+    } else if (cmd == "frames") {
+      want(w, 1, 1, "frames N");
+      rt.advanceFrames(wholeNumber(w[1], "N", 0, 100'000));
+      a["time"] = double(rt.now()) / 1000.0;
+    } else if (cmd == "tap") {
+      want(w, 1, 1, "tap TARGET");
+      // Held, and named before the tap: its click may move a parent and take it off the stage.
+      platform::ClipPtr c = resolve(stage, w[1])->shared_from_this();
+      a["target"] = c->path();
+      auto p = pressPoint(stage, *c);
+      // Whether the press reaches TARGET is judged as it lands: the tap may rebuild the tree.
+      auto landing = stage.pick(p.x, p.y);
+      bool reached = landing.inputEnabled && within(landing.target.get(), c.get());
+      stage.pointerDown(p.x, p.y);
+      auto r = stage.pointerUp(p.x, p.y);
+      a.update(pointerAnswer(r, nullptr));
+      a["reached"] = reached;
+      a["at"] = json::array({p.x, p.y});
+    } else if (cmd == "drag") {
+      want(w, 2, 2, "drag TARGET TARGET");
+      Clip* from = resolve(stage, w[1]);
+      auto p = pressPoint(stage, *from);
+      std::string fromPath = from->path();
+      platform::Point q = pressPoint(stage, *resolve(stage, w[2]));
+      auto down = stage.pointerDown(p.x, p.y);
+      for (int i = 1; i <= kDragSteps; ++i) {
+        double t = double(i) / kDragSteps;
+        stage.pointerMove(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t);
+        rt.advanceFrames(1);
+      }
+      rt.advanceFrames(kDragSettleFrames);
+      auto up = stage.pointerUp(q.x, q.y);
+      a["target"] = fromPath;
+      a["down"] = pointerAnswer(down, nullptr);
+      a["up"] = pointerAnswer(up, nullptr);
+      a["input"] = down.inputEnabled;
+    } else if (cmd == "tapxy" || cmd == "down" || cmd == "move" || cmd == "up") {
+      want(w, 2, 2, (cmd + " X Y").c_str());
+      double x = number(w[1], "X"), y = number(w[2], "Y");
+      platform::HitResult r;
+      if (cmd == "tapxy") {
+        stage.pointerDown(x, y);
+        r = stage.pointerUp(x, y);
+      } else if (cmd == "down") {
+        r = stage.pointerDown(x, y);
+      } else if (cmd == "move") {
+        r = stage.pointerMove(x, y);
+      } else {
+        r = stage.pointerUp(x, y);
+      }
+      a.update(pointerAnswer(r, nullptr));
+    } else if (cmd == "key") {
+      want(w, 1, 1, "key back|menu|search");
+      a["suppressed"] = s_.keys.press(keyOf(w[1]));
+    } else if (cmd == "background") {
+      want(w, 0, 0, "background");
+      s_.lifecycle.deactivated.emit();
+    } else if (cmd == "foreground") {
+      want(w, 0, 0, "foreground");
+      s_.lifecycle.activated.emit();
+    } else if (cmd == "network") {
+      want(w, 1, 1, "network on|off");
+      if (w[1] != "on" && w[1] != "off") throw CommandError("usage: network on|off");
+      s_.network.setOnline(w[1] == "on");
+    } else if (cmd == "ads") {
+      want(w, 1, 1, "ads unsupported|fill|nofill|dismiss");
+      if (w[1] == "dismiss") {
+        a["dismissed"] = s_.ads().simulated().dismiss();
+      } else if (!s_.ads().setMode(w[1])) {
+        throw CommandError("usage: ads unsupported|fill|nofill|dismiss");
+      }
+      a["mode"] = s_.ads().mode();
+      a["showing"] = s_.ads().simulated().showing();
+    } else if (cmd == "find") {
+      want(w, 1, 1, "find TARGET");
+      Clip* c = resolve(stage, w[1]);
+      a["path"] = c->path();
+      a["visible"] = c->visibleOnStage();
+      a["frame"] = c->currentFrame();
+      a["label"] = c->currentLabel();
+      a["bounds"] = rectJson(c->stageBounds());
+      if (c->isTextField()) a["text"] = c->text();
+    } else if (cmd == "tree") {
+      want(w, 0, 1, "tree [TARGET]");
+      Clip* c = w.size() > 1 ? resolve(stage, w[1]) : &stage.root();
+      a["tree"] = treeOf(*c);
+    } else if (cmd == "dump") {
+      want(w, 0, 0, "dump");
+      a["main"] = {{"frame", stage.root().currentFrame()}, {"label", stage.root().currentLabel()}};
+      a["input"] = stage.root().inputEnabled();
+      a["shell"] = s_.game() ? s_.game()->dumpShell() : json::object();
+      a["level"] = s_.game() ? s_.game()->dumpLevel() : json(nullptr);
+      a["urls"] = s_.browser.opened;
+      a["sounds"] = s_.sound.played;
+      a["quit"] = s_.lifecycle.quitRequested();
+      a["time"] = double(rt.now()) / 1000.0;
+    } else if (cmd == "screenshot") {
+      want(w, 1, 2, "screenshot FILE [WxH]");
+      int width = int(stage.width()), height = int(stage.height());
+      if (w.size() > 2) {
+        auto x = w[2].find('x');
+        if (x == std::string::npos) throw CommandError("size must be WxH, e.g. 800x480");
+        width = wholeNumber(w[2].substr(0, x), "W", 1, 8192);
+        height = wholeNumber(w[2].substr(x + 1), "H", 1, 8192);
+      }
+      platform::PixelBuffer buffer(width, height);
+      platform::Renderer renderer(stage);
+      renderer.renderFull(buffer);
+      std::string why;
+      if (!buffer.writePng(w[1], &why)) throw CommandError(why);
+      a["file"] = w[1];
+      a["size"] = json::array({width, height});
+    } else if (cmd == "quit") {
+      want(w, 0, 0, "quit");
+      ended_ = true;
+    } else {
+      throw CommandError("unknown command \"" + cmd +
+                         "\" (commands: wait frames tap drag tapxy down move up key background "
+                         "foreground network ads find tree dump screenshot quit)");
+    }
+    a["ok"] = true;
+  } catch (const CommandError& e) {
+    a["ok"] = false;
+    a["error"] = e.what();
+  }
+  return a;
+}
+
+bool Driver::line(const std::string& text) {
+  auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos || text[first] == '#') return !ended_;
+  json a = command(text.substr(first));
+  // "ok" leads each answer so that a reader sees the outcome first.
+  std::string answer = "{\"ok\":" + std::string(a["ok"].get<bool>() ? "true" : "false");
+  a.erase("ok");
+  std::string rest = a.dump();
+  answer += rest.size() > 2 ? "," + rest.substr(1) : "}";
+  out_ << answer << "\n" << std::flush;
+  if (!answer.starts_with("{\"ok\":true")) failed_ = true;
+  if (!ended_ && s_.lifecycle.quitRequested()) {
+    out_ << "{\"event\":\"quit\"}\n" << std::flush;
+    ended_ = true;
+  }
+  return !ended_;
+}
+
+int Driver::run(std::istream& in) {
+  for (std::string text; !ended_ && std::getline(in, text);) line(text);
+  return failed_ ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,106 @@
+// escape-room: the game in a desktop window. With --headless it runs the test driver on the
+// virtual clock instead; with --validate it checks the asset folder and exits.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "app/game.h"
+#include "app/driver.h"
+#include "app/session.h"
+#include "desktop/sdl_app.h"
+#include "platform/assets.h"
+#include "platform/store.h"
+
+namespace {
+
+int validate(const std::filesystem::path& assetDir) {
+  try {
+    auto lib = platform::loadAssetFolder(assetDir / "clips");
+    auto faults = platform::checkBindings(*lib, app::gameBindings());
+    shell::Settings::load(assetDir / "settings.json");
+    for (auto& f : faults) std::cerr << "escape-room: " << f << "\n";
+    if (!faults.empty()) return 1;
+    std::cout << "assets in " << assetDir.string() << ": " << lib->symbols.size()
+              << " symbols, all bindings found\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "escape-room: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"escape-room: a point-and-click room-escape game"};
+  app::Options opt;
+  bool headless = false, validateOnly = false;
+  std::string script, network;
+  desktop::WindowOptions window;
+  std::pair<double, std::string> screenshot;
+  cli.add_flag("--headless", headless, "run the test driver on the virtual clock (commands on stdin or --script)");
+  cli.add_flag("--validate", validateOnly, "load and check every asset file, then exit");
+  cli.add_option("--assets", opt.assets, "asset folder (clips/, settings.json, sounds/)")->check(CLI::ExistingDirectory);
+  cli.add_option("--store-dir", opt.storeDir, "folder of the saved games (default: the XDG data folder)");
+  cli.add_option("--settings", opt.settings, "settings file (default: settings.json of the asset folder)")->check(CLI::ExistingFile);
+  cli.add_option("--ads", opt.ads, "advert network: unsupported, fill or nofill")
+      ->check(CLI::IsMember({"unsupported", "fill", "nofill"}));
+  cli.add_option("--network", network,
+                 "network state to report, on or off (default: the system's own; headless: on)")
+      ->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--script", script, "driver commands to run instead of stdin")->check(CLI::ExistingFile);
+  cli.add_flag("--debug", opt.debug, "write the developer's trace lines to stderr");
+  cli.add_flag("--fullscreen", window.fullscreen, "start the window on the full screen (F11 switches)");
+  auto* shot = cli.add_option("--screenshot-after", screenshot,
+                              "write what the window shows after MS of real time to FILE (PNG), "
+                              "then quit")
+                   ->type_name("MS FILE");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "escape-room: " << e.what() << "\n\n" << cli.help();
+    return 2;
+  }
+  if (!network.empty()) opt.network = network == "on";
+  if (opt.assets.empty()) opt.assets = app::defaultAssetDir();
+  if (validateOnly) return validate(opt.assets);
+
+  if (shot->count()) {
+    if (headless) {
+      std::cerr << "escape-room: --screenshot-after is for the window; the driver has "
+                   "`screenshot FILE`\n";
+      return 2;
+    }
+    if (!(screenshot.first >= 0 && screenshot.first <= 3'600'000)) {
+      std::cerr << "escape-room: --screenshot-after: MS must lie from 0 to 3600000, not "
+                << screenshot.first << "\n";
+      return 2;
+    }
+    window.screenshotAfterMs = screenshot.first;
+    window.screenshotFile = screenshot.second;
+  }
+  if (!headless) {
+    // The desktop has no advert network; the simulated one belongs to the driver.
+    if (opt.ads != "unsupported") {
+      std::cerr << "escape-room: --ads " << opt.ads
+                << " is for --headless; the desktop window has no advert network\n";
+      return 2;
+    }
+    return desktop::runWindow(opt, window, std::cerr);
+  }
+
+  try {
+    app::Session session(opt, app::makeGame);
+    app::Driver driver(session, std::cout);
+    if (!script.empty()) {
+      std::ifstream in(script);
+      return driver.run(in);
+    }
+    return driver.run(std::cin);
+  } catch (const std::exception& e) {
+    std::cerr << "escape-room: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,82 @@
+// Session: one running game: the runtime with its clock, the platform services, the stores,
+// the settings and the game on top of them. The headless driver uses the headless services it
+// holds; the desktop window hands in its own, and any it leaves out stay headless.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "shell/settings.h"
+#include "platform/headless.h"
+#include "platform/runtime.h"
+#include "platform/sim_ads.h"
+
+namespace platform {
+class StoreFolder;
+}
+
+namespace app {
+
+struct Options {
+  std::filesystem::path assets;    // the asset folder (clips/, settings.json, sounds/)
+  std::filesystem::path storeDir;  // empty: the default data folder
+  std::filesystem::path settings;  // empty: settings.json of the asset folder
+  std::string ads = "unsupported";
+  std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
+  bool debug = false;
+};
+
+// The folder of the shipped assets: next to the executable when installed, else the source tree.
+std::filesystem::path defaultAssetDir();
+
+class Session;
+
+// What the game on top of the runtime shows the driver. The shell fills it in.
+class Game {
+ public:
+  virtual ~Game() = default;
+  virtual nlohmann::json dumpShell() const { return nlohmann::json::object(); }
+  virtual nlohmann::json dumpLevel() const { return nullptr; }
+};
+using GameFactory = std::function<std::unique_ptr<Game>(Session&)>;
+
+class Session {
+ public:
+  // Throws platform::AssetError or SettingsError with a message naming the file at fault.
+  // `backend` replaces the headless services it names (those not null).
+  Session(const Options& options, const GameFactory& makeGame, platform::Services backend = {});
+  ~Session();
+
+  const Options& options() const { return options_; }
+  platform::Runtime& runtime() { return *runtime_; }
+  platform::Stage& stage() { return runtime_->stage(); }
+  const shell::Settings& settings() const { return settings_; }
+  platform::StoreFolder& stores() { return *stores_; }
+  // What the game is given: the backend's services, the headless ones in the gaps.
+  platform::Services services();
+  Game* game() { return game_.get(); }
+
+  platform::HeadlessLifecycle lifecycle;
+  platform::HeadlessKeys keys;
+  platform::HeadlessNetwork network;
+  platform::HeadlessSound sound;
+  platform::HeadlessBrowser browser;
+  // The advert bridge the device reports: unsupported, or the simulated network (--ads,
+  // and the driver's `ads` command).
+  platform::SwitchableAds& ads() { return *ads_; }
+
+ private:
+  std::unique_ptr<platform::SwitchableAds> ads_;
+  Options options_;
+  platform::Services backend_;
+  shell::Settings settings_;
+  std::unique_ptr<platform::Runtime> runtime_;
+  std::unique_ptr<platform::StoreFolder> stores_;
+  std::unique_ptr<Game> game_;
+};
+
+}  // namespace app

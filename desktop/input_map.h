@@ -1,0 +1,59 @@
+// How SDL input becomes runtime input: keys to the game's system keys, mouse and finger events
+// to one pointer in stage units. Pure functions of the event (and of the pointer held so far),
+// so that they are tested without a window.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/geometry.h"
+#include "platform/services.h"
+#include "platform/stage.h"
+
+namespace desktop {
+
+// The game's system key for a key press, or nothing. Repeats give nothing: holding back down
+// must not open and close a dialog over and over.
+//   back:   Escape, AC Back        menu: F1, Menu (and the PC keyboard's menu key, Application)
+//   search: Ctrl+F, AC Search
+std::optional<platform::SystemKey> systemKeyFor(const SDL_KeyboardEvent& key);
+// F11 switches between the window and the full screen.
+bool togglesFullscreen(const SDL_KeyboardEvent& key);
+
+// The window as the pointer sees it: its size in the units of mouse events, and the stage
+// that is stretched over it in both directions.
+struct Viewport {
+  int windowWidth = 0, windowHeight = 0;
+  double stageWidth = 0, stageHeight = 0;
+  platform::Point fromWindow(double x, double y) const;      // mouse coordinates
+  platform::Point fromNormalised(double x, double y) const;  // finger coordinates, 0..1
+};
+
+enum class PointerPhase { Down, Move, Up };
+struct PointerInput {
+  PointerPhase phase = PointerPhase::Move;
+  platform::Point at;  // stage units
+};
+
+// One pointer, as the game knows it: the left mouse button or the first finger down. Whichever
+// pressed first owns the pointer until it lifts; a second finger, the other mouse buttons and
+// the mouse events SDL makes up from touches are ignored.
+class PointerMap {
+ public:
+  std::optional<PointerInput> map(const SDL_Event& e, const Viewport& v);
+  bool pressed() const { return source_ != Source::None; }
+  // The window lost the pointer's owner (say, the touch was cancelled): nothing is held.
+  void reset() { source_ = Source::None; }
+
+ private:
+  enum class Source { None, Mouse, Finger };
+  Source source_ = Source::None;
+  SDL_TouchID touch_ = 0;
+  SDL_FingerID finger_ = 0;
+};
+
+// The hand cursor is shown over a clip in button mode (or a child of one) that input reaches.
+bool showsHandCursor(const platform::HitResult& hit);
+
+}  // namespace desktop

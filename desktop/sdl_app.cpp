@@ -1,0 +1,424 @@
+#include "desktop/sdl_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/game.h"
+#include "desktop/input_map.h"
+#include "desktop/network.h"
+#include "desktop/sdl_services.h"
+#include "platform/headless.h"
+#include "platform/renderer.h"
+
+namespace desktop {
+
+using platform::Micros;
+
+int windowScale(double stageWidth, double stageHeight, int usableWidth, int usableHeight) {
+  constexpr int kFrameAllowance = 48;  // title bar and borders of the window manager
+  if (stageWidth <= 0 || stageHeight <= 0) return 1;
+  int byWidth = static_cast<int>(usableWidth / stageWidth);
+  int byHeight = static_cast<int>((usableHeight - kFrameAllowance) / stageHeight);
+  return std::max(1, std::min(byWidth, byHeight));
+}
+
+void closeWindow(app::Session& session, platform::Lifecycle& lifecycle) {
+  auto* game = dynamic_cast<app::ShellGame*>(session.game());
+  closeWindow(game ? &game->shell() : nullptr, lifecycle);
+}
+
+namespace {
+
+// A large step of real time (the machine slept, a debugger stopped the game) moves the game
+// only this far, so that it does not fast-forward through minutes.
+constexpr Micros kMaxStep = 3'000'000;
+// While frames change nothing, the loop waits this long at most between turns; the frames of
+// the wait are caught up (without drawing anything new) when it wakes.
+constexpr Micros kRestWait = 250'000;
+// Turns without a change, event or task before the loop rests: a script attached during an
+// event runs on the next frame, and that frame must come on time.
+constexpr int kTurnsBeforeRest = 2;
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+// SDL_Init and SDL_Quit around everything else.
+struct SdlVideo {
+  bool ok = false;
+  SdlVideo() {
+    // The screen saver is ours to switch (keep-awake); SDL would otherwise block it always.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  ~SdlVideo() { SDL_Quit(); }
+};
+
+class WindowApp {
+ public:
+  WindowApp(const app::Options& options, const WindowOptions& window, std::ostream& log)
+      : windowOptions_(window),
+        log_(log),
+        sound_((options.assets.empty() ? app::defaultAssetDir() : options.assets) / "sounds",
+               log),
+        browser_(log),
+        network_(options.network),
+        session_(options, app::makeGame,
+                 platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, &ads_}) {}
+
+  int run();
+
+ private:
+  bool open();
+  void resizeIfNeeded();
+  void handle(const SDL_Event& e, const SDL_Event* next);
+  void deliver(const PointerInput& in, bool fromMouse);
+  void setHandCursor(bool hand);
+  void catchUp();
+  bool draw();
+  bool screenshot();
+  Micros realNow() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now() - start_)
+        .count();
+  }
+  Viewport viewport() {
+    Viewport v;
+    SDL_GetWindowSize(window_.get(), &v.windowWidth, &v.windowHeight);
+    v.stageWidth = session_.stage().width();
+    v.stageHeight = session_.stage().height();
+    return v;
+  }
+  int waitMs(bool busy);
+
+  WindowOptions windowOptions_;
+  std::ostream& log_;
+  DesktopLifecycle lifecycle_;
+  DesktopKeys keys_;
+  DesktopSound sound_;
+  DesktopBrowser browser_;
+  DesktopNetwork network_;
+  platform::UnsupportedAds ads_;
+  app::Session session_;  // after the services: the game goes first
+
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> sdlRenderer_;
+  SdlPtr<SDL_Texture> texture_;
+  SdlPtr<SDL_Cursor> arrow_, hand_;
+  bool handShown_ = false;
+  std::unique_ptr<platform::PixelBuffer> buffer_;
+  std::unique_ptr<platform::Renderer> renderer_;
+  PointerMap pointer_;
+  bool mouseInside_ = false;
+  bool needPresent_ = true;
+  bool fullUpload_ = true;
+
+  std::chrono::steady_clock::time_point start_;
+  Micros lastReal_ = 0;
+  Micros nextPoll_ = DesktopNetwork::kPollMs * Micros(1000);
+  bool tasksRan_ = false;
+  int quietTurns_ = 0;
+};
+
+bool WindowApp::open() {
+  auto& stage = session_.stage();
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
+  }
+  int scale = windowScale(stage.width(), stage.height(), usable.w, usable.h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (windowOptions_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 int(stage.width()) * scale, int(stage.height()) * scale, flags));
+  if (!window_) {
+    log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  // No vsync: the loop paces itself at the asset frame rate and sleeps in between.
+  sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!sdlRenderer_)
+    sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!sdlRenderer_) {
+    log_ << "escape-room: cannot draw in the window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+  hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  renderer_ = std::make_unique<platform::Renderer>(stage);
+  resizeIfNeeded();
+  return texture_ != nullptr;
+}
+
+// The buffer and the texture follow the window's size in pixels; the renderer stretches the
+// stage over them.
+void WindowApp::resizeIfNeeded() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+  w = std::min(w, platform::PixelBuffer::kMaxSide);
+  h = std::min(h, platform::PixelBuffer::kMaxSide);
+  if (buffer_ && texture_ && buffer_->width() == w && buffer_->height() == h) return;
+  texture_.reset(SDL_CreateTexture(sdlRenderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, w, h));
+  if (!texture_) {
+    log_ << "escape-room: cannot make a " << w << "x" << h << " picture: " << SDL_GetError()
+         << "\n";
+    return;
+  }
+  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+  buffer_ = std::make_unique<platform::PixelBuffer>(w, h);
+  fullUpload_ = needPresent_ = true;
+}
+
+void WindowApp::setHandCursor(bool hand) {
+  if (hand == handShown_) return;
+  handShown_ = hand;
+  if (SDL_Cursor* c = (hand ? hand_ : arrow_).get()) SDL_SetCursor(c);
+}
+
+void WindowApp::deliver(const PointerInput& in, bool fromMouse) {
+  auto& stage = session_.stage();
+  platform::HitResult hit;
+  switch (in.phase) {
+    case PointerPhase::Down:
+      hit = stage.pointerDown(in.at.x, in.at.y);
+      break;
+    case PointerPhase::Move:
+      hit = stage.pointerMove(in.at.x, in.at.y);
+      break;
+    case PointerPhase::Up:
+      hit = stage.pointerUp(in.at.x, in.at.y);
+      break;
+  }
+  if (fromMouse) setHandCursor(showsHandCursor(hit));
+}
+
+void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closeWindow(session_, lifecycle_);
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeWindow(session_, lifecycle_);
+          return;
+        case SDL_WINDOWEVENT_EXPOSED:
+          needPresent_ = true;
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          mouseInside_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          mouseInside_ = false;
+          break;
+        default:
+          break;
+      }
+      if (auto active = activityOf(e.window)) {
+        // An up that happens elsewhere never comes: the pointer is held no longer.
+        if (!*active) pointer_.reset();
+        lifecycle_.setActive(*active);
+      }
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+      fullUpload_ = needPresent_ = true;
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      // Textures are gone with the device: make the picture again from scratch.
+      texture_.reset();
+      buffer_.reset();
+      return;
+    case SDL_KEYDOWN:
+      if (togglesFullscreen(e.key)) {
+        bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      } else if (auto key = systemKeyFor(e.key)) {
+        keys_.press(*key, e.key.keysym.sym);
+      }
+      return;
+    default:
+      break;
+  }
+  // Of a run of motions only the last matters: the stage sees where the pointer is now.
+  if (next && e.type == next->type && (e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION))
+    return;
+  if (auto in = pointer_.map(e, viewport()))
+    deliver(*in, e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                     e.type == SDL_MOUSEMOTION);
+}
+
+// Real time since the last turn moves the game on, frame by frame, tasks on the way.
+void WindowApp::catchUp() {
+  auto& rt = session_.runtime();
+  Micros real = realNow();
+  Micros step = std::min(real - lastReal_, kMaxStep);
+  lastReal_ = real;
+  tasksRan_ = false;
+  if (step <= 0) return;
+  Micros due = rt.clock().nextDue();
+  tasksRan_ = due >= 0 && due <= rt.now() + step;
+  rt.advanceTo(rt.now() + step);
+}
+
+// Draws what changed into the buffer and uploads just that to the texture. True when the
+// picture changed.
+bool WindowApp::draw() {
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) return false;
+  resizeIfNeeded();
+  if (!buffer_ || !texture_) return false;
+  const auto& stats = renderer_->render(*buffer_);
+  bool changed = !stats.skipped;
+  const uint8_t* pixels = buffer_->data();
+  int stride = buffer_->stride();
+  if (fullUpload_ || stats.full) {
+    if (changed || fullUpload_) SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
+  } else {
+    for (const auto& r : stats.dirty) {
+      int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+      int x1 = std::min(buffer_->width(), int(std::ceil(r.right())));
+      int y1 = std::min(buffer_->height(), int(std::ceil(r.bottom())));
+      if (x1 <= x0 || y1 <= y0) continue;
+      SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+      SDL_UpdateTexture(texture_.get(), &rect, pixels + size_t(y0) * stride + size_t(x0) * 4,
+                        stride);
+    }
+  }
+  if (changed || fullUpload_ || needPresent_) {
+    SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(sdlRenderer_.get());
+  }
+  fullUpload_ = needPresent_ = false;
+  // What lies under a still mouse may have changed with the picture.
+  if (changed && mouseInside_ && !pointer_.pressed()) {
+    auto& stage = session_.stage();
+    setHandCursor(showsHandCursor(stage.pick(stage.pointerX(), stage.pointerY())));
+  }
+  return changed;
+}
+
+// Reads back what the window shows (not the buffer): what was really uploaded and drawn.
+bool WindowApp::screenshot() {
+  int w = 0, h = 0;
+  if (!texture_ || SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0) {
+    log_ << "escape-room: no picture to write to " << windowOptions_.screenshotFile << "\n";
+    return false;
+  }
+  SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
+  platform::PixelBuffer shot(w, h);
+  if (SDL_RenderReadPixels(sdlRenderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(),
+                           shot.stride()) != 0) {
+    log_ << "escape-room: cannot read the window back: " << SDL_GetError() << "\n";
+    return false;
+  }
+  SDL_RenderPresent(sdlRenderer_.get());
+  // The window is opaque; some back ends leave its alpha at 0, which a PNG would keep.
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(shot.data() + size_t(y) * shot.stride());
+    for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+  }
+  shot.markDirty();
+  std::string why;
+  if (!shot.writePng(windowOptions_.screenshotFile, &why)) {
+    log_ << "escape-room: " << why << "\n";
+    return false;
+  }
+  // The game time of the picture, so that the headless driver can be shown the same moment.
+  nlohmann::json line = {{"screenshot", windowOptions_.screenshotFile},
+                         {"size", {w, h}},
+                         {"time", double(session_.runtime().now()) / 1000.0}};
+  std::cout << line.dump() << "\n" << std::flush;
+  return true;
+}
+
+// How long to wait for events: until the next frame while the picture moves; while it stands
+// still, until the next task, at most kRestWait. Never past the next network poll or the
+// screenshot.
+int WindowApp::waitMs(bool busy) {
+  auto& rt = session_.runtime();
+  quietTurns_ = busy ? 0 : quietTurns_ + 1;
+  Micros target = rt.nextFrameTime();
+  if (quietTurns_ >= kTurnsBeforeRest) {
+    target = rt.now() + kRestWait;
+    Micros due = rt.clock().nextDue();
+    if (due >= 0) target = std::min(target, due);
+  }
+  Micros wakeReal = lastReal_ + (target - rt.now());
+  wakeReal = std::min(wakeReal, nextPoll_);
+  if (windowOptions_.screenshotAfterMs)
+    wakeReal = std::min(wakeReal, platform::msToMicros(*windowOptions_.screenshotAfterMs));
+  Micros left = wakeReal - realNow();
+  return left <= 0 ? 0 : int((left + 999) / 1000);  // rounded up: waking early would spin
+}
+
+int WindowApp::run() {
+  if (!open()) return 1;
+  start_ = std::chrono::steady_clock::now();
+  Micros shotAt = windowOptions_.screenshotAfterMs
+                      ? platform::msToMicros(*windowOptions_.screenshotAfterMs)
+                      : -1;
+  std::vector<SDL_Event> events;
+  int wait = 0;
+  while (!lifecycle_.quitRequested()) {
+    events.clear();
+    SDL_Event e;
+    if (wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e)) {
+      events.push_back(e);
+      while (SDL_PollEvent(&e)) events.push_back(e);
+    }
+    catchUp();
+    for (size_t i = 0; i < events.size() && !lifecycle_.quitRequested(); ++i)
+      handle(events[i], i + 1 < events.size() ? &events[i + 1] : nullptr);
+    if (lifecycle_.quitRequested()) break;
+    if (realNow() >= nextPoll_) {
+      network_.poll();
+      nextPoll_ = realNow() + DesktopNetwork::kPollMs * Micros(1000);
+    }
+    bool changed = draw();
+    if (shotAt >= 0 && realNow() >= shotAt) return screenshot() ? 0 : 1;
+    wait = waitMs(changed || tasksRan_ || !events.empty());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runWindow(const app::Options& options, const WindowOptions& window, std::ostream& log) {
+  SdlVideo video;
+  if (!video.ok) {
+    log << "escape-room: cannot open the window: " << SDL_GetError()
+        << " (no display? --headless runs without one)\n";
+    return 1;
+  }
+  // Without a display SDL falls back to drawing off screen: a window nobody sees, unless
+  // that driver was asked for by name.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    log << "escape-room: cannot open the window: no display found (DISPLAY or WAYLAND_DISPLAY; "
+           "--headless runs without one)\n";
+    return 1;
+  }
+  try {
+    auto app = std::make_unique<WindowApp>(options, window, log);
+    return app->run();
+  } catch (const std::exception& e) {
+    log << "escape-room: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace desktop

@@ -1,0 +1,472 @@
+// The desktop frontend without a window: how SDL input maps to the game's input, the window's
+// lifecycle and close path, the network poll, the browser's address check and the sounds.
+#include <gtest/gtest.h>
+
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/input_map.h"
+#include "desktop/network.h"
+#include "desktop/sdl_app.h"
+#include "desktop/sdl_services.h"
+#include "game_fixture.h"
+#include "platform/assets.h"
+#include "platform/headless.h"
+
+namespace {
+
+using platform::SystemKey;
+
+SDL_Event keyEvent(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false,
+                   Uint32 type = SDL_KEYDOWN) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.type = type;
+  e.key.repeat = repeat;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+TEST(DesktopInput, KeysBecomeTheGamesSystemKeys) {
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    std::optional<SystemKey> key;
+    bool fullscreen = false;
+  } cases[] = {
+      {"Escape", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), SystemKey::Back},
+      {"AC Back (a remote, a phone's back key)", keyEvent(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK),
+       SystemKey::Back},
+      {"F1", keyEvent(SDL_SCANCODE_F1, SDLK_F1), SystemKey::Menu},
+      {"Menu", keyEvent(SDL_SCANCODE_MENU, SDLK_MENU), SystemKey::Menu},
+      // Defect: the PC keyboard's menu key arrives as Application and did nothing.
+      {"PC menu key", keyEvent(SDL_SCANCODE_APPLICATION, SDLK_APPLICATION), SystemKey::Menu},
+      {"Ctrl+F", keyEvent(SDL_SCANCODE_F, SDLK_f, KMOD_LCTRL), SystemKey::Search},
+      {"right Ctrl+F", keyEvent(SDL_SCANCODE_F, SDLK_f, KMOD_RCTRL | KMOD_NUM), SystemKey::Search},
+      // Ctrl+F by key code: on a layout where F sits elsewhere, the F key still searches.
+      {"Ctrl+F on another layout", keyEvent(SDL_SCANCODE_U, SDLK_f, KMOD_LCTRL),
+       SystemKey::Search},
+      {"AC Search", keyEvent(SDL_SCANCODE_AC_SEARCH, SDLK_AC_SEARCH), SystemKey::Search},
+      // Defect: a plain F (typing) must not open the search.
+      {"plain F", keyEvent(SDL_SCANCODE_F, SDLK_f), std::nullopt},
+      {"Ctrl+Alt+F", keyEvent(SDL_SCANCODE_F, SDLK_f, KMOD_LCTRL | KMOD_LALT), std::nullopt},
+      // Defect: holding Escape repeated the key and opened and closed the exit dialog.
+      {"Escape held (repeat)", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true),
+       std::nullopt},
+      {"Escape released", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false, SDL_KEYUP),
+       std::nullopt},
+      {"F11", keyEvent(SDL_SCANCODE_F11, SDLK_F11), std::nullopt, true},
+      {"F11 held (repeat)", keyEvent(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true), std::nullopt},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(desktop::systemKeyFor(c.event.key), c.key);
+    EXPECT_EQ(desktop::togglesFullscreen(c.event.key), c.fullscreen);
+  }
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.type = type;
+  e.button.which = which;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.type = SDL_MOUSEMOTION;
+  e.motion.which = which;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+// One pointer through a sequence of events, in a 1600 x 960 window over the 800 x 480 stage.
+TEST(DesktopInput, MouseAndTouchBecomeOnePointerInStageUnits) {
+  using desktop::PointerPhase;
+  struct Step {
+    const char* what;
+    SDL_Event event;
+    std::optional<PointerPhase> phase;  // nothing: the event is ignored
+    double x = 0, y = 0;
+  } steps[] = {
+      // Defect: window pixels passed through unscaled put the press at (800, 480).
+      {"left button down mid-window", mouseButton(SDL_MOUSEBUTTONDOWN, 800, 480),
+       PointerPhase::Down, 400, 240},
+      {"drag", mouseMotion(1000, 200), PointerPhase::Move, 500, 100},
+      {"a finger while the mouse holds", finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), std::nullopt},
+      {"release at the far corner", mouseButton(SDL_MOUSEBUTTONUP, 1600, 960), PointerPhase::Up,
+       800, 480},
+      {"right button", mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT), std::nullopt},
+      {"right button up", mouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT), std::nullopt},
+      // Defect: SDL's mouse copy of a touch pressed everything twice.
+      {"mouse made from a touch",
+       mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), std::nullopt},
+      {"mouse motion made from a touch", mouseMotion(10, 10, SDL_TOUCH_MOUSEID), std::nullopt},
+      {"first finger down", finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f), PointerPhase::Down, 200, 240},
+      // Defect: a second finger moved the one pointer back and forth between the two.
+      {"second finger down", finger(SDL_FINGERDOWN, 8, 0.75f, 0.75f), std::nullopt},
+      {"second finger moves", finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), std::nullopt},
+      {"mouse hovers while the finger holds", mouseMotion(5, 5), std::nullopt},
+      {"first finger moves", finger(SDL_FINGERMOTION, 7, 0.5f, 0.25f), PointerPhase::Move, 400,
+       120},
+      {"second finger up", finger(SDL_FINGERUP, 8, 0.8f, 0.8f), std::nullopt},
+      {"first finger up", finger(SDL_FINGERUP, 7, 1.0f, 1.0f), PointerPhase::Up, 800, 480},
+      {"stray finger motion after", finger(SDL_FINGERMOTION, 7, 0.1f, 0.1f), std::nullopt},
+      {"mouse hovering", mouseMotion(400, 480), PointerPhase::Move, 200, 240},
+      {"an up without a down", mouseButton(SDL_MOUSEBUTTONUP, 40, 40), std::nullopt},
+      {"down", mouseButton(SDL_MOUSEBUTTONDOWN, 40, 40), PointerPhase::Down, 20, 20},
+      // Defect: a release lost outside the window left the mouse pressed for good.
+      {"down again (its up was lost)", mouseButton(SDL_MOUSEBUTTONDOWN, 80, 80),
+       PointerPhase::Down, 40, 40},
+      {"up", mouseButton(SDL_MOUSEBUTTONUP, 80, 80), PointerPhase::Up, 40, 40},
+  };
+  desktop::Viewport v{1600, 960, 800, 480};
+  desktop::PointerMap map;
+  for (auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    auto in = map.map(s.event, v);
+    ASSERT_EQ(in.has_value(), s.phase.has_value());
+    if (!in) continue;
+    EXPECT_EQ(in->phase, *s.phase);
+    EXPECT_DOUBLE_EQ(in->at.x, s.x);
+    EXPECT_DOUBLE_EQ(in->at.y, s.y);
+  }
+  EXPECT_FALSE(map.pressed());
+}
+
+TEST(DesktopInput, StretchFollowsEachDirectionOnItsOwn) {
+  // A window resized to 1000 x 400 stretches x by 1.25 and y by 0.833: no aspect is kept.
+  desktop::Viewport v{1000, 400, 800, 480};
+  auto p = v.fromWindow(500, 200);
+  EXPECT_DOUBLE_EQ(p.x, 400);
+  EXPECT_DOUBLE_EQ(p.y, 240);
+  // Defect: a window of no size (minimised) divided by zero.
+  desktop::Viewport none{0, 0, 800, 480};
+  EXPECT_DOUBLE_EQ(none.fromWindow(10, 10).x, 0);
+}
+
+// A background, a button with a label on it, and a second button whose input is switched off.
+constexpr const char* kCursorClips = R"({
+  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
+  "symbols": {
+    "Label": {"frames": 1, "items": [{"shapes": [{"rect": [10, 10, 80, 20], "fill": "#ffffff"}]}]},
+    "Button": {"frames": 1, "items": [
+      {"shapes": [{"rect": [0, 0, 100, 40], "fill": "#2255aa"}]},
+      {"clip": "Label", "name": "label"}]},
+    "Main": {"frames": 1, "items": [
+      {"shapes": [{"rect": [0, 0, 800, 480], "fill": "#333333"}]},
+      {"clip": "Button", "name": "play", "x": 100, "y": 100},
+      {"clip": "Button", "name": "off", "x": 400, "y": 100}]}
+  }})";
+
+TEST(DesktopInput, HandCursorOverButtonsThatInputReaches) {
+  platform::Stage stage(platform::loadAssetTexts({{"main.json", kCursorClips}}));
+  stage.root().child("play")->setButtonMode(true);
+  stage.root().child("off")->setButtonMode(true);
+  stage.root().child("off")->setInputEnabled(false);
+  struct Case {
+    const char* what;
+    double x, y;
+    bool hand;
+  } cases[] = {
+      {"the button's own drawing", 105, 135, true},
+      // Defect: only the hit clip was asked, so the label on a button showed the arrow.
+      {"the label on the button", 150, 120, true},
+      {"the background", 50, 50, false},
+      {"a button that input does not reach", 405, 135, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(desktop::showsHandCursor(stage.pick(c.x, c.y)), c.hand);
+  }
+}
+
+TEST(DesktopWindow, StartsAtTheLargestWholeScaleThatFits) {
+  struct Case {
+    int screenW, screenH, scale;
+  } cases[] = {
+      {1920, 1080, 2}, {1920, 1040, 2},  // a full HD screen, with or without a task bar
+      {1024, 768, 1},  {800, 480, 1},    // the stage's own size: room for the frame is not had
+      {640, 360, 1},                     // smaller than the stage: never below 1
+      {2560, 1440, 2},                   // 3 x 480 leaves no room for the title bar
+      {3840, 2160, 4},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH));
+    EXPECT_EQ(desktop::windowScale(800, 480, c.screenW, c.screenH), c.scale);
+  }
+}
+
+SDL_WindowEvent windowEvent(Uint8 what) {
+  SDL_WindowEvent e{};
+  e.type = SDL_WINDOWEVENT;
+  e.event = what;
+  return e;
+}
+
+TEST(DesktopLifecycle, FocusAndMinimiseSendEachChangeOnce) {
+  desktop::DesktopLifecycle lc;
+  platform::Owner owner;
+  std::string got;
+  lc.activated.connect(owner, "t", [&] { got += "+"; });
+  lc.deactivated.connect(owner, "t", [&] { got += "-"; });
+  lc.keepAwake(true);
+  struct Step {
+    Uint8 event;
+    const char* signals;  // what this event sends
+    bool awake;           // the screen kept awake afterwards
+  } steps[] = {
+      {SDL_WINDOWEVENT_MOVED, "", true},
+      {SDL_WINDOWEVENT_FOCUS_LOST, "-", false},
+      // Defect: minimising after losing focus saved and paused the game a second time.
+      {SDL_WINDOWEVENT_MINIMIZED, "", false},
+      {SDL_WINDOWEVENT_RESTORED, "+", true},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, "", true},
+      {SDL_WINDOWEVENT_MINIMIZED, "-", false},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, "+", true},
+  };
+  for (auto& s : steps) {
+    SCOPED_TRACE(int(s.event));
+    got.clear();
+    if (auto active = desktop::activityOf(windowEvent(s.event))) lc.setActive(*active);
+    EXPECT_EQ(got, s.signals);
+    EXPECT_EQ(lc.screenKeptAwake(), s.awake);
+  }
+}
+
+// Stand-ins that write down the order of the close path's steps.
+struct RecordingLifecycle : platform::HeadlessLifecycle {
+  std::vector<std::string>* log = nullptr;
+  void quit() override {
+    log->push_back("quit");
+    HeadlessLifecycle::quit();
+  }
+};
+struct RecordingShell {
+  std::vector<std::string>* log = nullptr;
+  void saveLiveLevel() { log->push_back("save"); }
+};
+
+TEST(DesktopClose, SavesTheLevelInPlayAndThenQuits) {
+  // MainClass::saveLiveLevel calls SAVE_FUN, which does nothing yet in this build, so the
+  // order is checked on a stand-in shell.
+  std::vector<std::string> log;
+  RecordingLifecycle lc;
+  lc.log = &log;
+  RecordingShell shell{&log};
+  desktop::closeWindow(&shell, lc);
+  EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
+  // Defect: SDL reports one close as a window close and then a quit; the level was saved twice.
+  desktop::closeWindow(&shell, lc);
+  EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
+  // A game without a shell still quits.
+  RecordingLifecycle bare;
+  bare.log = &log;
+  desktop::closeWindow(static_cast<RecordingShell*>(nullptr), bare);
+  EXPECT_EQ(log.back(), "quit");
+}
+
+struct DesktopCloseGame : GameFixture {};
+
+TEST_F(DesktopCloseGame, ClosingTheWindowInALevelQuitsTheGame) {
+  toLevelSelect();
+  playLevel(1);
+  ASSERT_NE(shell().level(1), nullptr);
+  desktop::closeWindow(*session, session->lifecycle);
+  EXPECT_TRUE(session->lifecycle.quitRequested());
+  // Saving leaves the level as it was: the game ends from here, not from a dropped level.
+  EXPECT_NE(shell().level(1), nullptr);
+}
+
+// A getifaddrs list by hand: one entry per address, as the system gives it.
+struct IfList {
+  std::vector<ifaddrs> entries;
+  std::vector<std::string> names;
+  IfList(std::initializer_list<std::pair<const char*, unsigned>> list) {
+    names.reserve(list.size());
+    for (auto& [name, flags] : list) {
+      names.emplace_back(name);
+      ifaddrs a{};
+      a.ifa_flags = flags;
+      entries.push_back(a);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i].ifa_name = names[i].data();
+      entries[i].ifa_next = i + 1 < entries.size() ? &entries[i + 1] : nullptr;
+    }
+  }
+  const ifaddrs* head() const { return entries.empty() ? nullptr : &entries[0]; }
+};
+
+TEST(DesktopNetwork, ActiveInterfacesFromTheSystemList) {
+  const unsigned up = IFF_UP | IFF_RUNNING;
+  IfList list{{"lo", up | IFF_LOOPBACK}, {"eth0", up},   {"wlan0", IFF_UP},
+              {"eth0", up},              {"docker0", 0}, {"lo", up | IFF_LOOPBACK}};
+  auto got = desktop::interfacesFrom(list.head());
+  // Defect: eth0 listed once per address counted as two interfaces.
+  ASSERT_EQ(got.size(), 4u);
+  std::vector<std::pair<std::string, bool>> seen;
+  for (auto& i : got) seen.emplace_back(i.name, i.active);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                      {"lo", false},  // the loopback never counts
+                      {"eth0", true},
+                      {"wlan0", false},  // up but not running: no link
+                      {"docker0", false}}));
+  EXPECT_TRUE(desktop::interfacesFrom(nullptr).empty());
+}
+
+TEST(DesktopNetwork, ChangedOnlyWhenTheSetOfActiveInterfacesChanges) {
+  using List = std::vector<platform::NetworkInterface>;
+  desktop::DesktopNetwork net(std::nullopt);
+  platform::Owner owner;
+  int changes = 0;
+  net.changed.connect(owner, "t", [&] { ++changes; });
+  net.update(List{{"lo", false}, {"eth0", true}});  // from whatever this machine has
+  struct Step {
+    const char* what;
+    std::optional<List> list;
+    bool changed;
+  } steps[] = {
+      {"the same again", List{{"lo", false}, {"eth0", true}}, false},
+      {"an inactive interface appears", List{{"lo", false}, {"eth0", true}, {"tun0", false}},
+       false},
+      {"the same interfaces in another order", List{{"eth0", true}, {"lo", false}}, false},
+      {"the cable is pulled", List{{"lo", false}, {"eth0", false}}, true},
+      {"the system gives no list", std::nullopt, false},
+      {"the wireless comes up", List{{"wlan0", true}}, true},
+      {"one link goes for another", List{{"eth0", true}}, true},
+  };
+  for (auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    changes = 0;
+    net.update(s.list);
+    EXPECT_EQ(changes, s.changed ? 1 : 0);
+    EXPECT_EQ(net.interfaces().has_value(), s.list.has_value());
+  }
+}
+
+TEST(DesktopNetwork, ForcedStateStaysWhatTheCommandLineSaid) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    desktop::DesktopNetwork net(on);
+    platform::Owner owner;
+    int changes = 0;
+    net.changed.connect(owner, "t", [&] { ++changes; });
+    net.poll();  // the system's interfaces are not looked at
+    auto list = net.interfaces();
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].name, "override");
+    EXPECT_EQ((*list)[0].active, on);
+    EXPECT_EQ(changes, 0);
+  }
+}
+
+TEST(DesktopBrowser, OpensOnlyWebAddresses) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"https://example.org/privacy", true},
+      {"http://example.org", true},
+      {"https://", false},  // nothing after the scheme
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"example.org", false},
+      // Defect: an address with a space or a newline reached the opener as two arguments.
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--help", false},
+      {" https://example.org", false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(desktop::isWebAddress(c.url), c.ok);
+  }
+  std::ostringstream log;
+  desktop::DesktopBrowser browser(log);
+  browser.open("file:///etc/passwd");
+  EXPECT_EQ(log.str(),
+            "escape-room: not opening \"file:///etc/passwd\": only http:// and https:// "
+            "addresses\n");
+}
+
+// Sets an environment variable for one test and puts the old value back.
+struct ScopedEnv {
+  std::string name;
+  std::optional<std::string> old;
+  ScopedEnv(const char* n, const char* value) : name(n) {
+    if (const char* v = std::getenv(n)) old = v;
+    ::setenv(n, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old)
+      ::setenv(name.c_str(), old->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+};
+
+TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");  // a device that plays nothing aloud
+  std::ostringstream log;
+  {
+    desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log);
+    ASSERT_TRUE(sound.audible()) << log.str();
+    EXPECT_GT(sound.play("Button"), 0);
+    EXPECT_GT(sound.play("Button"), 0);  // from the cache, on a channel of its own
+    EXPECT_EQ(sound.play("Nowhere"), 0);
+    EXPECT_NE(log.str().find("sound " + std::string(ER_SOURCE_ASSETS) + "/sounds/Nowhere.wav: "),
+              std::string::npos)
+        << log.str();
+    // Told once: the button sound of every click would flood the terminal.
+    std::string once = log.str();
+    EXPECT_EQ(sound.play("Nowhere"), 0);
+    // Defect: a name with a path in it read a file outside the sound folder.
+    EXPECT_EQ(sound.play("../settings"), 0);
+    EXPECT_EQ(log.str(), once + "escape-room: no sound can be named \"../settings\"\n");
+    sound.stopAll();
+  }
+  SDL_Quit();
+}
+
+TEST(DesktopSound, WithoutAnAudioDeviceTheGameRunsSilently) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  std::ostringstream log;
+  {
+    desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log);
+    EXPECT_FALSE(sound.audible());
+    EXPECT_EQ(sound.play("Button"), 0);
+    sound.stopAll();
+  }
+  SDL_Quit();
+  EXPECT_TRUE(log.str().starts_with("escape-room: no audio")) << log.str();
+  EXPECT_NE(log.str().find("; the game runs silently\n"), std::string::npos) << log.str();
+  EXPECT_EQ(log.str().find('\n'), log.str().size() - 1) << "said once";
+}
+
+}  // namespace
