@@ -71,23 +71,28 @@ void MainClass::StageInit() {
   GAME_START_FUN();
 }
 
+void MainClass::bindLabels(Clip& clip, std::initializer_list<std::pair<const char*, Handler>> labels) {
+  for (auto& [label, handler] : labels)
+    clip.setLabelScript(label, owner_, [this, h = handler] { (this->*h)(); });
+}
+
 void MainClass::GAME_START_FUN() {
-  GAME_MC->setLabelScript("a1", owner_, [this] { MAIN_LOADER_FUN(); });
-  GAME_MC->setLabelScript("a2", owner_, [this] { PLAY_PAGE_FUN(); });
-  GAME_MC->setLabelScript("a3", owner_, [this] { INSTRUCTION_PAGE_FUN(); });
-  GAME_MC->setLabelScript("a4", owner_, [this] { LEVEL_SELECT_PAGE_FUN(); });
-  GAME_MC->setLabelScript("a5", owner_, [this] { GAME_PROCESS_FUN(); });
+  bindLabels(*GAME_MC, {{"a1", &MainClass::MAIN_LOADER_FUN},
+                        {"a2", &MainClass::PLAY_PAGE_FUN},
+                        {"a3", &MainClass::INSTRUCTION_PAGE_FUN},
+                        {"a4", &MainClass::LEVEL_SELECT_PAGE_FUN},
+                        {"a5", &MainClass::GAME_PROCESS_FUN}});
 }
 
 void MainClass::MAIN_LOADER_FUN() {
   GAME_MC->gotoAndStop("a1");
   Clip* loader = child("mainloadmc");
   if (!loader) return;
-  loader->setLabelScript("a1", owner_, [this] { loader_FUN1(); });
-  loader->setLabelScript("a2", owner_, [this] { loader_FUN2(); });
-  loader->setLabelScript("a3", owner_, [this] { loader_FUN3(); });
-  loader->setLabelScript("a4", owner_, [this] { loader_FUN4(); });
-  loader->setLabelScript("a5", owner_, [this] { loader_FUN5(); });
+  bindLabels(*loader, {{"a1", &MainClass::loader_FUN1},
+                       {"a2", &MainClass::loader_FUN2},
+                       {"a3", &MainClass::loader_FUN3},
+                       {"a4", &MainClass::loader_FUN4},
+                       {"a5", &MainClass::loader_FUN5}});
 }
 
 void MainClass::loader_FUN1() {
@@ -195,10 +200,10 @@ void MainClass::GAME_PROCESS_FUN() {
   LOADPANCLIP = GAME_MC->childPtr("Loadpan_mc");
   if (LOADPANCLIP) {
     LOADPANCLIP->gotoAndStop("a1");
-    LOADPANCLIP->setLabelScript("a1", owner_, [this] { LOADPANCLIP_1(); });
-    LOADPANCLIP->setLabelScript("a2", owner_, [this] { LOADPANCLIP_2(); });
-    LOADPANCLIP->setLabelScript("a3", owner_, [this] { LOADPANCLIP_3(); });
-    LOADPANCLIP->setLabelScript("a4", owner_, [this] { LOADPANCLIP_4(); });
+    bindLabels(*LOADPANCLIP, {{"a1", &MainClass::LOADPANCLIP_1},
+                              {"a2", &MainClass::LOADPANCLIP_2},
+                              {"a3", &MainClass::LOADPANCLIP_3},
+                              {"a4", &MainClass::LOADPANCLIP_4}});
     LOADPANCLIP->gotoAndPlay("a2");
   } else {
     trace("main timeline has no Loadpan_mc on a5");
@@ -221,9 +226,9 @@ void MainClass::GAMELEVEL_START_FUN() {
     trace("main timeline has no StartGameMc on a5");
     return;
   }
-  GAME_MC_SUB->setLabelScript("a1", owner_, [this] { LEVEL_1_FUN(); });
-  GAME_MC_SUB->setLabelScript("a2", owner_, [this] { LEVEL_2_FUN(); });
-  GAME_MC_SUB->setLabelScript("a3", owner_, [this] { LEVEL_3_FUN(); });
+  bindLabels(*GAME_MC_SUB, {{"a1", &MainClass::LEVEL_1_FUN},
+                            {"a2", &MainClass::LEVEL_2_FUN},
+                            {"a3", &MainClass::LEVEL_3_FUN}});
   GAME_MC_SUB->gotoAndStop(LEVEL_NUM);
 }
 
@@ -287,8 +292,7 @@ void MainClass::GAME_AD_FUN() {
     return;
   }
   ADSCLIP->gotoAndStop("a1");
-  ADSCLIP->setLabelScript("a1", owner_, [this] { ADSCLIP_1(); });
-  ADSCLIP->setLabelScript("a2", owner_, [this] { ADSCLIP_2(); });
+  bindLabels(*ADSCLIP, {{"a1", &MainClass::ADSCLIP_1}, {"a2", &MainClass::ADSCLIP_2}});
 }
 
 void MainClass::ADSCLIP_1() { ADSCLIP->gotoAndStop("a1"); }
@@ -301,10 +305,10 @@ void MainClass::ADSCLIP_2() {
     trace("nMc has no ins on a2");
     return;
   }
-  ADS_SUBCLIP->setLabelScript("a1", owner_, [this] { ADS_SUBCLIP_1(); });
-  ADS_SUBCLIP->setLabelScript("a2", owner_, [this] { ADS_SUBCLIP_2(); });
-  ADS_SUBCLIP->setLabelScript("a3", owner_, [this] { ADS_SUBCLIP_3(); });
-  ADS_SUBCLIP->setLabelScript("a4", owner_, [this] { ADS_SUBCLIP_4(); });
+  bindLabels(*ADS_SUBCLIP, {{"a1", &MainClass::ADS_SUBCLIP_1},
+                            {"a2", &MainClass::ADS_SUBCLIP_2},
+                            {"a3", &MainClass::ADS_SUBCLIP_3},
+                            {"a4", &MainClass::ADS_SUBCLIP_4}});
 }
 
 void MainClass::ADS_SUBCLIP_1() { ADS_SUBCLIP->gotoAndStop("a1"); }

@@ -140,6 +140,9 @@ class MainClass : public lifecycle::ShellContract {
   nlohmann::json dump() const;
 
  private:
+  using Handler = void (MainClass::*)();
+  // Label binding: one script per label the code names, each running that handler.
+  void bindLabels(platform::Clip& clip, std::initializer_list<std::pair<const char*, Handler>> labels);
   platform::Clip* child(const char* name) const;
   platform::Clip* button(platform::Clip* c, const char* handler, std::function<void()> onClick);
   void unbutton(platform::Clip* c, const char* handler);
