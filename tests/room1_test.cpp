@@ -21,6 +21,14 @@ struct Room1 : GameFixture {
     cmd("frames 2");
     snapshot();
   }
+  // Moves time in steps of 100 ms until the condition holds, at most `ms`.
+  bool waitFor(const std::function<bool()>& done, int ms) {
+    for (int t = 0; t <= ms; t += 100) {
+      if (done()) return true;
+      cmd("wait 100");
+    }
+    return done();
+  }
   void snapshot() {
     flags = lvl->HIT_ID_ARR;
     taken = lvl->OBJECTTAKE_ARR;
@@ -37,9 +45,10 @@ struct Room1 : GameFixture {
     snapshot();
   }
   void scene(int s) {
-    while (lvl->GME_TOPCOUNT != 0) close();
-    while (lvl->GME_FRAME - 1 < s) cmd("tap RightBtn");
-    while (lvl->GME_FRAME - 1 > s) cmd("tap LeftBtn");
+    for (int i = 0; i < 3 && lvl->GME_TOPCOUNT != 0; ++i) close();
+    for (int i = 0; i < 3 && lvl->GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
+    for (int i = 0; i < 3 && lvl->GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
+    ASSERT_EQ(lvl->GME_FRAME - 1, s) << "cannot reach scene " << s;
     cmd("frames 2");
   }
   int sceneOf(int n) { return n <= 9 ? 1 : n <= 20 ? 2 : 3; }
@@ -69,11 +78,11 @@ struct Room1 : GameFixture {
     auto it = std::find(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), k);
     ASSERT_NE(it, lvl->GME_ARRAY.end()) << "item " << k << " is not in the panel";
     int page = int(it - lvl->GME_ARRAY.begin()) / 3;
-    while (lvl->GME_PAN_CLIP->y() < -399 * page + 1) {
+    for (int i = 0; i < 9 && lvl->GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
       cmd("tap Down_Arr");
       cmd("wait 600");
     }
-    while (lvl->GME_PAN_CLIP->y() > -399 * page + 1) {
+    for (int i = 0; i < 9 && lvl->GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
       cmd("tap Up_Arr");
       cmd("wait 600");
     }
@@ -268,14 +277,15 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   open(27);
   showIcon(24);
   cmd("drag md24 " + interior(27) + ".hitMc");
-  cmd("wait 3000");
-  EXPECT_EQ(lvl->GME_TOPCOUNT, 0) << "the exit view closes by itself";
-  EXPECT_EQ(lvl->HIT_ID_ARR[41], 1);
+  expectSet("item 24 on zoom 27", {39}, {});
+  ASSERT_TRUE(waitFor([&] { return lvl->GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl->HIT_ID_ARR[41] == 1; }, 1000));
   EXPECT_TRUE(shell().LevelCompletbg);
-  cmd("wait 8000");
-  EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
-  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->Score));
+  EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
+  expectSet("the exit view closes and the door opens", {40, 41}, {});
+  ASSERT_TRUE(waitFor([&] { return levelClip().currentLabel() == "FinalPage"; }, 10000));
   EXPECT_GT(lvl->Score, 0);
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->Score));
 }
 
 TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {

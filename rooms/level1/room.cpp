@@ -119,10 +119,11 @@ RoomData build() {
                   took(14), took(6),  took(18), took(22), took(17), took(8),  took(1),  took(4),
                   took(13), took(16), took(5),  flag(39), took(7)};
 
-  d.itemNames = {"",       "key 1",  "key 2",  "key 3",  "key 4",  "key 5",  "key 6",
-                 "key 7",  "key 8",  "key 9",  "key 10", "key 11", "key 12", "key 13",
-                 "key 14", "key 15", "key 16", "key 17", "key 18", "key 19", "key 20",
-                 "key 21", "key 22", "key 23", "key 24"};
+  d.itemNames = {"", "small key", "dial knob", "light bulb", "sealed letter", "magnifying glass",
+                 "screwdriver", "scissors", "battery", "hammer", "folded map", "gold coin",
+                 "symbol ticket", "crowbar", "photo", "gear", "spanner", "UV torch",
+                 "blank scroll", "drawer handle", "matchbox", "match", "trowel", "painted egg",
+                 "exit key"};
 
   auto& z = d.zoomViews;
   z.resize(29);
