@@ -81,15 +81,7 @@ int main(int argc, char** argv) {
     window.screenshotAfterMs = screenshot.first;
     window.screenshotFile = screenshot.second;
   }
-  if (!headless) {
-    // The desktop has no advert network; the simulated one belongs to the driver.
-    if (opt.ads != "unsupported") {
-      std::cerr << "escape-room: --ads " << opt.ads
-                << " is for --headless; the desktop window has no advert network\n";
-      return 2;
-    }
-    return desktop::runWindow(opt, window, std::cerr);
-  }
+  if (!headless) return desktop::runWindow(opt, window, std::cerr);
 
   try {
     app::Session session(opt, app::makeGame);

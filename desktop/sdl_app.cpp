@@ -17,6 +17,8 @@
 #include "platform/headless.h"
 #include "platform/renderer.h"
 
+#include <cairo.h>
+
 namespace desktop {
 
 using platform::Micros;
@@ -76,7 +78,9 @@ class WindowApp {
         browser_(log),
         network_(options.network),
         session_(options, app::makeGame,
-                 platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, &ads_}) {}
+                 // No advert bridge of our own: the session's (unsupported, or simulated with
+                 // --ads) is the one the game sees.
+                 platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr}) {}
 
   int run();
 
@@ -85,6 +89,8 @@ class WindowApp {
   void resizeIfNeeded();
   void handle(const SDL_Event& e, const SDL_Event* next);
   void deliver(const PointerInput& in, bool fromMouse);
+  bool advertShowing() { return session_.ads().simulated().showing(); }
+  void drawAdvert();
   void setHandCursor(bool hand);
   void catchUp();
   bool draw();
@@ -110,7 +116,6 @@ class WindowApp {
   DesktopSound sound_;
   DesktopBrowser browser_;
   DesktopNetwork network_;
-  platform::UnsupportedAds ads_;
   app::Session session_;  // after the services: the game goes first
 
   SdlPtr<SDL_Window> window_;
@@ -124,6 +129,7 @@ class WindowApp {
   bool mouseInside_ = false;
   bool needPresent_ = true;
   bool fullUpload_ = true;
+  bool advertDrawn_ = false;
 
   std::chrono::steady_clock::time_point start_;
   Micros lastReal_ = 0;
@@ -189,8 +195,17 @@ void WindowApp::setHandCursor(bool hand) {
   if (SDL_Cursor* c = (hand ? hand_ : arrow_).get()) SDL_SetCursor(c);
 }
 
+// The simulated advert's close button, in stage units.
+constexpr platform::Rect kAdClose{730, 16, 54, 54};
+
 void WindowApp::deliver(const PointerInput& in, bool fromMouse) {
   auto& stage = session_.stage();
+  if (advertShowing()) {
+    // The advert covers the app: only its close button reacts.
+    if (in.phase == PointerPhase::Up && kAdClose.contains(in.at)) session_.ads().simulated().dismiss();
+    if (fromMouse) setHandCursor(kAdClose.contains(in.at));
+    return;
+  }
   platform::HitResult hit;
   switch (in.phase) {
     case PointerPhase::Down:
@@ -280,8 +295,13 @@ bool WindowApp::draw() {
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) return false;
   resizeIfNeeded();
   if (!buffer_ || !texture_) return false;
+  bool advert = advertShowing();
+  if (advert || advertDrawn_) renderer_->invalidate();  // the overlay comes or goes: all anew
   const auto& stats = renderer_->render(*buffer_);
-  bool changed = !stats.skipped;
+  bool changed = !stats.skipped || advert != advertDrawn_;
+  if (advert) drawAdvert();
+  if (advert != advertDrawn_) fullUpload_ = true;
+  advertDrawn_ = advert;
   const uint8_t* pixels = buffer_->data();
   int stride = buffer_->stride();
   if (fullUpload_ || stats.full) {
@@ -308,6 +328,35 @@ bool WindowApp::draw() {
     setHandCursor(showsHandCursor(stage.pick(stage.pointerX(), stage.pointerY())));
   }
   return changed;
+}
+
+// The simulated advert as a phone would show one: the whole screen, with a close button.
+void WindowApp::drawAdvert() {
+  cairo_t* cr = cairo_create(buffer_->surface());
+  double sx = buffer_->width() / session_.stage().width(), sy = buffer_->height() / session_.stage().height();
+  cairo_scale(cr, sx, sy);
+  cairo_set_source_rgb(cr, 0.10, 0.12, 0.18);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_font_size(cr, 34);
+  cairo_move_to(cr, 250, 230);
+  cairo_show_text(cr, "Advertisement");
+  cairo_set_font_size(cr, 18);
+  cairo_move_to(cr, 248, 266);
+  cairo_show_text(cr, "(simulated ad network: tap X to close)");
+  cairo_set_source_rgb(cr, 0.9, 0.3, 0.3);
+  cairo_arc(cr, kAdClose.centre().x, kAdClose.centre().y, kAdClose.w / 2, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 5);
+  cairo_move_to(cr, kAdClose.x + 16, kAdClose.y + 16);
+  cairo_line_to(cr, kAdClose.right() - 16, kAdClose.bottom() - 16);
+  cairo_move_to(cr, kAdClose.right() - 16, kAdClose.y + 16);
+  cairo_line_to(cr, kAdClose.x + 16, kAdClose.bottom() - 16);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  buffer_->markDirty();
 }
 
 // Reads back what the window shows (not the buffer): what was really uploaded and drawn.
