@@ -228,20 +228,20 @@ void Room::endDrag() {
   levelClip_->off(PointerKind::Up, owner_, "PAN_UP_FUN");
 }
 
-bool Room::MC_HIT_FUN(int k) {
+// Tries the entries of item k's use record in order; `target` gives the clip an entry would
+// play on (its drop target `hitMc` inside it), or null where the entry's view is not shown.
+// The first entry whose checks all hold is used, and uses the item up.
+bool Room::useItem(int k, const std::function<Clip*(int target)>& clipFor) {
   const UseRecord& r = OBJECT_PROC_ARR[k];
-  int n = GME_TOPCOUNT;
-  for (size_t i = 0; i < r.flags.size(); ++i) {
-    if (i >= r.targets.size() || i >= r.labels.size()) break;
-    if (n != r.targets[i] || !GME_CLIP || GME_CLIP->currentFrame() != 2) continue;
-    Clip* interior = GME_CLIP->child("m" + std::to_string(n) + "_1");
-    Clip* hit = interior ? interior->child("hitMc") : nullptr;
-    if (!hit || !interior->standsAt(r.labels[i])) continue;
-    if (!GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*hit) || windowOpen()) continue;
+  for (size_t i = 0; i < r.flags.size() && i < r.targets.size() && i < r.labels.size(); ++i) {
+    Clip* clip = clipFor(r.targets[i]);
+    Clip* hit = clip ? clip->child("hitMc") : nullptr;
+    if (!hit || !clip->standsAt(r.labels[i])) continue;
+    if (!GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*hit)) continue;
     if (flag(r.flags[i]) != 0) continue;
     setFlag(r.flags[i]);
     DisabledFunc();
-    interior->gotoAndPlay(std::min(interior->currentFrame() + 1, interior->totalFrames()));
+    clip->gotoAndPlay(std::min(clip->currentFrame() + 1, clip->totalFrames()));
     if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
     OBJECT_SPLICE_FUN(k);
     return true;
@@ -249,25 +249,18 @@ bool Room::MC_HIT_FUN(int k) {
   return false;
 }
 
+bool Room::MC_HIT_FUN(int k) {
+  return useItem(k, [this](int zoom) -> Clip* {
+    if (GME_TOPCOUNT != zoom || !GME_CLIP || GME_CLIP->currentFrame() != 2 || windowOpen()) return nullptr;
+    return GME_CLIP->child("m" + std::to_string(zoom) + "_1");
+  });
+}
+
 bool Room::IW_HIT_FUN(int k) {
-  const UseRecord& r = OBJECT_PROC_ARR[k];
-  for (size_t i = 0; i < r.flags.size(); ++i) {
-    if (i >= r.targets.size() || i >= r.labels.size()) break;
-    int f = r.targets[i];
-    if (!windowOpen() || GME_IW_CLIP->currentFrame() != f) continue;
-    Clip* view = GME_IW_CLIP->child("in_" + std::to_string(f));
-    Clip* hit = view ? view->child("hitMc") : nullptr;
-    if (!hit || !view->standsAt(r.labels[i])) continue;
-    if (!GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*hit)) continue;
-    if (flag(r.flags[i]) != 0) continue;
-    setFlag(r.flags[i]);
-    DisabledFunc();
-    view->gotoAndPlay(std::min(view->currentFrame() + 1, view->totalFrames()));
-    if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
-    OBJECT_SPLICE_FUN(k);
-    return true;
-  }
-  return false;
+  return useItem(k, [this](int frame) -> Clip* {
+    if (!windowOpen() || GME_IW_CLIP->currentFrame() != frame) return nullptr;
+    return GME_IW_CLIP->child("in_" + std::to_string(frame));
+  });
 }
 
 // --- inspection window -----------------------------------------------------------------------

@@ -156,6 +156,7 @@ class Room {
   bool closeButtonStaysShown() const;
   void showCloseButtonIfStuck();
   void endDrag();
+  bool useItem(int k, const std::function<platform::Clip*(int target)>& clipFor);
   const ZoomView* zoomView(int n) const;
 
   const RoomData& data_;
