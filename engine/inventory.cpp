@@ -282,8 +282,7 @@ void Room::IN_WIN_FUN(int i) {
     return;
   }
   if (i < int(data_.inspectionViews.size()) && data_.inspectionViews[i].frame == i)
-    attachLabels(*view, data_.inspectionViews[i].labels, nullptr,
-                 "IN_WIN_" + std::to_string(i) + "_FUN_");
+    attachLabels(*view, data_.inspectionViews[i].labels, nullptr);
 }
 
 void Room::CLOSE_BTN_FUN() {

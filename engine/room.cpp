@@ -204,10 +204,8 @@ void Room::DOWN_SET_FUN() {
   auto m = std::move(GME_CLIP);
   GME_CLIP = nullptr;
   if (Clip* sc = m->parent()) sc->setChildIndex(m.get(), GME_ID);
-  int open = GME_TOPCOUNT;
   GME_TOPCOUNT = GME_ID = 0;
   m->gotoAndStop(1);
-  (void)open;
   BTN_VISIBLE_FUN();
   CLIP_PROCESS_FUN();
 }

@@ -145,8 +145,9 @@ class Room {
   void fault(const std::string& what) const;
   void runSteps(platform::Clip& clip, const std::string& label, const std::vector<Step>& steps,
                 const ZoomView* zoom);
-  void attachLabels(platform::Clip& clip, const std::vector<LabelScript>& labels,
-                    const ZoomView* zoom, const std::string& scriptName);
+  // Attaches the scripts of an interior's (or inspected view's) labels; `zoom` is null for an
+  // inspected view.
+  void attachLabels(platform::Clip& clip, const std::vector<LabelScript>& labels, const ZoomView* zoom);
   void armTap(platform::Clip& clip, const TapHandler& tap, const std::string& name);
   void armWheels(platform::Clip& interior, const ZoomView& z);
   void armSequence(platform::Clip& interior, const ZoomView& z);

@@ -83,11 +83,10 @@ void Room::Z_CLIP_FUN_2(int n) {
     if (!interior) fault(m->path() + " has no interior m" + num(n) + "_1");
     return;
   }
-  attachLabels(*interior, z->labels, z, "Z_" + num(n) + "_CLIP_SUB_FUN_");
+  attachLabels(*interior, z->labels, z);
 }
 
-void Room::attachLabels(Clip& clip, const std::vector<LabelScript>& labels, const ZoomView* z,
-                        const std::string&) {
+void Room::attachLabels(Clip& clip, const std::vector<LabelScript>& labels, const ZoomView* z) {
   for (const LabelScript& ls : labels) {
     std::weak_ptr<Clip> weak = clip.shared_from_this();
     clip.setLabelScript(ls.label, owner_, [this, weak, &ls, z] {
