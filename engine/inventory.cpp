@@ -40,13 +40,10 @@ void Room::SCROLL_FUN() {
   Clip* pan = levelClip_->child("PAN_MC");
   if (!pan) return;
   if (Clip* up = pan->child("Up_Arr")) {
-    up->setButtonMode(true);
-    up->on(PointerKind::Click, owner_, "Up_Arr_FUN", [this](const platform::PointerEvent&) { Up_Arr_FUN(); });
+    up->arm(owner_, "Up_Arr_FUN", [this](const platform::PointerEvent&) { Up_Arr_FUN(); });
   }
   if (Clip* down = pan->child("Down_Arr")) {
-    down->setButtonMode(true);
-    down->on(PointerKind::Click, owner_, "Down_Arr_FUN",
-             [this](const platform::PointerEvent&) { Down_Arr_FUN(); });
+    down->arm(owner_, "Down_Arr_FUN", [this](const platform::PointerEvent&) { Down_Arr_FUN(); });
   }
 }
 
@@ -76,7 +73,8 @@ void Room::OBJ_ARRANGE_FUN() {
     Clip* md = GME_PAN_CLIP->child(icon(GME_ARRAY[p]));
     Clip* slot = GME_PAN_CLIP->child("nn" + std::to_string(p));
     if (!md || !slot) {
-      fault("the panel has no " + std::string(md ? "slot nn" + std::to_string(p) : icon(GME_ARRAY[p])));
+      fault("the panel has no " +
+            std::string(md ? "slot nn" + std::to_string(p) : icon(GME_ARRAY[p])));
       continue;
     }
     md->setPosition(slot->x(), slot->y());
@@ -93,10 +91,8 @@ void Room::SINGLE_OBJECT_PROC_FUN(Clip& holder, const std::vector<int>& items) {
     if (taken(k)) {
       obj->setVisible(false);
     } else {
-      obj->setButtonMode(true);
       obj->setAttr("num", k);
-      obj->on(PointerKind::Click, owner_, "S_CLIP_FUN",
-              [this](const platform::PointerEvent& e) { S_CLIP_FUN(e); });
+      obj->arm(owner_, "S_CLIP_FUN", [this](const platform::PointerEvent& e) { S_CLIP_FUN(e); });
     }
   }
 }
@@ -106,8 +102,7 @@ void Room::S_CLIP_FUN(const platform::PointerEvent& e) {
   int k = static_cast<int>(obj.attr("num"));
   if (k < 1 || k > GME_TOTAL || taken(k)) return;
   obj.setVisible(false);
-  obj.setButtonMode(false);
-  obj.off(PointerKind::Click, owner_, "S_CLIP_FUN");
+  obj.disarm(owner_, "S_CLIP_FUN");
   OBJECTTAKE_ARR[k] = 1;
   IN_WIN_OBJ_FUN();
   GME_ARRAY.insert(GME_ARRAY.begin(), k);
@@ -118,12 +113,12 @@ void Room::S_CLIP_FUN(const platform::PointerEvent& e) {
   if (GME_PAN_CLIP)
     rt_.tweens().to(owner_, GME_PAN_CLIP, platform::TweenProp::Y, 0, 200, platform::Ease::QuadOut);
   if (GME_CAL_CLIP) {
-    platform::Point target = GME_CAL_CLIP->parent()
-                                 ? GME_CAL_CLIP->parent()->globalToLocal(kPanelSlot0)
-                                 : kPanelSlot0;
-    rt_.tweens().to(owner_, GME_CAL_CLIP, platform::TweenProp::Y, target.y, 500, platform::Ease::SineIn);
-    rt_.tweens().to(owner_, GME_CAL_CLIP, platform::TweenProp::X, target.x, 500, platform::Ease::SineIn,
-                    [this] { zoomfun1(); });
+    platform::Point target =
+        GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
+    rt_.tweens().to(owner_, GME_CAL_CLIP, platform::TweenProp::Y, target.y, 500,
+                    platform::Ease::SineIn);
+    rt_.tweens().to(owner_, GME_CAL_CLIP, platform::TweenProp::X, target.x, 500,
+                    platform::Ease::SineIn, [this] { zoomfun1(); });
   } else {
     zoomfun1();
   }
@@ -152,9 +147,9 @@ void Room::OBJECT_DRAG_FUN() {
   for (int k = 1; k <= GME_TOTAL; ++k)
     if (Clip* md = GME_PAN_CLIP->child(icon(k))) {
       md->setAttr("num", k);
-      md->setButtonMode(true);
-      md->on(PointerKind::Down, owner_, "PAN_DOWN_FUN",
-             [this](const platform::PointerEvent& e) { PAN_DOWN_FUN(e); });
+      md->arm(
+          owner_, "PAN_DOWN_FUN", [this](const platform::PointerEvent& e) { PAN_DOWN_FUN(e); },
+          PointerKind::Down);
     }
 }
 
@@ -251,7 +246,8 @@ bool Room::useItem(int k, const std::function<Clip*(int target)>& clipFor) {
 
 bool Room::MC_HIT_FUN(int k) {
   return useItem(k, [this](int zoom) -> Clip* {
-    if (GME_TOPCOUNT != zoom || !GME_CLIP || GME_CLIP->currentFrame() != 2 || windowOpen()) return nullptr;
+    if (GME_TOPCOUNT != zoom || !GME_CLIP || GME_CLIP->currentFrame() != 2 || windowOpen())
+      return nullptr;
     return GME_CLIP->child("m" + std::to_string(zoom) + "_1");
   });
 }

@@ -53,8 +53,9 @@ void Room::fault(const std::string& what) const {
 
 platform::Clip* Room::levelChild(const char* name) const {
   Clip* c = levelClip_->child(name);
-  if (!c) fault(std::string("the level clip has no ") + name + " on frame " +
-                std::to_string(levelClip_->currentFrame()));
+  if (!c)
+    fault(std::string("the level clip has no ") + name + " on frame " +
+          std::to_string(levelClip_->currentFrame()));
   return c;
 }
 
@@ -77,9 +78,7 @@ void Room::BTN_PROCESS_FUN() {
     auto& b = GME_VIS_BTNARR[i];
     if (!b) continue;
     b->setAttr("num", i);
-    b->setButtonMode(true);
-    b->on(PointerKind::Click, owner_, "BTN_PROC_ARR",
-          [this](const platform::PointerEvent& e) { BTN_PROC_ARR(e); });
+    b->arm(owner_, "BTN_PROC_ARR", [this](const platform::PointerEvent& e) { BTN_PROC_ARR(e); });
   }
 }
 
@@ -91,9 +90,7 @@ void Room::BTN_VISIBLE_FUN() {
   if (Clip* close = levelClip_->child("CloseBtn")) {
     // Hidden on every view change, unless the window could then never be closed again.
     close->setVisible(closeButtonStaysShown());
-    close->setButtonMode(true);
-    close->on(PointerKind::Click, owner_, "CLOSE_BTN_FUN",
-              [this](const platform::PointerEvent&) { CLOSE_BTN_FUN(); });
+    close->arm(owner_, "CLOSE_BTN_FUN", [this](const platform::PointerEvent&) { CLOSE_BTN_FUN(); });
   }
 }
 
@@ -144,12 +141,10 @@ void Room::ZOOM_CALL_FUN(Clip& sc, int first, int last) {
     m->setAttr("ind", sc.childIndex(m));
     ZOOM_CHECK_FUN(n);
     if (COMPLETE_ARR[n] == 0) {
-      m->setButtonMode(true);
-      m->on(PointerKind::Click, owner_, "ZOOM_PRESS_FUN",
-            [this](const platform::PointerEvent& e) { ZOOM_PRESS_FUN(e); });
+      m->arm(owner_, "ZOOM_PRESS_FUN",
+             [this](const platform::PointerEvent& e) { ZOOM_PRESS_FUN(e); });
     } else {
-      m->setButtonMode(false);
-      m->off(PointerKind::Click, owner_, "ZOOM_PRESS_FUN");
+      m->disarm(owner_, "ZOOM_PRESS_FUN");
     }
   }
 }
@@ -271,7 +266,8 @@ void Room::dumpRoom(json& o) const {
   o["GME_ARRAY"] = GME_ARRAY;
   o["OBJECTTAKE_ARR"] = placeholderRows(OBJECTTAKE_ARR);
   json proc = json::array({""});
-  for (size_t k = 1; k < OBJECT_PROC_ARR.size(); ++k) proc.push_back(useRecordTable(OBJECT_PROC_ARR[k]));
+  for (size_t k = 1; k < OBJECT_PROC_ARR.size(); ++k)
+    proc.push_back(useRecordTable(OBJECT_PROC_ARR[k]));
   o["OBJECT_PROC_ARR"] = proc;
   o["GME_PAN_CLIP"] = clip(GME_PAN_CLIP);
   o["GME_CAL_CLIP"] = clip(GME_CAL_CLIP);

@@ -172,13 +172,11 @@ void Room::armTap(Clip& holder, const TapHandler& tap, const std::string& name) 
     return;
   }
   std::weak_ptr<Clip> weakHolder = holder.shared_from_this();
-  target->setButtonMode(true);
-  target->on(PointerKind::Click, owner_, name, [this, weakHolder, tap, name](const platform::PointerEvent& e) {
+  target->arm(owner_, name, [this, weakHolder, tap, name](const platform::PointerEvent& e) {
     auto h = weakHolder.lock();
     if (!h) return;
     if (tap.setFlag) setFlag(tap.setFlag);
-    e.current->setButtonMode(false);
-    e.current->off(PointerKind::Click, owner_, name);
+    e.current->disarm(owner_, name);
     if (tap.setDown) DOWN_CLIP = h;
     if (tap.play)
       h->gotoAndPlay(tap.to);
@@ -190,8 +188,7 @@ void Room::armTap(Clip& holder, const TapHandler& tap, const std::string& name) 
 void Room::disarmPieces(Clip& interior, int count, const std::string& handler) {
   for (int i = 1; i <= count; ++i)
     if (Clip* c = interior.child("c" + num(i))) {
-      c->setButtonMode(false);
-      c->off(PointerKind::Click, owner_, handler);
+      c->disarm(owner_, handler);
     }
 }
 
@@ -207,10 +204,9 @@ void Room::armWheels(Clip& interior, const ZoomView& z) {
       continue;
     }
     c->gotoAndStop(1);
-    c->setButtonMode(true);
     int n = z.n;
-    c->on(PointerKind::Click, owner_, handler,
-          [this, n](const platform::PointerEvent& e) { NUM_CHANGE_FUN(n, *e.current); });
+    c->arm(owner_, handler,
+           [this, n](const platform::PointerEvent& e) { NUM_CHANGE_FUN(n, *e.current); });
   }
 }
 
@@ -224,7 +220,8 @@ void Room::NUM_CHANGE_FUN(int n, Clip& wheel) {
   int count = 0;
   if (flag(w.gate) == 1)
     for (int i = 1; i <= w.wheels && i <= int(w.targets.size()); ++i)
-      if (Clip* c = interior->child("c" + num(i)); c && c->currentFrame() == w.targets[i - 1]) ++count;
+      if (Clip* c = interior->child("c" + num(i)); c && c->currentFrame() == w.targets[i - 1])
+        ++count;
   if (count != w.wheels) return;
   disarmPieces(*interior, w.wheels, "NUM_CHANGE_FUN_" + num(n));
   DisabledFunc();
@@ -251,10 +248,9 @@ void Room::armSequence(Clip& interior, const ZoomView& z) {
     c->stop();
     c->setAttr("num", i);
     c->gotoAndStop(1);
-    c->setButtonMode(true);
     int n = z.n;
-    c->on(PointerKind::Click, owner_, q.handler,
-          [this, n](const platform::PointerEvent& e) { ORDER_CLICK(n, *e.current); });
+    c->arm(owner_, q.handler,
+           [this, n](const platform::PointerEvent& e) { ORDER_CLICK(n, *e.current); });
   }
 }
 

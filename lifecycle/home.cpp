@@ -10,9 +10,7 @@ void LevelController::HINT_HOME_FUN() {
   if (Clip* home = levelClip_->child("HomeMc")) {
     auto wire = [&](const char* name, const char* handler, std::function<void()> fn) {
       if (Clip* b = home->child(name)) {
-        b->setButtonMode(true);
-        b->on(platform::PointerKind::Click, owner_, handler,
-              [fn = std::move(fn)](const platform::PointerEvent&) { fn(); });
+        b->arm(owner_, handler, [fn = std::move(fn)](const platform::PointerEvent&) { fn(); });
       }
     };
     wire("hmeYesBtn", "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
@@ -57,9 +55,7 @@ void LevelController::INTERNETCHECKFUN() {
   if (Clip* pop = levelClip_->child("popUp")) {
     pop->setVisible(false);
     if (Clip* ok = pop->child("okBtn")) {
-      ok->setButtonMode(true);
-      ok->on(platform::PointerKind::Click, owner_, "okBtnFun",
-             [this](const platform::PointerEvent&) { okBtnFun(); });
+      ok->arm(owner_, "okBtnFun", [this](const platform::PointerEvent&) { okBtnFun(); });
     }
   }
   if (svc_.network)

@@ -33,9 +33,7 @@ Clip* LevelController::levelButton(const char* name, const char* handler,
                                    std::function<void()> onClick) {
   Clip* b = levelChild(name);
   if (!b) return nullptr;
-  b->setButtonMode(true);
-  b->on(PointerKind::Click, owner_, handler,
-        [fn = std::move(onClick)](const platform::PointerEvent&) { fn(); });
+  b->arm(owner_, handler, [fn = std::move(onClick)](const platform::PointerEvent&) { fn(); });
   return b;
 }
 
@@ -50,8 +48,7 @@ void LevelController::CLIP_PLAY_FUN() {
   } else {
     if (load) {
       load->gotoAndStop(1);
-      load->setButtonMode(false);
-      load->off(PointerKind::Click, owner_, "LOADBTN_Fun");
+      load->disarm(owner_, "LOADBTN_Fun");
     }
     GAME_SO->clear();
     GAME_RESET_FUN();
@@ -64,8 +61,7 @@ void LevelController::Play_level_Fun() {
   shell_.playSound("Button");
   shell_.LevelCompletbg = false;
   if (Clip* b = levelClip_->child("Play_level")) {
-    b->setButtonMode(false);
-    b->off(PointerKind::Click, owner_, "Play_level_Fun");
+    b->disarm(owner_, "Play_level_Fun");
   }
   GAME_SO->clear();
   GAME_RESET_FUN();
@@ -77,8 +73,7 @@ void LevelController::Play_level_Fun() {
 void LevelController::LOADBTN_Fun() {
   shell_.playSound("Button");
   if (Clip* b = levelClip_->child("LOADBTN")) {
-    b->setButtonMode(false);
-    b->off(PointerKind::Click, owner_, "LOADBTN_Fun");
+    b->disarm(owner_, "LOADBTN_Fun");
   }
   levelClip_->gotoAndStop(GME_FRAME);
   INIT_FUN();
@@ -156,8 +151,7 @@ void LevelController::REMOVE_LIST() {
   if (GME_PAN_CLIP)
     for (int k = 1; k <= GME_TOTAL; ++k)
       if (Clip* icon = GME_PAN_CLIP->child("md" + std::to_string(k))) {
-        icon->setButtonMode(false);
-        icon->off(PointerKind::Down, owner_, "PAN_DOWN_FUN");
+        icon->disarm(owner_, "PAN_DOWN_FUN", PointerKind::Down);
       }
   if (svc_.sound) svc_.sound->stopAll();
 }
@@ -258,10 +252,10 @@ std::vector<platform::Binding> levelBindings(const engine::RoomData& room, const
   std::vector<platform::Binding> out = {
       {p,
        {"PLAYPAGE", "a1", "a2", "a3", "FinalPage"},
-       {"Play_level", "LOADBTN", "rateBtn", "RightBtn", "LeftBtn", "UpBtn", "DownBtn", "Clip1",
-        "Clip2", "Clip3", "PAN_MC", "called", "IN_WIN_PAN", "CloseBtn", "HOME_BTN", "HINT_BTN",
-        "HomeMc", "popUp", "watch_vid", "Scoretxt", "TimeTxt", "total_txt", "again_btn",
-        "NextLevel"},
+       {"Play_level", "LOADBTN",  "rateBtn",  "RightBtn",  "LeftBtn",   "UpBtn",
+        "DownBtn",    "Clip1",    "Clip2",    "Clip3",     "PAN_MC",    "called",
+        "IN_WIN_PAN", "CloseBtn", "HOME_BTN", "HINT_BTN",  "HomeMc",    "popUp",
+        "watch_vid",  "Scoretxt", "TimeTxt",  "total_txt", "again_btn", "NextLevel"},
        who},
       {p + ".PAN_MC", {}, {"CONT_MC", "Up_Arr", "Down_Arr"}, who},
       {p + ".PAN_MC.CONT_MC", {}, icons, who},

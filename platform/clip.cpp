@@ -415,6 +415,16 @@ std::vector<std::string> Clip::handlerNames(PointerKind kind) const {
   return out;
 }
 
+void Clip::arm(OwnerRef owner, std::string name, PointerHandler fn, PointerKind kind) {
+  setButtonMode(true);
+  on(kind, std::move(owner), std::move(name), std::move(fn));
+}
+
+void Clip::disarm(const OwnerRef& owner, std::string_view name, PointerKind kind) {
+  setButtonMode(false);
+  off(kind, owner, name);
+}
+
 void Clip::onEnterFrame(OwnerRef owner, std::string name, Script fn) {
   std::erase_if(enterFrame_, [](const FrameHook& h) { return !alive(h.owner); });
   for (auto& h : enterFrame_)

@@ -157,6 +157,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool hasHandler(PointerKind kind, const OwnerRef& owner, std::string_view name) const;
   bool hasAnyHandler(PointerKind kind) const;
   std::vector<std::string> handlerNames(PointerKind kind) const;  // live handlers only
+  // Arming a clip: button mode on and a named handler (a click unless said), as every button
+  // and tap target of the game is made to react; disarming undoes both.
+  void arm(OwnerRef owner, std::string name, PointerHandler fn, PointerKind kind = PointerKind::Click);
+  void disarm(const OwnerRef& owner, std::string_view name, PointerKind kind = PointerKind::Click);
   void onEnterFrame(OwnerRef owner, std::string name, Script fn);
   bool offEnterFrame(const OwnerRef& owner, std::string_view name);
   bool hasEnterFrame() const { return !enterFrame_.empty(); }

@@ -33,23 +33,21 @@ MainClass::~MainClass() {
 
 Clip* MainClass::child(const char* name) const {
   Clip* c = GAME_MC->child(name);
-  if (!c) const_cast<MainClass*>(this)->trace(std::string("main timeline has no ") + name +
-                                               " on " + GAME_MC->currentLabel());
+  if (!c)
+    const_cast<MainClass*>(this)->trace(std::string("main timeline has no ") + name + " on " +
+                                        GAME_MC->currentLabel());
   return c;
 }
 
 Clip* MainClass::button(Clip* c, const char* handler, std::function<void()> onClick) {
   if (!c) return nullptr;
-  c->setButtonMode(true);
-  c->on(PointerKind::Click, owner_, handler,
-        [fn = std::move(onClick)](const platform::PointerEvent&) { fn(); });
+  c->arm(owner_, handler, [fn = std::move(onClick)](const platform::PointerEvent&) { fn(); });
   return c;
 }
 
 void MainClass::unbutton(Clip* c, const char* handler) {
   if (!c) return;
-  c->setButtonMode(false);
-  c->off(PointerKind::Click, owner_, handler);
+  c->disarm(owner_, handler);
 }
 
 void MainClass::trace(const std::string& line) {
@@ -65,13 +63,15 @@ void MainClass::StageInit() {
     svc_.lifecycle->deactivated.connect(owner_, "handleDeactivate", [this] { handleDeactivate(); });
   }
   if (svc_.keys)
-    svc_.keys->keyDown.connect(owner_, "handleKeys", [this](platform::KeyEvent& e) { handleKeys(e); });
+    svc_.keys->keyDown.connect(owner_, "handleKeys",
+                               [this](platform::KeyEvent& e) { handleKeys(e); });
   handleActivate();
   AdMobExample();
   GAME_START_FUN();
 }
 
-void MainClass::bindLabels(Clip& clip, std::initializer_list<std::pair<const char*, Handler>> labels) {
+void MainClass::bindLabels(Clip& clip,
+                           std::initializer_list<std::pair<const char*, Handler>> labels) {
   for (auto& [label, handler] : labels)
     clip.setLabelScript(label, owner_, [this, h = handler] { (this->*h)(); });
 }
@@ -178,9 +178,8 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     Clip* b = child(name.c_str());
     if (!b) continue;
     b->setAttr("num", n);
-    b->setButtonMode(true);
-    b->on(PointerKind::Click, owner_, "SELECT_LEVEL_FUN",
-          [this](const platform::PointerEvent& e) { SELECT_LEVEL_FUN(e); });
+    b->arm(owner_, "SELECT_LEVEL_FUN",
+           [this](const platform::PointerEvent& e) { SELECT_LEVEL_FUN(e); });
     b->gotoAndStop(unlocked[n] ? 1 : 2);
   }
 }
@@ -188,7 +187,8 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
 void MainClass::SELECT_LEVEL_FUN(const platform::PointerEvent& e) {
   SELECT_CLIP = e.current->shared_from_this();
   LEVEL_NUM = static_cast<int>(e.current->attr("num"));
-  bool open = LEVEL_NUM == 1 || (LEVEL_NUM == 2 && LevelAdShow2) || (LEVEL_NUM == 3 && LevelAdShow3);
+  bool open =
+      LEVEL_NUM == 1 || (LEVEL_NUM == 2 && LevelAdShow2) || (LEVEL_NUM == 3 && LevelAdShow3);
   if (open)
     GAME_MC->gotoAndStop("a5");
   else
@@ -418,13 +418,17 @@ std::vector<platform::Binding> MainClass::bindings() {
       {"level_ad", {}, {"levelYes", "levelNo"}, "MainClass"},
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
-      {"StartGameMc", {"a1", "a2", "a3"}, {"MainGameMc1", "MainGameMc2", "MainGameMc3"}, "MainClass"},
+      {"StartGameMc",
+       {"a1", "a2", "a3"},
+       {"MainGameMc1", "MainGameMc2", "MainGameMc3"},
+       "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},
       {"nMc.ins", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
   };
   const engine::RoomData* rooms[] = {&rooms::level1(), &rooms::level2(), &rooms::level3()};
   for (int n = 1; n <= 3; ++n)
-    for (auto& x : lifecycle::levelBindings(*rooms[n - 1], "StartGameMc.MainGameMc" + std::to_string(n)))
+    for (auto& x :
+         lifecycle::levelBindings(*rooms[n - 1], "StartGameMc.MainGameMc" + std::to_string(n)))
       b.push_back(std::move(x));
   return b;
 }
