@@ -241,7 +241,7 @@ json useRecordTable(const UseRecord& r) {
 }
 
 void Room::dumpRoom(json& o) const {
-  auto clip = [](const platform::ClipPtr& c) { return c ? json(c->path()) : json(nullptr); };
+  const auto& clip = clipPath;
   o["GME_FRAME"] = GME_FRAME;
   o["GME_TOPCOUNT"] = GME_TOPCOUNT;
   o["GME_ID"] = GME_ID;

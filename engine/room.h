@@ -172,6 +172,11 @@ class Room {
 // What a room's descriptions bind in the assets below the level clip at `levelPath`.
 std::vector<platform::Binding> roomBindings(const RoomData& room, const std::string& levelPath);
 
+// A clip field as the driver dumps it: the clip's path, or null.
+inline nlohmann::json clipPath(const platform::ClipPtr& c) {
+  return c ? nlohmann::json(c->path()) : nlohmann::json(nullptr);
+}
+
 // JSON form of the tables, with their placeholders: what the store and the driver see.
 nlohmann::json placeholderList(const std::vector<int>& oneBased);
 nlohmann::json placeholderRows(const std::vector<int>& oneBased);  // each value as ["", v]

@@ -11,14 +11,18 @@ LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr
                                  LevelContext ctx)
     : engine::Room(room, std::move(levelClip), ctx.shell, ctx.runtime, ctx.services), ctx_(ctx) {
   GAME_SO = ctx_.stores.open(room.storeName);
-  GME_VIS_BTNARR = {nullptr, levelClip_->childPtr("RightBtn"), levelClip_->childPtr("LeftBtn"),
-                    levelClip_->childPtr("UpBtn"), levelClip_->childPtr("DownBtn")};
+  GME_VIS_BTNARR = directionButtons();
   if (Clip* load = levelClip_->child("LOADBTN"))
     load->gotoAndStop(GAME_SO->size() > 0 && !checkSave() ? 2 : 1);
   CLIP_PROCESS_FUN();
 }
 
 LevelController::~LevelController() = default;
+
+std::array<platform::ClipPtr, 5> LevelController::directionButtons() const {
+  return {nullptr, levelClip_->childPtr("RightBtn"), levelClip_->childPtr("LeftBtn"),
+          levelClip_->childPtr("UpBtn"), levelClip_->childPtr("DownBtn")};
+}
 
 void LevelController::CLIP_PROCESS_FUN() {
   Clip& c = *levelClip_;
@@ -86,8 +90,7 @@ void LevelController::INIT_FUN() {
     if (Clip* c = levelChild(name)) c->setVisible(false);
   if (Clip* win = levelClip_->child("IN_WIN_PAN")) win->gotoAndStop("empty");
   GME_STARTED = true;
-  GME_VIS_BTNARR = {nullptr, levelClip_->childPtr("RightBtn"), levelClip_->childPtr("LeftBtn"),
-                    levelClip_->childPtr("UpBtn"), levelClip_->childPtr("DownBtn")};
+  GME_VIS_BTNARR = directionButtons();
   IN_WIN_PAN_FUN();
   BTN_VISIBLE_FUN();
   BTN_PROCESS_FUN();

@@ -99,6 +99,8 @@ class LevelController : public engine::Room {
   nlohmann::json dump() const;
 
  protected:
+  // GME_VIS_BTNARR as the level clip's current frame holds it: entries 1..4.
+  std::array<platform::ClipPtr, 5> directionButtons() const;
   bool tickCounts() const;
   void startTimers();
   void stopTimers();

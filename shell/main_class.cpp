@@ -436,9 +436,7 @@ std::vector<platform::Binding> MainClass::bindings() {
 // --- dump ------------------------------------------------------------------------------------
 
 nlohmann::json MainClass::dump() const {
-  auto clip = [](const platform::ClipPtr& c) {
-    return c ? nlohmann::json(c->path()) : nlohmann::json(nullptr);
-  };
+  const auto& clip = engine::clipPath;
   auto obj = [](const auto& slot) {
     return slot ? nlohmann::json("Level" + std::to_string(slot->level())) : nlohmann::json(nullptr);
   };
