@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 
 namespace app {
@@ -285,7 +286,7 @@ json Driver::command(const std::string& text) {
       }
       platform::PixelBuffer buffer(width, height);
       platform::Renderer renderer(stage);
-      renderer.renderFull(buffer);
+      renderFullInto(renderer, buffer);
       std::string why;
       if (!buffer.writePng(w[1], &why)) throw CommandError(why);
       a["file"] = w[1];

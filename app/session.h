@@ -11,9 +11,9 @@
 #include <string>
 
 #include "shell/settings.h"
-#include "platform/headless.h"
+#include "headless/headless.h"
 #include "platform/runtime.h"
-#include "platform/sim_ads.h"
+#include "headless/sim_ads.h"
 
 namespace platform {
 class StoreFolder;

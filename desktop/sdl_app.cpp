@@ -14,7 +14,8 @@
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/sdl_services.h"
-#include "platform/headless.h"
+#include "headless/headless.h"
+#include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 
 #include <cairo.h>
@@ -297,7 +298,7 @@ bool WindowApp::draw() {
   if (!buffer_ || !texture_) return false;
   bool advert = advertShowing();
   if (advert || advertDrawn_) renderer_->invalidate();  // the overlay comes or goes: all anew
-  const auto& stats = renderer_->render(*buffer_);
+  const auto& stats = renderInto(*renderer_, *buffer_);
   bool changed = !stats.skipped || advert != advertDrawn_;
   if (advert) drawAdvert();
   if (advert != advertDrawn_) fullUpload_ = true;

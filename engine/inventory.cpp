@@ -162,7 +162,7 @@ void Room::PAN_DOWN_FUN(const platform::PointerEvent& e) {
   GME_IN_WIN_PRESSED = false;
   GME_IN_WIN_NUM = 0;
   for (int i = 1; i < int(GME_IN_WIN_ARR.size()); ++i) {
-    if (k == GME_IN_WIN_ARR[i] && !shell_.HOME_PRESSED && GME_IW_CLIP &&
+    if (k == GME_IN_WIN_ARR[i] && !host_.homePromptOpen() && GME_IW_CLIP &&
         (!windowOpen() || GME_IW_CLIP->currentFrame() == i)) {
       GME_IN_WIN_PRESSED = true;
       GME_IN_WIN_NUM = i;
@@ -175,7 +175,7 @@ void Room::PAN_DOWN_FUN(const platform::PointerEvent& e) {
     return;
   }
   if (k < 1 || k >= int(OBJECT_PROC_ARR.size()) || OBJECT_PROC_ARR[k].kind == UseRecord::Empty ||
-      shell_.HOME_PRESSED || !GME_CAL_CLIP)
+      host_.homePromptOpen() || !GME_CAL_CLIP)
     return;
   PAN_PRESSED = true;
   GME_CAL_CLIP->gotoAndStop(k);

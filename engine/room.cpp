@@ -8,9 +8,9 @@ using nlohmann::json;
 using platform::Clip;
 using platform::PointerKind;
 
-Room::Room(const RoomData& data, platform::ClipPtr levelClip, lifecycle::ShellContract& shell,
+Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
            platform::Runtime& rt, platform::Services services)
-    : data_(data), shell_(shell), rt_(rt), svc_(services), levelClip_(std::move(levelClip)) {
+    : data_(data), host_(host), rt_(rt), svc_(services), levelClip_(std::move(levelClip)) {
   resetRoomTables();
   Z_CLIP.assign(data_.zooms + 1, nullptr);
   for (int n = 1; n <= data_.zooms; ++n)
@@ -70,8 +70,8 @@ void Room::setFlag(int id) {
     fault("event flag " + std::to_string(id) + " is outside 1.." + std::to_string(data_.flags));
 }
 
-void Room::DisabledFunc() { shell_.Main_DisabledFunc(); }
-void Room::EnabledFunc() { shell_.Main_EnabledFunc(); }
+void Room::DisabledFunc() { host_.disableInput(); }
+void Room::EnabledFunc() { host_.enableInput(); }
 
 void Room::BTN_PROCESS_FUN() {
   for (int i = 1; i <= 4; ++i) {
@@ -125,7 +125,7 @@ void Room::sceneEntry(int s) {
     ZOOM_CALL_FUN(*sc, first, last);
   }
   ZOOM_SHOTS_FUN(s);
-  HINT_HOME_FUN();
+  host_.HINT_HOME_FUN();
 }
 
 void Room::ZOOM_CALL_FUN(Clip& sc, int first, int last) {
@@ -202,7 +202,7 @@ void Room::DOWN_SET_FUN() {
   GME_TOPCOUNT = GME_ID = 0;
   m->gotoAndStop(1);
   BTN_VISIBLE_FUN();
-  CLIP_PROCESS_FUN();
+  host_.CLIP_PROCESS_FUN();
 }
 
 void Room::ZOOM_SHOTS_FUN(int s) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/host.h"
 #include "engine/room_data.h"
-#include "lifecycle/shell_contract.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -19,7 +19,7 @@ namespace engine {
 
 class Room {
  public:
-  Room(const RoomData& data, platform::ClipPtr levelClip, lifecycle::ShellContract& shell,
+  Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
        platform::Runtime& rt, platform::Services services);
   virtual ~Room();
   Room(const Room&) = delete;
@@ -131,13 +131,6 @@ class Room {
   bool taken(int k) const { return k > 0 && k < int(OBJECTTAKE_ARR.size()) && OBJECTTAKE_ARR[k]; }
 
  protected:
-  // Lifecycle operations the room reaches (the level controller provides them).
-  virtual void HINT_HOME_FUN() = 0;
-  virtual void CLIP_PROCESS_FUN() = 0;
-  virtual void doorOpening(int doorOpenFlag) = 0;
-  virtual void doorOpen() = 0;
-  virtual void doorAlreadyOpen() = 0;
-
   void sceneEntry(int scene);
   platform::Clip* levelChild(const char* name) const;
   platform::Clip* scene() const;  // the current scene clip
@@ -161,7 +154,7 @@ class Room {
   const ZoomView* zoomView(int n) const;
 
   const RoomData& data_;
-  lifecycle::ShellContract& shell_;
+  RoomHost& host_;
   platform::Runtime& rt_;
   platform::Services svc_;
   platform::ClipPtr levelClip_;

@@ -335,14 +335,14 @@ void Room::sceneStateDoor(const ZoomView& z, Clip& m) {
     else if (flag(d.closed) == 1)
       dr->gotoAndPlay("a2");
   });
-  door->setLabelScript("a2", owner_, [this, d] { doorOpening(d.open); });
+  door->setLabelScript("a2", owner_, [this, d] { host_.doorOpening(d.open); });
   door->setLabelScript("a3", owner_, [this, weak] {
     if (auto dr = weak.lock()) dr->gotoAndStop("a3");
-    doorOpen();
+    host_.doorOpen();
   });
   door->setLabelScript("a4", owner_, [this, weak] {
     if (auto dr = weak.lock()) dr->gotoAndStop("a4");
-    doorAlreadyOpen();
+    host_.doorAlreadyOpen();
   });
 }
 

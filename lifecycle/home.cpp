@@ -22,23 +22,23 @@ void LevelController::HINT_HOME_FUN() {
 }
 
 void LevelController::HINT_CLICK_FUN() {
-  shell_.playSound("Button");
-  shell_.HINT_PRESSED = true;
-  shell_.HINT_CHECK_FUN();
+  ctx_.shell.playSound("Button");
+  ctx_.shell.HINT_PRESSED = true;
+  ctx_.shell.HINT_CHECK_FUN();
   if (Clip* v = levelClip_->child("watch_vid")) v->setVisible(false);
 }
 
 void LevelController::HOME_CLICK_FUN() {
-  shell_.playSound("Button");
-  shell_.HOME_PRESSED = true;
+  ctx_.shell.playSound("Button");
+  ctx_.shell.HOME_PRESSED = true;
   if (Clip* h = levelClip_->child("HomeMc")) h->setVisible(true);
 }
 
 void LevelController::HOME_YES_FUN() {
-  shell_.playSound("Button");
+  ctx_.shell.playSound("Button");
   SAVE_FUN();
   if (Clip* h = levelClip_->child("HomeMc")) h->setVisible(false);
-  ShellContract& shell = shell_;  // this controller is dropped by the next line
+  ShellContract& shell = ctx_.shell;  // this controller is dropped by the next line
   shell.dropLevel(*this);
   shell.HOME_PRESSED = false;
   shell.GAME_STARTED = false;
@@ -46,8 +46,8 @@ void LevelController::HOME_YES_FUN() {
 }
 
 void LevelController::HOME_NO_FUN() {
-  shell_.playSound("Button");
-  shell_.HOME_PRESSED = false;
+  ctx_.shell.playSound("Button");
+  ctx_.shell.HOME_PRESSED = false;
   if (Clip* h = levelClip_->child("HomeMc")) h->setVisible(false);
 }
 
@@ -71,13 +71,13 @@ void LevelController::isConnectionOn() {
       }
   if (hasWifi) {
     if (Clip* pop = levelClip_->child("popUp")) pop->setVisible(false);
-    if (shell_.gameInterPause) {
-      shell_.gameInterPause = false;
-      shell_.destroyAd();
-      shell_.banner_new();
+    if (ctx_.shell.gameInterPause) {
+      ctx_.shell.gameInterPause = false;
+      ctx_.shell.destroyAd();
+      ctx_.shell.banner_new();
     }
   } else if (levelClip_->currentFrame() != 1) {
-    shell_.gameInterPause = true;
+    ctx_.shell.gameInterPause = true;
     rt_.clock().after(owner_, 1000, [this] {
       if (svc_.sound) svc_.sound->stopAll();
       if (Clip* pop = levelClip_->child("popUp")) pop->setVisible(true);
@@ -86,7 +86,7 @@ void LevelController::isConnectionOn() {
 }
 
 void LevelController::okBtnFun() {
-  shell_.playSound("Button");
+  ctx_.shell.playSound("Button");
   // Quitting from the offline popup keeps what was played since the last save, as the exit
   // dialog's Yes does.
   SAVE_FUN();

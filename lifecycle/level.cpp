@@ -9,7 +9,7 @@ using platform::PointerKind;
 
 LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr levelClip,
                                  LevelContext ctx)
-    : engine::Room(room, std::move(levelClip), ctx.shell, ctx.runtime, ctx.services), ctx_(ctx) {
+    : engine::Room(room, std::move(levelClip), *this, ctx.runtime, ctx.services), ctx_(ctx) {
   GAME_SO = ctx_.stores.open(room.storeName);
   GME_VIS_BTNARR = directionButtons();
   if (Clip* load = levelClip_->child("LOADBTN"))
@@ -58,12 +58,12 @@ void LevelController::CLIP_PLAY_FUN() {
     GAME_RESET_FUN();
   }
   levelButton("Play_level", "Play_level_Fun", [this] { Play_level_Fun(); });
-  levelButton("rateBtn", "rateBtnFun", [this] { shell_.playSound("Button"); });
+  levelButton("rateBtn", "rateBtnFun", [this] { ctx_.shell.playSound("Button"); });
 }
 
 void LevelController::Play_level_Fun() {
-  shell_.playSound("Button");
-  shell_.LevelCompletbg = false;
+  ctx_.shell.playSound("Button");
+  ctx_.shell.LevelCompletbg = false;
   if (Clip* b = levelClip_->child("Play_level")) {
     b->disarm(owner_, "Play_level_Fun");
   }
@@ -75,7 +75,7 @@ void LevelController::Play_level_Fun() {
 }
 
 void LevelController::LOADBTN_Fun() {
-  shell_.playSound("Button");
+  ctx_.shell.playSound("Button");
   if (Clip* b = levelClip_->child("LOADBTN")) {
     b->disarm(owner_, "LOADBTN_Fun");
   }
@@ -85,7 +85,7 @@ void LevelController::LOADBTN_Fun() {
 }
 
 void LevelController::INIT_FUN() {
-  shell_.GAME_STARTED = true;
+  ctx_.shell.GAME_STARTED = true;
   for (const char* name : {"watch_vid", "HomeMc", "popUp"})
     if (Clip* c = levelChild(name)) c->setVisible(false);
   if (Clip* win = levelClip_->child("IN_WIN_PAN")) win->gotoAndStop("empty");
@@ -106,8 +106,8 @@ void LevelController::INIT_FUN() {
 }
 
 void LevelController::GAME_RESET_FUN() {
-  shell_.preloadInterstitialAd();
-  shell_.adIsshowed = false;
+  ctx_.shell.preloadInterstitialAd();
+  ctx_.shell.adIsshowed = false;
   GameComplete = SAME_HIT_ARR = GME_STARTED = GME_FINKEY = false;
   SameCount = GME_TOPCOUNT = GME_ID = GME_IN_WIN_NUM = 0;
   GME_FRAME = 2;
@@ -115,8 +115,8 @@ void LevelController::GAME_RESET_FUN() {
 }
 
 bool LevelController::tickCounts() const {
-  return shell_.GAME_STARTED && !shell_.HINT_PRESSED && !shell_.GAME_DEACTIVE &&
-         !shell_.HOME_PRESSED && !shell_.gameInterPause;
+  return ctx_.shell.GAME_STARTED && !ctx_.shell.HINT_PRESSED && !ctx_.shell.GAME_DEACTIVE &&
+         !ctx_.shell.HOME_PRESSED && !ctx_.shell.gameInterPause;
 }
 
 void LevelController::startTimers() {
@@ -150,7 +150,7 @@ void LevelController::timerFun() {
 
 void LevelController::REMOVE_LIST() {
   stopTimers();
-  shell_.GAME_STARTED = false;
+  ctx_.shell.GAME_STARTED = false;
   if (GME_PAN_CLIP)
     for (int k = 1; k <= GME_TOTAL; ++k)
       if (Clip* icon = GME_PAN_CLIP->child("md" + std::to_string(k))) {
@@ -164,14 +164,14 @@ void LevelController::FINAL_PAGE_FUN() {
   if (Clip* t = levelChild("total_txt")) t->setText(std::to_string(Score));
   EnabledFunc();
   GAME_RESET_FUN();
-  if (shell_.ADSCLIP) {
-    shell_.ADSCLIP->gotoAndStop("a1");
-    shell_.ADSCLIP->setVisible(true);
+  if (ctx_.shell.ADSCLIP) {
+    ctx_.shell.ADSCLIP->gotoAndStop("a1");
+    ctx_.shell.ADSCLIP->setVisible(true);
   }
   TIMECNT = 480;
   GAME_SO->clear();
   levelButton("again_btn", "AGAINBTN_FUN", [this] { AGAINBTN_FUN(); });
-  levelButton("rateBtn", "rateBtnFun", [this] { shell_.playSound("Button"); });
+  levelButton("rateBtn", "rateBtnFun", [this] { ctx_.shell.playSound("Button"); });
   levelButton("NextLevel", "NextLevelFun", [this] { NextLevelFun(); });
 }
 
@@ -188,9 +188,9 @@ void LevelController::NextLevelFun() {
   GAME_SO->clear();
   rt_.clock().stop(gid);
   if (svc_.sound) svc_.sound->stopAll();
-  shell_.HOME_PRESSED = false;
-  shell_.GAME_STARTED = false;
-  ShellContract& shell = shell_;  // this controller is dropped by the next line
+  ctx_.shell.HOME_PRESSED = false;
+  ctx_.shell.GAME_STARTED = false;
+  ShellContract& shell = ctx_.shell;  // this controller is dropped by the next line
   shell.dropLevel(*this);
   shell.Level_next();
 }
@@ -200,15 +200,15 @@ void LevelController::doorOpening(int doorOpenFlag) {
   DisabledFunc();
   if (GME_VIS_BTNARR[1]) GME_VIS_BTNARR[1]->setVisible(false);
   if (GME_VIS_BTNARR[2]) GME_VIS_BTNARR[2]->setVisible(false);
-  shell_.LevelCompletbg = true;
+  ctx_.shell.LevelCompletbg = true;
 }
 
 void LevelController::doorOpen() {
-  shell_.trace("ad here");
-  if (!shell_.ADSCLIP) return;
-  shell_.ADSCLIP->setVisible(true);
-  shell_.ADSCLIP->gotoAndStop("a2");  // its script binds the inner clip as ADS_SUBCLIP
-  if (shell_.ADS_SUBCLIP) shell_.ADS_SUBCLIP->gotoAndPlay("a2");
+  ctx_.shell.trace("ad here");
+  if (!ctx_.shell.ADSCLIP) return;
+  ctx_.shell.ADSCLIP->setVisible(true);
+  ctx_.shell.ADSCLIP->gotoAndStop("a2");  // its script binds the inner clip as ADS_SUBCLIP
+  if (ctx_.shell.ADS_SUBCLIP) ctx_.shell.ADS_SUBCLIP->gotoAndPlay("a2");
 }
 
 void LevelController::doorAlreadyOpen() {
@@ -244,6 +244,17 @@ Level3::Level3(platform::ClipPtr clip, LevelContext ctx)
 }  // namespace lifecycle
 
 namespace lifecycle {
+
+const engine::RoomData& roomOf(int level) {
+  switch (level) {
+    case 2:
+      return rooms::level2();
+    case 3:
+      return rooms::level3();
+    default:
+      return rooms::level1();
+  }
+}
 
 std::vector<platform::Binding> levelBindings(const engine::RoomData& room, const std::string& p) {
   std::string who = "Level" + std::to_string(room.level);

@@ -25,7 +25,8 @@ struct LevelContext {
   platform::StoreFolder& stores;
 };
 
-class LevelController : public engine::Room {
+// The controller hosts its room: it is the room's RoomHost, and reaches the shell for it.
+class LevelController : public engine::RoomHost, public engine::Room {
  public:
   LevelController(const engine::RoomData& room, platform::ClipPtr levelClip, LevelContext ctx);
   ~LevelController() override;
@@ -42,6 +43,11 @@ class LevelController : public engine::Room {
   bool hasWifi = false;
 
   int level() const { return data().level; }
+
+  // --- what the room asks of its host ----------------------------------------------------
+  bool homePromptOpen() const override { return ctx_.shell.HOME_PRESSED; }
+  void disableInput() override { ctx_.shell.Main_DisabledFunc(); }
+  void enableInput() override { ctx_.shell.Main_EnabledFunc(); }
 
   // --- start page and set-up ---------------------------------------------------------
   void CLIP_PROCESS_FUN() override;
@@ -126,6 +132,8 @@ class Level3 : public LevelController {
 }  // namespace lifecycle
 
 namespace lifecycle {
+// The room of level n (1..3): the rooms are the level layer's to choose.
+const engine::RoomData& roomOf(int level);
 // What a level controller binds on its level clip (reached by `path` from the main timeline).
 std::vector<platform::Binding> levelBindings(const engine::RoomData& room, const std::string& path);
 }  // namespace lifecycle

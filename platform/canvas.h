@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,11 @@ class Canvas {
   // Size of the target in device pixels.
   virtual int width() const = 0;
   virtual int height() const = 0;
+  // Which pixels this canvas draws on: two canvases on the same pixels give the same id, so an
+  // incremental renderer knows when the pixels it drew last are still there.
+  virtual uint64_t targetId() const = 0;
+  // The largest side of a layer the backend can make.
+  virtual int maxLayerSide() const = 0;
 
   // --- state: matrix and clip, saved and restored together --------------------------
   virtual void save() = 0;

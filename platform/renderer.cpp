@@ -465,7 +465,7 @@ struct Renderer::Impl {
     item.bounds = {tx + item.lx, ty + item.ly, w, h};
     // A layer far larger than the target (a hugely scaled clip) is drawn as vectors instead.
     int64_t targetArea = int64_t(canvas.width()) * canvas.height();
-    item.cacheable = w <= PixelBuffer::kMaxSide && h <= PixelBuffer::kMaxSide &&
+    item.cacheable = w <= canvas.maxLayerSide() && h <= canvas.maxLayerSide() &&
                      w * h <= std::max<int64_t>(4 * targetArea, int64_t(1) << 20);
     return true;
   }
@@ -504,8 +504,8 @@ struct Renderer::Impl {
     item.bounds =
         IRect{content.x - mx, content.y - my, content.w + 2 * mx, content.h + 2 * my}.intersected(
             reach);
-    item.cacheable = !item.bounds.empty() && item.bounds.w <= PixelBuffer::kMaxSide &&
-                     item.bounds.h <= PixelBuffer::kMaxSide;
+    item.cacheable = !item.bounds.empty() && item.bounds.w <= canvas.maxLayerSide() &&
+                     item.bounds.h <= canvas.maxLayerSide();
     // The glow's picture is decided by its filter and by where and what its subtree draws
     // relative to it; moving the whole clip by whole pixels keeps the signature.
     Hasher h;
@@ -770,21 +770,9 @@ void Renderer::setBackground(const Color& c) {
 
 const Color& Renderer::background() const { return impl_->background; }
 
-const FrameStats& Renderer::render(PixelBuffer& buffer) {
-  CairoCanvas canvas(buffer);
-  impl_->renderIncremental(canvas, buffer.id());
-  return impl_->stats;
-}
-
 const FrameStats& Renderer::render(Canvas& target) {
-  // Any id no pixel buffer has: one canvas target per renderer.
-  impl_->renderIncremental(target, ~uint64_t(0));
+  impl_->renderIncremental(target, target.targetId());
   return impl_->stats;
-}
-
-void Renderer::renderFull(PixelBuffer& buffer) {
-  CairoCanvas canvas(buffer);
-  impl_->renderDirect(canvas);
 }
 
 void Renderer::renderFull(Canvas& target) { impl_->renderDirect(target); }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/cairo_canvas.h"
 #include "platform/canvas.h"
 #include "platform/stage.h"
 
@@ -39,13 +38,10 @@ class Renderer {
   const Color& background() const;
 
   // The cached, incremental path. The target must keep its pixels from one call to the next;
-  // a different buffer (or a new size) is repainted whole.
-  const FrameStats& render(PixelBuffer& buffer);
-  // The same on a canvas of another backend; one renderer serves one such target.
+  // a canvas on other pixels (another targetId) or of a new size is repainted whole.
   const FrameStats& render(Canvas& target);
 
   // Every vector, straight onto the target. Leaves the incremental state alone.
-  void renderFull(PixelBuffer& buffer);
   void renderFull(Canvas& target);
 
   // The next render repaints everything (say, after the target's pixels were changed).

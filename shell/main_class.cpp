@@ -1,6 +1,5 @@
 #include "shell/main_class.h"
 
-#include "rooms/rooms.h"
 
 namespace shell {
 
@@ -425,10 +424,9 @@ std::vector<platform::Binding> MainClass::bindings() {
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},
       {"nMc.ins", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
   };
-  const engine::RoomData* rooms[] = {&rooms::level1(), &rooms::level2(), &rooms::level3()};
   for (int n = 1; n <= 3; ++n)
-    for (auto& x :
-         lifecycle::levelBindings(*rooms[n - 1], "StartGameMc.MainGameMc" + std::to_string(n)))
+    for (auto& x : lifecycle::levelBindings(lifecycle::roomOf(n),
+                                            "StartGameMc.MainGameMc" + std::to_string(n)))
       b.push_back(std::move(x));
   return b;
 }

@@ -17,7 +17,7 @@
 #include "desktop/sdl_services.h"
 #include "game_fixture.h"
 #include "platform/assets.h"
-#include "platform/headless.h"
+#include "headless/headless.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 
 using namespace platform;
@@ -165,8 +166,8 @@ TEST(Render, PixelsAtKnownPoints) {
     if (it == shots.end()) {
       it = shots.emplace(std::pair{c.w, c.h}, Shot{PixelBuffer(c.w, c.h), PixelBuffer(c.w, c.h)})
                .first;
-      r.render(it->second.cached);
-      r.renderFull(it->second.full);
+      renderInto(r, it->second.cached);
+      renderFullInto(r, it->second.full);
       EXPECT_TRUE(samePicture(it->second.cached, it->second.full, 3)) << c.w << "x" << c.h;
     }
     const PixelBuffer &cached = it->second.cached, &full = it->second.full;
@@ -183,14 +184,14 @@ TEST(Render, TextFieldInksInsideItsBox) {
   Scene s;
   Renderer r(*s.stage);
   PixelBuffer b(800, 480);
-  r.renderFull(b);
+  renderFullInto(r, b);
   Ink inside = inkIn(b, 20, 300, 320, 340);
   EXPECT_GT(inside.count, 60) << "no text ink in the field's box";
   EXPECT_EQ(inkIn(b, 0, 280, 800, 300).count, 0) << "text ink above its box";
   EXPECT_EQ(inkIn(b, 0, 340, 590, 360).count, 0) << "text ink below its box";
   // Stretched, the ink stays inside the stretched box.
   PixelBuffer wide(1600, 480);
-  r.renderFull(wide);
+  renderFullInto(r, wide);
   Ink stretched = inkIn(wide, 40, 300, 640, 340);
   EXPECT_GT(stretched.maxX - stretched.minX, (inside.maxX - inside.minX) * 3 / 2)
       << "text not stretched with the stage";
@@ -212,7 +213,7 @@ TEST(Render, TextAlignmentBaselineLinesAndBold) {
   Scene s(kTexts);
   Renderer r(*s.stage);
   PixelBuffer b(800, 480);
-  r.render(b);
+  renderInto(r, b);
   Ink left = inkIn(b, 0, 0, 590, 70), center = inkIn(b, 0, 80, 590, 150),
       right = inkIn(b, 0, 160, 590, 230);
   ASSERT_GT(left.count, 0);
@@ -271,8 +272,8 @@ TEST(Render, GlowGreensPixelsJustOutsideTheShape) {
     s.clip("sq").setGlow(c.glow);
     Renderer r(*s.stage);
     PixelBuffer cached(800, 480), full(800, 480);
-    r.render(cached);
-    r.renderFull(full);
+    renderInto(r, cached);
+    renderFullInto(r, full);
     for (const PixelBuffer* b : {&cached, &full}) {
       const char* path = b == &cached ? "cached" : "full";
       Rgba8 near = b->rgba(296, 220), below = b->rgba(320, 243);
@@ -292,8 +293,8 @@ TEST(Render, GlowGreensPixelsJustOutsideTheShape) {
   s.clip("t").setGlow(gameGlow);
   Renderer r(*s.stage);
   PixelBuffer cached(800, 480), full(800, 480);
-  r.render(cached);
-  r.renderFull(full);
+  renderInto(r, cached);
+  renderFullInto(r, full);
   EXPECT_GT(greenPixels(full, 480, 180, 720, 260), 200) << "a glowing text field has no glow";
   EXPECT_TRUE(samePicture(cached, full, 3)) << "glowing text field";
 }
@@ -302,7 +303,7 @@ TEST(Render, CachedFramesMatchTheFullRedrawAfterEachChange) {
   Scene s;
   Renderer r(*s.stage);
   PixelBuffer cached(800, 480), full(800, 480);
-  r.render(cached);
+  renderInto(r, cached);
   struct Step {
     const char* what;  // the change whose repaint the cached path could get wrong
     std::function<void(Scene&)> change;
@@ -369,8 +370,8 @@ TEST(Render, CachedFramesMatchTheFullRedrawAfterEachChange) {
   };
   for (const Step& step : steps) {
     step.change(s);
-    const FrameStats& st = r.render(cached);
-    r.renderFull(full);
+    const FrameStats& st = renderInto(r, cached);
+    renderFullInto(r, full);
     EXPECT_FALSE(st.skipped) << step.what;
     EXPECT_TRUE(samePicture(cached, full, 3)) << step.what;
     EXPECT_LT(r.cachedBytes(), size_t(64) << 20) << step.what << ": the layer cache ballooned";
@@ -384,13 +385,13 @@ TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {
   Scene s;
   Renderer r(*s.stage);
   PixelBuffer b(800, 480);
-  EXPECT_TRUE(r.render(b).full) << "first frame into a buffer must paint all of it";
-  const FrameStats& idle = r.render(b);
+  EXPECT_TRUE(renderInto(r, b).full) << "first frame into a buffer must paint all of it";
+  const FrameStats& idle = renderInto(r, b);
   EXPECT_TRUE(idle.skipped) << "a frame without changes did work";
   EXPECT_TRUE(idle.dirty.empty());
 
   s.clip("mover").setX(605);
-  const FrameStats& moved = r.render(b);
+  const FrameStats& moved = renderInto(r, b);
   ASSERT_FALSE(moved.full);
   double area = 0;
   Rect covered;
@@ -403,7 +404,7 @@ TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {
   EXPECT_GE(covered.bottom(), 360);
 
   PixelBuffer other(800, 480);
-  EXPECT_TRUE(r.render(other).full) << "a different buffer must be painted whole";
+  EXPECT_TRUE(renderInto(r, other).full) << "a different buffer must be painted whole";
 }
 
 TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
@@ -417,8 +418,8 @@ TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
   s.clip("over").setX(1e300);
   Renderer r(*s.stage);
   PixelBuffer cached(800, 480), full(800, 480);
-  r.render(cached);
-  r.renderFull(full);
+  renderInto(r, cached);
+  renderFullInto(r, full);
   for (const PixelBuffer* b : {&cached, &full}) {
     EXPECT_EQ(b->rgba(610, 310), kRed) << "the clip after the broken ones was not drawn";
     EXPECT_EQ(b->rgba(430, 170), kBlack) << "a clip scaled to nothing was drawn";

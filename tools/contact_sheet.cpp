@@ -8,6 +8,7 @@
 
 #include "app/session.h"
 #include "platform/assets.h"
+#include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 #include "platform/stage.h"
 #include "rooms/rooms.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
   }
   PixelBuffer buffer(int(sheetLib->stageWidth), int(sheetLib->stageHeight));
   Renderer renderer(stage);
-  renderer.renderFull(buffer);
+  renderFullInto(renderer, buffer);
   std::string why;
   if (!buffer.writePng(out.string(), &why)) {
     std::cerr << "contact-sheet: " << why << "\n";

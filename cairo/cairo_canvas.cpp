@@ -1,4 +1,4 @@
-#include "platform/cairo_canvas.h"
+#include "cairo/cairo_canvas.h"
 
 #include <dlfcn.h>
 
@@ -215,7 +215,7 @@ bool PixelBuffer::writePng(const std::string& path, std::string* error) const {
 
 // --- CairoCanvas ------------------------------------------------------------------------
 
-CairoCanvas::CairoCanvas(PixelBuffer& buffer) : CairoCanvas(buffer.surface()) {}
+CairoCanvas::CairoCanvas(PixelBuffer& buffer) : CairoCanvas(buffer.surface()) { target_ = buffer.id(); }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* s) {
   cr_ = cairo_create(s);
@@ -464,6 +464,16 @@ LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
   }
   cairo_surface_mark_dirty(out);
   return std::make_shared<CairoLayer>(out);
+}
+
+const FrameStats& renderInto(Renderer& renderer, PixelBuffer& buffer) {
+  CairoCanvas canvas(buffer);
+  return renderer.render(canvas);
+}
+
+void renderFullInto(Renderer& renderer, PixelBuffer& buffer) {
+  CairoCanvas canvas(buffer);
+  renderer.renderFull(canvas);
 }
 
 }  // namespace platform

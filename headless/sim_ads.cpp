@@ -1,4 +1,4 @@
-#include "platform/sim_ads.h"
+#include "headless/sim_ads.h"
 
 namespace platform {
 

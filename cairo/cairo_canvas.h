@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/renderer.h"
 
 namespace platform {
 
@@ -74,6 +75,8 @@ class CairoCanvas final : public Canvas {
 
   int width() const override { return width_; }
   int height() const override { return height_; }
+  uint64_t targetId() const override { return target_; }
+  int maxLayerSide() const override { return PixelBuffer::kMaxSide; }
 
   void save() override;
   void restore() override;
@@ -108,9 +111,14 @@ class CairoCanvas final : public Canvas {
 
   cairo_t* cr_ = nullptr;
   int width_ = 0, height_ = 0;
+  uint64_t target_ = ~uint64_t(0);  // a bare surface is never known to hold the last frame
   // A singular or non-finite matrix would put the Cairo context into a sticky error state
   // and blank the rest of the frame; instead, drawing is skipped until the matching restore.
   std::vector<bool> degenerate_{false};
 };
+
+// The renderer's two paths on a pixel buffer.
+const FrameStats& renderInto(Renderer& renderer, PixelBuffer& buffer);
+void renderFullInto(Renderer& renderer, PixelBuffer& buffer);
 
 }  // namespace platform

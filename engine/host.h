@@ -1,0 +1,29 @@
+// RoomHost: what the room engine needs from whoever hosts a room. The engine declares it and
+// the level layer (lifecycle/) implements it, so the engine never reaches the shell itself.
+#pragma once
+
+namespace engine {
+
+class RoomHost {
+ public:
+  virtual ~RoomHost() = default;
+
+  // The shell's home prompt is open: the panel and the inspection items do not react.
+  virtual bool homePromptOpen() const = 0;
+  // The one input switch of the main timeline: pointer input on or off for everything.
+  virtual void disableInput() = 0;
+  virtual void enableInput() = 0;
+
+  // Scene entry wires Hint and Home (HINT_HOME_FUN); the level clip's first frame is the
+  // level's start page (CLIP_PROCESS_FUN).
+  virtual void HINT_HOME_FUN() = 0;
+  virtual void CLIP_PROCESS_FUN() = 0;
+
+  // The exit door's steps that reach the level's end: it starts to open (the open flag D is
+  // set), it stands open, and it is built again already open.
+  virtual void doorOpening(int doorOpenFlag) = 0;
+  virtual void doorOpen() = 0;
+  virtual void doorAlreadyOpen() = 0;
+};
+
+}  // namespace engine
