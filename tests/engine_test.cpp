@@ -1,6 +1,7 @@
 // The room engine on a room made only for these tests (tests/fixtures/testroom): scenes and
 // zoom views, pickups and the panel, drag and use, the inspection window, the label roles,
 // both lock kinds and the exit door, all through the pointer path a player uses.
+#include "engine/builders.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,8 +33,8 @@ const engine::RoomData& testRoom() {
     d.scenes = {{{1, 6}, {7, 6}, {7, 6}}};
     standardNavigation(d);
     d.useRecords.resize(5);
-    d.useRecords[1] = {UseRecord::ZoomPlay, {1}, {2}, {"a1"}};
-    d.useRecords[4] = {UseRecord::ZoomPlay, {10}, {6}, {"a1"}};
+    d.useRecords[1] = zoomUse({.flag = 1, .zoom = 2});
+    d.useRecords[4] = zoomUse({.flag = 10, .zoom = 6});
     d.inWinItems = {0, 2};
     d.inWinUses = {{}, {{1}, {0}}};
     d.completion = {{}, {{Condition::Taken, 1}}, {{Condition::Taken, 2}}, {{Condition::Taken, 3}},
@@ -55,27 +56,45 @@ const engine::RoomData& testRoom() {
                  {"a2", {entry(3, "a4"), armLock()}},
                  {"a3", {startMark(3), clearDown()}},
                  {"a4", {endMark({3})}}};
-    z3.tap = TapHandler{0, true, false, "a2"};
-    z3.wheels = WheelLock{"Z3_FIN_ARR", 2, 4, {3, 2}, 2, 3, 2, "a3"};
+    z3.tap = TapHandler{.setDown = true};
+    z3.wheels = WheelLock{.targetsName = "Z3_FIN_ARR",
+                          .wheels = 2,
+                          .positions = 4,
+                          .targets = {3, 2},
+                          .gate = 2,
+                          .solved = 3,
+                          .useUp = 2};
     ZoomView& z4 = d.zoomViews[4];
     z4.n = 4;
     z4.indicator = {{5, "a2"}};
     z4.labels = {{"a1", {entry(5, "a3"), restore(), armLock()}}, {"a2", {startMark(5)}},
                  {"a3", {endMark({4})}}};
-    z4.sequence = SequenceLock{"Z4_ORDER_CLICK", "Z4_", "checkFun1", "", "", 2, {1, 2, 1}, 3,
-                               false, false, true, 0, 5, "a2"};
+    z4.sequence = SequenceLock{.handler = "Z4_ORDER_CLICK",
+                               .prefix = "Z4_",
+                               .pieces = 2,
+                               .targets = {1, 2, 1},
+                               .gate = 3,
+                               .turnsWheel = true,
+                               .solved = 5,
+                               .solveLabel = "a2"};
     ZoomView& z5 = d.zoomViews[5];
     z5.n = 5;
     z5.labels = {{"a1", {entry(6, "a3"), restore(), armLock()}}, {"a2", {blockMark()}},
                  {"a3", {endMark()}}};
-    z5.sequence = SequenceLock{"Z_5_CLIP_ORDER_CLICK", "Z_5_CLIP_", "checkFun2", "StartFun3",
-                               "Z_5_CLIP_ResetFun3", 3, {3, 1, 2}, 0, true, true, false, 0, 6, "a2"};
+    z5.sequence = SequenceLock{.handler = "Z_5_CLIP_ORDER_CLICK",
+                               .prefix = "Z_5_CLIP_",
+                               .pieces = 3,
+                               .targets = {3, 1, 2},
+                               .restartOnMiss = true,
+                               .lights = true,
+                               .solved = 6,
+                               .solveLabel = "a2"};
     ZoomView& z6 = d.zoomViews[6];
     z6.n = 6;
-    z6.door = ExitDoor{10, 11, 12};
+    z6.door = ExitDoor{.finalUse = 10, .closed = 11, .open = 12};
     z6.labels = {{"a1", {entry(10, "a3"), stopHere()}}, {"a2", {startMark(10)}}, {"a3", {exitClose(11)}}};
     d.inspectionViews.resize(2);
-    d.inspectionViews[1] = {1, {{"a1", {clueMark(2)}}}, std::nullopt};
+    d.inspectionViews[1] = clueView({.frame = 1, .clueFlag = 2});
     return d;
   }();
   return room;
