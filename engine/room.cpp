@@ -2,6 +2,8 @@
 // opening and closing zoom views, and the input switch.
 #include "engine/room.h"
 
+#include "engine/tables.h"
+
 namespace engine {
 
 using nlohmann::json;
@@ -212,18 +214,6 @@ void Room::ZOOM_SHOTS_FUN(int s) {
 
 // --- tables in their stored shapes ---------------------------------------------------------
 
-json placeholderList(const std::vector<int>& v) {
-  json j = json::array({""});
-  for (size_t i = 1; i < v.size(); ++i) j.push_back(v[i]);
-  return j;
-}
-
-json placeholderRows(const std::vector<int>& v) {
-  json j = json::array({""});
-  for (size_t i = 1; i < v.size(); ++i) j.push_back(json::array({"", v[i]}));
-  return j;
-}
-
 json useRecordTable(const UseRecord& r) {
   json j = json::array({""});
   if (r.kind == UseRecord::Empty) return j;
@@ -242,29 +232,21 @@ json useRecordTable(const UseRecord& r) {
 
 void Room::dumpRoom(json& o) const {
   const auto& clip = clipPath;
-  o["GME_FRAME"] = GME_FRAME;
-  o["GME_TOPCOUNT"] = GME_TOPCOUNT;
-  o["GME_ID"] = GME_ID;
   o["GME_CLIP"] = clip(GME_CLIP);
   json vis = json::array({""});
   for (int i = 1; i <= 4; ++i) vis.push_back(clip(GME_VIS_BTNARR[i]));
   o["GME_VIS_BTNARR"] = vis;
-  json btn = json::array({"", ""}), lbl = json::array({"", ""});
+  json lbl = json::array({"", ""});
   for (int f = 2; f <= 4; ++f) {
-    json b = json::array({""}), l = json::array({""});
-    for (int v : GME_BTNARR[f]) b.push_back(v);
+    json l = json::array({""});
     for (auto& s : GME_LBLARR[f]) l.push_back(s.empty() ? json(0) : json(s));
-    btn.push_back(b), lbl.push_back(l);
+    lbl.push_back(l);
   }
-  o["GME_BTNARR"] = btn;
   o["GME_LBLARR"] = lbl;
   o["DOWN_CLIP"] = clip(DOWN_CLIP);
   o["DOWN_PRESS"] = DOWN_PRESS;
   for (int n = 1; n < int(Z_CLIP.size()); ++n)
     o["Z_" + std::to_string(n) + "_CLIP"] = clip(Z_CLIP[n]);
-  o["GME_TOTAL"] = GME_TOTAL;
-  o["GME_ARRAY"] = GME_ARRAY;
-  o["OBJECTTAKE_ARR"] = placeholderRows(OBJECTTAKE_ARR);
   json proc = json::array({""});
   for (size_t k = 1; k < OBJECT_PROC_ARR.size(); ++k)
     proc.push_back(useRecordTable(OBJECT_PROC_ARR[k]));
@@ -273,20 +255,15 @@ void Room::dumpRoom(json& o) const {
   o["GME_CAL_CLIP"] = clip(GME_CAL_CLIP);
   o["GME_DRAG_CLIP"] = clip(GME_DRAG_CLIP);
   o["PAN_PRESSED"] = PAN_PRESSED;
-  o["SameCount"] = SameCount;
-  o["SAME_HIT_ARR"] = SAME_HIT_ARR;
   o["Z_IN_WIN_CLIP"] = clip(Z_IN_WIN_CLIP);
   o["GME_IW_CLIP"] = clip(GME_IW_CLIP);
-  o["GME_IN_WIN_ARR"] = placeholderList(GME_IN_WIN_ARR);
+  o["GME_IN_WIN_ARR"] = json(placeholderList(GME_IN_WIN_ARR).toJson());
   json win = json::array({""});
   for (size_t i = 1; i < GME_IN_WIN_OBJ_ARR.size(); ++i)
     win.push_back(json::array({GME_IN_WIN_OBJ_ARR[i].kinds, GME_IN_WIN_OBJ_ARR[i].refs}));
   o["GME_IN_WIN_OBJ_ARR"] = win;
   o["GME_IN_WIN_PRESSED"] = GME_IN_WIN_PRESSED;
   o["GME_IN_WIN_NUM"] = GME_IN_WIN_NUM;
-  o["HIT_ID_ARR"] = placeholderList(HIT_ID_ARR);
-  o["COMPLETE_ARR"] = placeholderList(COMPLETE_ARR);
-  o["ZOOM_COMPLETE_ARR"] = placeholderRows(ZOOM_COMPLETE_ARR);
   for (int n = 1; n <= data_.zooms; ++n) {
     const ZoomView* z = zoomView(n);
     if (!z) continue;

@@ -122,7 +122,8 @@ class Room {
 
   // Rebuilds every table from the room's start values (part of the level reset).
   void resetRoomTables();
-  // Every field above by its name, in the shapes the tables have (placeholders included).
+  // Every field above by its name, in the shapes the tables have (placeholders included),
+  // but for the saved ones: the level controller dumps those from its table of saved keys.
   void dumpRoom(nlohmann::json& out) const;
 
   // The level clip (GAME_LEVEL_1 / _2 / _3).
@@ -170,9 +171,7 @@ inline nlohmann::json clipPath(const platform::ClipPtr& c) {
   return c ? nlohmann::json(c->path()) : nlohmann::json(nullptr);
 }
 
-// JSON form of the tables, with their placeholders: what the store and the driver see.
-nlohmann::json placeholderList(const std::vector<int>& oneBased);
-nlohmann::json placeholderRows(const std::vector<int>& oneBased);  // each value as ["", v]
+// OBJECT_PROC_ARR[k] as the driver dumps it.
 nlohmann::json useRecordTable(const UseRecord& r);
 
 }  // namespace engine

@@ -222,15 +222,11 @@ nlohmann::json LevelController::dump() const {
   std::string n = std::to_string(level());
   o["GAME_LEVEL_" + n] = levelClip_->path();
   o["GAME_SO_" + n] = GAME_SO->name();
-  o["TIMECNT"] = TIMECNT;
-  o["Score"] = Score;
   o["gid"] = rt_.clock().running(gid) ? nlohmann::json("running") : nlohmann::json(nullptr);
   o["tInt"] = rt_.clock().running(tInt) ? nlohmann::json("running") : nlohmann::json(nullptr);
-  o["GME_STARTED"] = GME_STARTED;
-  o["GME_FINKEY"] = GME_FINKEY;
-  o["GameComplete"] = GameComplete;
   o["hasWifi"] = hasWifi;
   dumpRoom(o);
+  dumpSaved(o);
   return o;
 }
 
