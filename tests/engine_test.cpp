@@ -302,6 +302,43 @@ TEST_F(Engine, AMissGivesTheIconBack) {
   }
 }
 
+// The release is tested where the finger lets go, not where the trailing proxy has got to.
+TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
+  struct Row {
+    const char* drag;
+    int framesOverTarget;  // frames the pointer rests on hitMc before it moves on
+    bool releasedOnTarget;
+    int flagAfter;
+  } rows[] = {
+      {"down on the icon, one move onto the target, up at once", 0, true, 1},
+      {"the proxy trails over the target, the finger lets go off it", 4, false, 0},
+  };
+  for (auto& row : rows) {
+    TearDown();
+    faults.clear();
+    SetUp();
+    takeKey();
+    open(2);
+    auto b = cmd("find m2_1.hitMc")["bounds"];
+    double tx = b[0].get<double>() + b[2].get<double>() / 2;
+    double ty = b[1].get<double>() + b[3].get<double>() / 2;
+    auto h = cmd("find HOME_BTN")["bounds"];
+    double ox = h[0].get<double>() + h[2].get<double>() / 2;
+    double oy = h[1].get<double>() + h[3].get<double>() / 2;
+    std::string on = std::to_string(tx) + " " + std::to_string(ty);
+    std::string off = std::to_string(ox) + " " + std::to_string(oy);
+    cmd("down 735 95");  // item 1's icon in slot 0
+    cmd("move " + on);
+    if (row.framesOverTarget) cmd("frames " + std::to_string(row.framesOverTarget));
+    if (!row.releasedOnTarget) cmd("move " + off);
+    cmd("up " + (row.releasedOnTarget ? on : off));
+    EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
+    EXPECT_EQ(lvl().GME_ARRAY.empty(), row.flagAfter == 1) << row.drag;
+    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;
+    EXPECT_EQ(find("called")->x(), 1000) << row.drag;  // parked again either way
+  }
+}
+
 TEST_F(Engine, DragOffTheStageCancelsAndTheReleaseDoesNothing) {
   takeKey();
   open(2);
