@@ -446,6 +446,41 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   EXPECT_EQ(find("Clip1.m5.m5_1")->currentLabel(), "a3");
 }
 
+// Every tap shows: zoom 4's press marks p1..p3 stay green while the taps are right and turn red
+// from the first wrong one; zoom 5's c1 has a "wrong" frame that a miss shows until the restart.
+TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
+  lvl().HIT_ID_ARR[3] = 1;  // zoom 4's gate
+  open(4);
+  auto mark = [&](int i) { return find("Clip1.m4.m4_1.p" + std::to_string(i))->currentFrame(); };
+  cmd("tap c1");
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 2);
+  EXPECT_EQ(mark(2), 1);
+  cmd("tap c1");  // wrong: c2 is next
+  cmd("wait 1100");
+  cmd("tap c1");  // right on its own, but the lock can no longer open
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 2);
+  EXPECT_EQ(mark(2), 3);
+  EXPECT_EQ(mark(3), 3);
+  down();
+  open(4);  // armed afresh: the marks are blank again
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(mark(i), 1) << i;
+  down();
+
+  open(5);
+  cmd("tap c1");  // a miss: c3 comes first
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 3);
+  cmd("wait 300");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 1);  // the restart unlights it
+  cmd("tap c3");
+  cmd("wait 300");
+  cmd("tap c1");  // right this time: lit, and it stays lit
+  cmd("wait 300");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 2);
+  EXPECT_EQ(find("Clip1.m5.m5_1.c3")->currentFrame(), 2);
+}
+
 TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
   lvl().OBJECTTAKE_ARR[4] = 1;
   lvl().GME_ARRAY = {4};
