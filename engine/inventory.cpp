@@ -202,7 +202,10 @@ void Room::PAN_ENTER_FUN() {
   }
 }
 
-void Room::PAN_UP_FUN(const platform::PointerEvent&) {
+void Room::PAN_UP_FUN(const platform::PointerEvent& e) {
+  // The proxy trails the pointer by a frame or more; a quick drag must land where the finger
+  // lets go, so the proxy is brought there first. A cancelled drag stays parked off the stage.
+  if (PAN_PRESSED && GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
   PAN_PRESSED = false;
   int k = GME_DRAG_CLIP ? static_cast<int>(GME_DRAG_CLIP->attr("num")) : 0;
   bool used = false;

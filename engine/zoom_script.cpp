@@ -252,6 +252,9 @@ void Room::armSequence(Clip& interior, const ZoomView& z) {
     c->arm(owner_, q.handler,
            [this, n](const platform::PointerEvent& e) { ORDER_CLICK(n, *e.current); });
   }
+  // The interior's optional press marks p1..pN (one per tap of the answer) start blank.
+  for (int i = 1; i <= int(q.targets.size()); ++i)
+    if (Clip* mark = interior.child("p" + num(i))) mark->gotoAndStop(1);
 }
 
 void Room::ORDER_CLICK(int n, Clip& piece) {
@@ -284,9 +287,14 @@ void Room::ORDER_CLICK(int n, Clip& piece) {
   int N = static_cast<int>(q.targets.size());
   bool match = st.clicks <= N && q.targets[st.clicks - 1] == int(piece.attr("num")) &&
                (q.gate == 0 || flag(q.gate) == 1);
-  if (match) {
-    st.hits += 1;
-  } else if (q.restartOnMiss) {
+  if (match) st.hits += 1;
+  // What the player sees of each tap: a wrong piece of a lighting lock shows its third frame
+  // (the art's "wrong" look) where it has one, until the restart unlights it; the press mark
+  // of this tap shows frame 2 while every tap so far was right, frame 3 once one was wrong.
+  if (!match && q.lights && piece.totalFrames() >= 3) piece.gotoAndStop(3);
+  if (Clip* mark = interior->child("p" + num(st.clicks)))
+    mark->gotoAndStop(st.hits == st.clicks ? 2 : 3);
+  if (!match && q.restartOnMiss) {
     DisabledFunc();
     rt_.clock().after(owner_, kSequenceDelay, [this, weakInterior, n] {  // the restart
       EnabledFunc();

@@ -321,6 +321,43 @@ TEST_F(Engine, AMissGivesTheIconBack) {
   }
 }
 
+// The release is tested where the finger lets go, not where the trailing proxy has got to.
+TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
+  struct Row {
+    const char* drag;
+    int framesOverTarget;  // frames the pointer rests on hitMc before it moves on
+    bool releasedOnTarget;
+    int flagAfter;
+  } rows[] = {
+      {"down on the icon, one move onto the target, up at once", 0, true, 1},
+      {"the proxy trails over the target, the finger lets go off it", 4, false, 0},
+  };
+  for (auto& row : rows) {
+    TearDown();
+    faults.clear();
+    SetUp();
+    takeKey();
+    open(2);
+    auto b = cmd("find m2_1.hitMc")["bounds"];
+    double tx = b[0].get<double>() + b[2].get<double>() / 2;
+    double ty = b[1].get<double>() + b[3].get<double>() / 2;
+    auto h = cmd("find HOME_BTN")["bounds"];
+    double ox = h[0].get<double>() + h[2].get<double>() / 2;
+    double oy = h[1].get<double>() + h[3].get<double>() / 2;
+    std::string on = std::to_string(tx) + " " + std::to_string(ty);
+    std::string off = std::to_string(ox) + " " + std::to_string(oy);
+    cmd("down 735 95");  // item 1's icon in slot 0
+    cmd("move " + on);
+    if (row.framesOverTarget) cmd("frames " + std::to_string(row.framesOverTarget));
+    if (!row.releasedOnTarget) cmd("move " + off);
+    cmd("up " + (row.releasedOnTarget ? on : off));
+    EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
+    EXPECT_EQ(lvl().GME_ARRAY.empty(), row.flagAfter == 1) << row.drag;
+    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;
+    EXPECT_EQ(find("called")->x(), 1000) << row.drag;  // parked again either way
+  }
+}
+
 TEST_F(Engine, DragOffTheStageCancelsAndTheReleaseDoesNothing) {
   takeKey();
   open(2);
@@ -426,6 +463,41 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   EXPECT_EQ(flag(6), 1);
   cmd("frames 10");
   EXPECT_EQ(find("Clip1.m5.m5_1")->currentLabel(), "a3");
+}
+
+// Every tap shows: zoom 4's press marks p1..p3 stay green while the taps are right and turn red
+// from the first wrong one; zoom 5's c1 has a "wrong" frame that a miss shows until the restart.
+TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
+  lvl().HIT_ID_ARR[3] = 1;  // zoom 4's gate
+  open(4);
+  auto mark = [&](int i) { return find("Clip1.m4.m4_1.p" + std::to_string(i))->currentFrame(); };
+  cmd("tap c1");
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 2);
+  EXPECT_EQ(mark(2), 1);
+  cmd("tap c1");  // wrong: c2 is next
+  cmd("wait 1100");
+  cmd("tap c1");  // right on its own, but the lock can no longer open
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 2);
+  EXPECT_EQ(mark(2), 3);
+  EXPECT_EQ(mark(3), 3);
+  down();
+  open(4);  // armed afresh: the marks are blank again
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(mark(i), 1) << i;
+  down();
+
+  open(5);
+  cmd("tap c1");  // a miss: c3 comes first
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 3);
+  cmd("wait 300");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 1);  // the restart unlights it
+  cmd("tap c3");
+  cmd("wait 300");
+  cmd("tap c1");  // right this time: lit, and it stays lit
+  cmd("wait 300");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 2);
+  EXPECT_EQ(find("Clip1.m5.m5_1.c3")->currentFrame(), 2);
 }
 
 TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
