@@ -48,3 +48,33 @@ if(ER_DESKTOP_FILE_VALIDATE)
            COMMAND ${ER_DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/packaging/escape-room.desktop)
   set_tests_properties(desktop_entry_valid PROPERTIES FAIL_REGULAR_EXPRESSION ": (error|warning|hint): ")
 endif()
+
+# The Debian package: cpack --config build/CPackConfig.cmake (README, "Debian package").
+set(ER_PACKAGE_MAINTAINER "Escape Room developers <lead@escape-room.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME escape-room)
+if(PROJECT_VERSION)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+else()
+  set(CPACK_PACKAGE_VERSION 0.1.0)
+endif()
+set(CPACK_PACKAGE_CONTACT "${ER_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ER_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-click room-escape game")
+# Below the summary line; CPack indents it and marks the blank line as Debian wants.
+set(CPACK_PACKAGE_DESCRIPTION "Three rooms to get out of: look around, pick things up, combine them and
+work out the locks until the door opens. The level in play is saved when the
+window closes and can be resumed later.
+
+The game draws its own vector art in a resizable window, and runs silently
+when there is no audio device.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Libraries from what the binary links (dpkg-shlibdeps); the font its texts name, by hand.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
