@@ -49,7 +49,7 @@ if(ER_DESKTOP_FILE_VALIDATE)
   set_tests_properties(desktop_entry_valid PROPERTIES FAIL_REGULAR_EXPRESSION ": (error|warning|hint): ")
 endif()
 
-# The Debian package: cpack --config build/CPackConfig.cmake (README, "Debian package").
+# The Debian package: (cd build && cpack), see the README, "Debian package".
 set(ER_PACKAGE_MAINTAINER "Escape Room developers <lead@escape-room.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
