@@ -20,9 +20,11 @@ foreach(size IN LISTS ER_ICON_SIZES)
   list(APPEND er_icons ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/escape-room.png)
 endforeach()
 file(GLOB er_icon_art CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/clips/*.json)
+# Under the sanitizers the binary still draws it, but fontconfig's cache, left at exit, would
+# fail the build step: leaks are for the tests to find, not for drawing the icon.
 add_custom_command(
   OUTPUT ${er_icons}
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make_icon.py --bin $<TARGET_FILE:escape-room>
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:Python3::Interpreter> ${CMAKE_SOURCE_DIR}/tools/make_icon.py --bin $<TARGET_FILE:escape-room>
           --assets ${CMAKE_SOURCE_DIR}/assets --out-dir ${CMAKE_BINARY_DIR}/icons ${ER_ICON_SIZES}
   DEPENDS escape-room ${CMAKE_SOURCE_DIR}/tools/make_icon.py ${er_icon_art}
   COMMENT "Drawing the launcher icon"
