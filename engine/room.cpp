@@ -79,8 +79,7 @@ void Room::BTN_PROCESS_FUN() {
   for (int i = 1; i <= 4; ++i) {
     auto& b = GME_VIS_BTNARR[i];
     if (!b) continue;
-    b->setAttr("num", i);
-    b->arm(owner_, "BTN_PROC_ARR", [this](const platform::PointerEvent& e) { BTN_PROC_ARR(e); });
+    b->arm(owner_, "BTN_PROC_ARR", [this, i](const platform::PointerEvent&) { BTN_PROC_ARR(i); });
   }
 }
 
@@ -96,8 +95,7 @@ void Room::BTN_VISIBLE_FUN() {
   }
 }
 
-void Room::BTN_PROC_ARR(const platform::PointerEvent& e) {
-  int num = static_cast<int>(e.current->attr("num"));
+void Room::BTN_PROC_ARR(int num) {
   if (num == 1 || num == 2) {
     GME_TOPCOUNT = 0;
     const std::string& label = GME_LBLARR[GME_FRAME][num - 1];
@@ -139,12 +137,13 @@ void Room::ZOOM_CALL_FUN(Clip& sc, int first, int last) {
       continue;
     }
     m->stop();
-    m->setAttr("num", n);
-    m->setAttr("ind", sc.childIndex(m));
+    // Where the hotspot stands among its siblings now: it comes back there when its view
+    // closes. Kept per zoom, since a handler armed once is never armed again.
+    hotspotIndex_[n] = sc.childIndex(m);
     ZOOM_CHECK_FUN(n);
     if (COMPLETE_ARR[n] == 0) {
       m->arm(owner_, "ZOOM_PRESS_FUN",
-             [this](const platform::PointerEvent& e) { ZOOM_PRESS_FUN(e); });
+             [this, n](const platform::PointerEvent& e) { ZOOM_PRESS_FUN(n, *e.current); });
     } else {
       m->disarm(owner_, "ZOOM_PRESS_FUN");
     }
@@ -168,12 +167,11 @@ void openHotspot(Clip& m) {
 }
 }  // namespace
 
-void Room::ZOOM_PRESS_FUN(const platform::PointerEvent& e) {
-  Clip& m = *e.current;
+void Room::ZOOM_PRESS_FUN(int n, Clip& m) {
   GME_CLIP = m.shared_from_this();
   m.off(PointerKind::Click, owner_, "ZOOM_PRESS_FUN");
-  GME_TOPCOUNT = static_cast<int>(m.attr("num"));
-  GME_ID = static_cast<int>(m.attr("ind"));
+  GME_TOPCOUNT = n;
+  GME_ID = hotspotIndex_[n];
   openHotspot(m);
   BTN_VISIBLE_FUN();
 }

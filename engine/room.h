@@ -38,6 +38,7 @@ class Room {
   platform::ClipPtr DOWN_CLIP;
   bool DOWN_PRESS = false;
   std::vector<platform::ClipPtr> Z_CLIP;  // Z_<n>_CLIP, 1..zooms
+  std::map<int, int> hotspotIndex_;        // hotspot n's child index when last wired
 
   // --- inventory and item use --------------------------------------------------------
   int GME_TOTAL = 0;
@@ -75,13 +76,13 @@ class Room {
   void EnabledFunc();
   void BTN_PROCESS_FUN();
   void BTN_VISIBLE_FUN();
-  void BTN_PROC_ARR(const platform::PointerEvent& e);
+  void BTN_PROC_ARR(int num);  // 1..4: Right, Left, Up, Down
   void CLIP_1_FUN() { sceneEntry(1); }
   void CLIP_2_FUN() { sceneEntry(2); }
   void CLIP_3_FUN() { sceneEntry(3); }
   void ZOOM_CALL_FUN(platform::Clip& scene, int first, int last);
   void ZOOM_CHECK_FUN(int n);
-  void ZOOM_PRESS_FUN(const platform::PointerEvent& e);
+  void ZOOM_PRESS_FUN(int n, platform::Clip& hotspot);
   void ZOOM_RE_SET_FUN();
   void DOWN_SET_FUN();
   void ZOOM_SHOTS_FUN(int scene);  // ZOOM_SHOTS_FUN_1 .. _3
@@ -118,7 +119,7 @@ class Room {
   void Z_CLIP_FUN_1(int n);    // scene-state script
   void Z_CLIP_FUN_2(int n);    // view script
   void NUM_CHANGE_FUN(int n, platform::Clip& wheel);
-  void ORDER_CLICK(int n, platform::Clip& piece);
+  void ORDER_CLICK(int n, int pieceNum, platform::Clip& piece);  // piece c<pieceNum>
 
   // Rebuilds every table from the room's start values (part of the level reset).
   void resetRoomTables();

@@ -246,18 +246,17 @@ void Room::armSequence(Clip& interior, const ZoomView& z) {
       continue;
     }
     c->stop();
-    c->setAttr("num", i);
     c->gotoAndStop(1);
     int n = z.n;
     c->arm(owner_, q.handler,
-           [this, n](const platform::PointerEvent& e) { ORDER_CLICK(n, *e.current); });
+           [this, n, i](const platform::PointerEvent& e) { ORDER_CLICK(n, i, *e.current); });
   }
   // The interior's optional press marks p1..pN (one per tap of the answer) start blank.
   for (int i = 1; i <= int(q.targets.size()); ++i)
     if (Clip* mark = interior.child("p" + num(i))) mark->gotoAndStop(1);
 }
 
-void Room::ORDER_CLICK(int n, Clip& piece) {
+void Room::ORDER_CLICK(int n, int pieceNum, Clip& piece) {
   const ZoomView* z = zoomView(n);
   Clip* interior = piece.parent();
   if (!z || !z->sequence || !interior) return;
@@ -285,7 +284,7 @@ void Room::ORDER_CLICK(int n, Clip& piece) {
 
   st.clicks += 1;
   int N = static_cast<int>(q.targets.size());
-  bool match = st.clicks <= N && q.targets[st.clicks - 1] == int(piece.attr("num")) &&
+  bool match = st.clicks <= N && q.targets[st.clicks - 1] == pieceNum &&
                (q.gate == 0 || flag(q.gate) == 1);
   if (match) st.hits += 1;
   // What the player sees of each tap: a wrong piece of a lighting lock shows its third frame
