@@ -284,15 +284,17 @@ void Room::ORDER_CLICK(int n, int pieceNum, Clip& piece) {
 
   st.clicks += 1;
   int N = static_cast<int>(q.targets.size());
-  bool match = st.clicks <= N && q.targets[st.clicks - 1] == pieceNum &&
-               (q.gate == 0 || flag(q.gate) == 1);
+  bool gateOpen = q.gate == 0 || flag(q.gate) == 1;
+  bool match = gateOpen && st.clicks <= N && q.targets[st.clicks - 1] == pieceNum;
   if (match) st.hits += 1;
   // What the player sees of each tap: a wrong piece of a lighting lock shows its third frame
   // (the art's "wrong" look) where it has one, until the restart unlights it; the press mark
   // of this tap shows frame 2 while every tap so far was right, frame 3 once one was wrong.
-  if (!match && q.lights && piece.totalFrames() >= 3) piece.gotoAndStop(3);
+  // While the gate is closed no tap can count, and calling it wrong would read as a wrong
+  // order before the player has seen the clue: the press shows nothing beyond its light.
+  if (gateOpen && !match && q.lights && piece.totalFrames() >= 3) piece.gotoAndStop(3);
   if (Clip* mark = interior->child("p" + num(st.clicks)))
-    mark->gotoAndStop(st.hits == st.clicks ? 2 : 3);
+    mark->gotoAndStop(!gateOpen ? 1 : st.hits == st.clicks ? 2 : 3);
   if (!match && q.restartOnMiss) {
     DisabledFunc();
     rt_.clock().after(owner_, kSequenceDelay, [this, weakInterior, n] {  // the restart

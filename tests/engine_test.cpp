@@ -465,12 +465,21 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   EXPECT_EQ(find("Clip1.m5.m5_1")->currentLabel(), "a3");
 }
 
-// Every tap shows: zoom 4's press marks p1..p3 stay green while the taps are right and turn red
+// Every tap shows: zoom 4's press marks p1..p3 stay blank while its gate is closed (no tap can
+// count yet, none may read as wrong), then stay green while the taps are right and turn red
 // from the first wrong one; zoom 5's c1 has a "wrong" frame that a miss shows until the restart.
 TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
+  auto mark = [&](int i) { return find("Clip1.m4.m4_1.p" + std::to_string(i))->currentFrame(); };
+  open(4);  // gate closed: no tap counts, and none is shown as right or wrong
+  cmd("tap c1");
+  cmd("wait 1100");
+  cmd("tap c1");
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 1);
+  EXPECT_EQ(mark(2), 1);
+  down();
   lvl().HIT_ID_ARR[3] = 1;  // zoom 4's gate
   open(4);
-  auto mark = [&](int i) { return find("Clip1.m4.m4_1.p" + std::to_string(i))->currentFrame(); };
   cmd("tap c1");
   cmd("wait 1100");
   EXPECT_EQ(mark(1), 2);
