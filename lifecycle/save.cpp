@@ -24,9 +24,22 @@ enum class Shape {
   Rows,     // ["", ["", 0/1] ...] with the key's count of entries
 };
 
-// Where a key lives in the controller; the alternative matches the decoded value's.
-using Field = std::variant<int LC::*, bool LC::*, std::vector<int> LC::*,
-                           std::vector<std::vector<int>> LC::*>;
+// Where a key lives in the controller: a field of one of its parts. The alternative matches
+// the decoded value's.
+template <class T>
+using Get = T& (*)(LC&);
+using Field = std::variant<Get<int>, Get<bool>, Get<std::vector<int>>, Get<std::vector<std::vector<int>>>>;
+
+template <auto Part, auto Member>
+auto& in(LC& lc) {
+  return (lc.*Part).*Member;
+}
+template <auto Member>
+auto& own(LC& lc) {
+  return lc.*Member;
+}
+using engine::Inventory;
+using engine::Navigation;
 using Decoded = std::variant<int, bool, std::vector<int>, std::vector<std::vector<int>>>;
 
 struct SavedKey {
@@ -45,30 +58,31 @@ int64_t flags(const engine::RoomData& d) { return d.flags; }
 
 // In the order they are written.
 const SavedKey kKeys[] = {
-    {"SameCount", Shape::Number, &LC::SameCount},
-    {"SAME_HIT_ARR", Shape::Flag, &LC::SAME_HIT_ARR},
-    {"GME_TOPCOUNT", Shape::Whole, &LC::GME_TOPCOUNT, zero, zooms},
-    {"GME_TOTAL", Shape::Whole, &LC::GME_TOTAL, items, items},
-    {"GME_FRAME", Shape::Whole, &LC::GME_FRAME, [](const engine::RoomData&) -> int64_t { return 2; },
+    {"SameCount", Shape::Number, in<&LC::inventory, &Inventory::SameCount>},
+    {"SAME_HIT_ARR", Shape::Flag, in<&LC::inventory, &Inventory::SAME_HIT_ARR>},
+    {"GME_TOPCOUNT", Shape::Whole, in<&LC::navigation, &Navigation::GME_TOPCOUNT>, zero, zooms},
+    {"GME_TOTAL", Shape::Whole, in<&LC::inventory, &Inventory::GME_TOTAL>, items, items},
+    {"GME_FRAME", Shape::Whole, in<&LC::navigation, &Navigation::GME_FRAME>, [](const engine::RoomData&) -> int64_t { return 2; },
      [](const engine::RoomData&) -> int64_t { return 4; }},
-    {"GME_ID", Shape::Whole, &LC::GME_ID, zero, [](const engine::RoomData&) -> int64_t { return 100000; }},
-    {"GME_BTNARR", Shape::Buttons, &LC::GME_BTNARR},
-    {"GME_ARRAY", Shape::Order, &LC::GME_ARRAY},
-    {"COMPLETE_ARR", Shape::Table, &LC::COMPLETE_ARR, zooms, zooms},
-    {"OBJECTTAKE_ARR", Shape::Rows, &LC::OBJECTTAKE_ARR, items, items},
-    {"HIT_ID_ARR", Shape::Table, &LC::HIT_ID_ARR, flags, flags},
-    {"ZOOM_COMPLETE_ARR", Shape::Rows, &LC::ZOOM_COMPLETE_ARR, zooms, zooms},
-    {"GME_STARTED", Shape::Flag, &LC::GME_STARTED},
-    {"GME_FINKEY", Shape::Flag, &LC::GME_FINKEY},
-    {"Score", Shape::Whole, &LC::Score, zero, [](const engine::RoomData&) -> int64_t { return 2'000'000'000; }},
-    {"TIMECNT", Shape::Whole, &LC::TIMECNT, [](const engine::RoomData&) -> int64_t { return 1; },
+    {"GME_ID", Shape::Whole, in<&LC::navigation, &Navigation::GME_ID>, zero, [](const engine::RoomData&) -> int64_t { return 100000; }},
+    {"GME_BTNARR", Shape::Buttons, in<&LC::navigation, &Navigation::GME_BTNARR>},
+    {"GME_ARRAY", Shape::Order, in<&LC::inventory, &Inventory::GME_ARRAY>},
+    {"COMPLETE_ARR", Shape::Table, in<&LC::navigation, &Navigation::COMPLETE_ARR>, zooms, zooms},
+    {"OBJECTTAKE_ARR", Shape::Rows, in<&LC::inventory, &Inventory::OBJECTTAKE_ARR>, items, items},
+    {"HIT_ID_ARR", Shape::Table, own<&LC::HIT_ID_ARR>, flags, flags},
+    {"ZOOM_COMPLETE_ARR", Shape::Rows, in<&LC::navigation, &Navigation::ZOOM_COMPLETE_ARR>, zooms, zooms},
+    {"GME_STARTED", Shape::Flag, own<&LC::GME_STARTED>},
+    {"GME_FINKEY", Shape::Flag, own<&LC::GME_FINKEY>},
+    {"Score", Shape::Whole, own<&LC::Score>, zero, [](const engine::RoomData&) -> int64_t { return 2'000'000'000; }},
+    {"TIMECNT", Shape::Whole, own<&LC::TIMECNT>, [](const engine::RoomData&) -> int64_t { return 1; },
      [](const engine::RoomData&) -> int64_t { return 480; }},
-    {"GameComplete", Shape::Flag, &LC::GameComplete},
+    {"GameComplete", Shape::Flag, own<&LC::GameComplete>},
 };
 
+// Reads through the table's accessor, which is written once for reading and writing.
 template <class T>
 const T& fieldOf(const LC& lc, const SavedKey& k) {
-  return lc.*std::get<T LC::*>(k.field);
+  return std::get<Get<T>>(k.field)(const_cast<LC&>(lc));
 }
 
 Value encode(const LC& lc, const SavedKey& k) {
@@ -186,9 +200,9 @@ bool LevelController::LOAD_FUN() {
   }
   for (size_t i = 0; i < std::size(kKeys); ++i)
     std::visit(
-        [&](auto member) {
-          using T = std::remove_reference_t<decltype(this->*member)>;
-          this->*member = std::get<T>(s.values[i]);
+        [&](auto get) {
+          auto& field = get(*this);
+          field = std::get<std::remove_reference_t<decltype(field)>>(s.values[i]);
         },
         kKeys[i].field);
   return true;

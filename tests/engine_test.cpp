@@ -180,7 +180,7 @@ struct Engine : ::testing::Test {
   void open(int n) {
     cmd("tap m" + std::to_string(n));
     cmd("frames 2");
-    ASSERT_EQ(lvl().GME_TOPCOUNT, n);
+    ASSERT_EQ(lvl().navigation.GME_TOPCOUNT, n);
   }
   void down() {
     cmd("tap DownBtn");
@@ -218,7 +218,7 @@ TEST_F(Engine, SceneEntryWiresHotspotsAndButtons) {
   EXPECT_EQ(level().currentLabel(), "a2");
   EXPECT_TRUE(find("LeftBtn")->visible());
   cmd("tap LeftBtn");
-  EXPECT_EQ(lvl().GME_FRAME, 2);
+  EXPECT_EQ(lvl().navigation.GME_FRAME, 2);
 }
 
 TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
@@ -231,8 +231,8 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_EQ(cont.y(), -399);
   EXPECT_TRUE(input());
   cmd("tap obj1_0");
-  EXPECT_EQ(lvl().GME_ARRAY, std::vector<int>{1});
-  EXPECT_EQ(lvl().OBJECTTAKE_ARR[1], 1);
+  EXPECT_EQ(lvl().inventory.GME_ARRAY, std::vector<int>{1});
+  EXPECT_EQ(lvl().inventory.OBJECTTAKE_ARR[1], 1);
   EXPECT_TRUE(input());  // the flight does not block input
   cmd("wait 250");
   EXPECT_EQ(cont.y(), 0);  // back on the first page by the first frame after 0.2 s
@@ -246,22 +246,25 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_FALSE(find("Clip1.m1.m1_1.obj1_0")->visible());
   // Down and back in: the taken item is not offered again, and the hotspot is finished.
   down();
-  EXPECT_EQ(lvl().COMPLETE_ARR[1], 1);
+  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[1], 1);
   EXPECT_FALSE(find("Clip1.m1")->hasAnyHandler(platform::PointerKind::Click));
   EXPECT_FALSE(find("Clip1.m1.obj1_0")->visible());  // its picture on the hotspot hides
   auto a = cmd("tap m1");
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
 }
 
 TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
+  Clip& md1 = *find("PAN_MC.CONT_MC.md1");
+  platform::Point home{md1.x(), md1.y()};  // where the panel's first layout put it
   takeKey();
+  EXPECT_NE(md1.x(), home.x) << "a taken item's icon moves to its slot";
   open(2);
   auto a = cmd("drag md1 m2_1.hitMc");
   EXPECT_EQ(flag(1), 1);
-  EXPECT_TRUE(lvl().GME_ARRAY.empty());
+  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty());
   EXPECT_FALSE(input());  // until the interior's end mark restores it
-  Clip& md1 = *find("PAN_MC.CONT_MC.md1");
-  EXPECT_EQ(md1.x(), md1.attr("dx"));  // back at home
+  EXPECT_EQ(md1.x(), home.x);  // back at home
+  EXPECT_EQ(md1.y(), home.y);
   cmd("wait 1000");
   EXPECT_TRUE(input());
   EXPECT_EQ(find("Clip1.m2.m2_1")->currentLabel(), "a3");
@@ -289,13 +292,13 @@ TEST_F(Engine, AMissGivesTheIconBack) {
       {"the inspection window is open",
        [](Engine& t) {
          t.open(2);
-         t.lvl().OBJECTTAKE_ARR[2] = 1;
-         t.lvl().GME_ARRAY.push_back(2);
-         t.lvl().OBJ_ARRANGE_FUN();
+         t.lvl().inventory.OBJECTTAKE_ARR[2] = 1;
+         t.lvl().inventory.GME_ARRAY.push_back(2);
+         t.lvl().inventory.OBJ_ARRANGE_FUN();
          t.cmd("down 735 228");  // press item 2's icon: the window opens
          t.cmd("up 735 228");
          t.cmd("frames 2");
-         ASSERT_TRUE(t.lvl().windowOpen());
+         ASSERT_TRUE(t.lvl().inspection.windowOpen());
        },
        "m2_1.hitMc"},
       {"the flag is already set",
@@ -314,7 +317,7 @@ TEST_F(Engine, AMissGivesTheIconBack) {
     int before = flag(1);
     auto a = cmd(std::string("drag md1 ") + row.dropOn);
     EXPECT_EQ(flag(1), before) << row.condition;
-    EXPECT_EQ(lvl().GME_ARRAY.front(), 1) << row.condition;
+    EXPECT_EQ(lvl().inventory.GME_ARRAY.front(), 1) << row.condition;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.condition;
     EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x()) << row.condition;
     EXPECT_EQ(find("called")->x(), 1000) << row.condition;
@@ -352,7 +355,7 @@ TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
     if (!row.releasedOnTarget) cmd("move " + off);
     cmd("up " + (row.releasedOnTarget ? on : off));
     EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
-    EXPECT_EQ(lvl().GME_ARRAY.empty(), row.flagAfter == 1) << row.drag;
+    EXPECT_EQ(lvl().inventory.GME_ARRAY.empty(), row.flagAfter == 1) << row.drag;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;
     EXPECT_EQ(find("called")->x(), 1000) << row.drag;  // parked again either way
   }
@@ -364,7 +367,7 @@ TEST_F(Engine, DragOffTheStageCancelsAndTheReleaseDoesNothing) {
   cmd("down 735 95");
   cmd("move 820 240");  // the pointer leaves the stage; the proxy follows past its edge
   cmd("frames 5");
-  EXPECT_FALSE(lvl().PAN_PRESSED);
+  EXPECT_FALSE(lvl().inventory.PAN_PRESSED);
   EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
   EXPECT_EQ(find("called")->x(), 1000);
   cmd("move 350 240");
@@ -387,7 +390,7 @@ TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
   EXPECT_EQ(flag(3), 0);
   // Down backs out of the sub-view; the zoom view stays open; the wheels start again.
   down();
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 3);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 3);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a1");
   cmd("tap md2");  // inspect the note: clue flag 2 on the next frame
   cmd("frames 2");
@@ -403,15 +406,15 @@ TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
   cmd("tap c1");
   cmd("tap c2");  // 3, 2: solved
   EXPECT_FALSE(input());
-  EXPECT_TRUE(lvl().GME_ARRAY.empty() || lvl().GME_ARRAY == std::vector<int>{});  // note used up
+  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty() || lvl().inventory.GME_ARRAY == std::vector<int>{});  // note used up
   cmd("wait 1000");
   EXPECT_EQ(flag(3), 1);
-  EXPECT_EQ(lvl().DOWN_CLIP, nullptr);
+  EXPECT_EQ(lvl().navigation.DOWN_CLIP, nullptr);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
   EXPECT_TRUE(input());
   // Down now closes the zoom view; reopening goes straight to the settled label.
   down();
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
   open(3);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
 }
@@ -454,7 +457,7 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   cmd("wait 300");
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(find("Clip1.m5.m5_1.c" + std::to_string(i))->currentFrame(), 1) << i;  // unlit again
-  EXPECT_EQ(lvl().sequences["Z_5_CLIP_"].clicks, 0);
+  EXPECT_EQ(lvl().locks.sequence("Z_5_CLIP_").clicks, 0);
   EXPECT_TRUE(input());
   for (const char* p : {"c3", "c1", "c2"}) {
     cmd(std::string("tap ") + p);
@@ -510,22 +513,22 @@ TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
 }
 
 TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
-  lvl().OBJECTTAKE_ARR[4] = 1;
-  lvl().GME_ARRAY = {4};
-  lvl().OBJ_ARRANGE_FUN();
+  lvl().inventory.OBJECTTAKE_ARR[4] = 1;
+  lvl().inventory.GME_ARRAY = {4};
+  lvl().inventory.OBJ_ARRANGE_FUN();
   open(6);
   EXPECT_EQ(find("Clip1.m6.m6_1")->currentLabel(), "a1");
   cmd("drag md4 m6_1.hitMc");
   EXPECT_EQ(flag(10), 1);
   cmd("wait 1000");  // the interior reaches "a3"; 120 ms later the view closes by itself
   EXPECT_EQ(flag(11), 1);
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
   cmd("frames 6");  // scene entry, the door is built and plays open
   EXPECT_EQ(flag(12), 1);
   EXPECT_TRUE(game->shell.LevelCompletbg);
   EXPECT_FALSE(find("RightBtn")->visible());
   EXPECT_FALSE(input());
-  EXPECT_EQ(lvl().COMPLETE_ARR[6], 1);
+  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[6], 1);
   cmd("wait 1000");
   EXPECT_EQ(find("Clip1.m6.m6_2.door")->currentLabel(), "a3");
   EXPECT_NE(std::find(game->shell.traces.begin(), game->shell.traces.end(), "ad here"),
@@ -552,13 +555,13 @@ TEST_F(Engine, InspectionWindowCanAlwaysBeClosed) {
   cmd("tap c1");
   cmd("tap c1");
   cmd("tap c2");  // solved with the window open: the note is used up
-  EXPECT_TRUE(lvl().GME_ARRAY.empty());
+  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty());
   EXPECT_TRUE(find("CloseBtn")->visible());
   cmd("wait 1000");
   down();
   EXPECT_TRUE(find("CloseBtn")->visible());  // every later view change keeps it shown
   cmd("tap CloseBtn");
-  EXPECT_FALSE(lvl().windowOpen());
+  EXPECT_FALSE(lvl().inspection.windowOpen());
   EXPECT_FALSE(find("CloseBtn")->visible());
 }
 
@@ -566,12 +569,12 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   takeNote();
   cmd("tap md2");
   cmd("frames 2");
-  EXPECT_TRUE(lvl().windowOpen());
-  EXPECT_EQ(lvl().GME_IN_WIN_NUM, 1);
-  EXPECT_FALSE(lvl().PAN_PRESSED);
+  EXPECT_TRUE(lvl().inspection.windowOpen());
+  EXPECT_EQ(lvl().inspection.GME_IN_WIN_NUM, 1);
+  EXPECT_FALSE(lvl().inventory.PAN_PRESSED);
   EXPECT_TRUE(find("PAN_MC.CONT_MC.md2")->visible());
   cmd("tap RightBtn");  // changing scene hides CloseBtn but leaves the window open
-  EXPECT_TRUE(lvl().windowOpen());
+  EXPECT_TRUE(lvl().inspection.windowOpen());
   EXPECT_FALSE(find("CloseBtn")->visible());
   cmd("tap md2");  // the same item again: only CloseBtn comes back
   EXPECT_TRUE(find("CloseBtn")->visible());
@@ -579,7 +582,7 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   game->shell.HOME_PRESSED = true;  // no window and no drag while the home prompt is open
   cmd("tap CloseBtn");
   cmd("tap md2");
-  EXPECT_FALSE(lvl().windowOpen());
+  EXPECT_FALSE(lvl().inspection.windowOpen());
 }
 
 TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {
