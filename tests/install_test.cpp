@@ -10,25 +10,12 @@
 #include <vector>
 
 #include "app/session.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    static int counter = 0;
-    path = fs::temp_directory_path() /
-           ("er-install-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 void touch(const fs::path& file) {
   fs::create_directories(file.parent_path());
@@ -70,7 +57,7 @@ TEST(FindAssetDir, SearchesBesideThenInstalledThenSourceOnlyInBuildTree) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir t;
+    TempDir t{"er-install", true};
     for (auto& d : c.dirs) fs::create_directories(t.path / d / "clips");
     for (auto& f : c.files) touch(t.path / f);
     touch(t.path / c.exe);
@@ -92,7 +79,7 @@ TEST(FindAssetDir, SearchesBesideThenInstalledThenSourceOnlyInBuildTree) {
 }
 
 TEST(FindAssetDir, FolderWithoutClipsDoesNotCountAndTheErrorNamesEveryPlace) {
-  TempDir t;
+  TempDir t{"er-install", true};
   fs::create_directories(t.path / "b/bin/assets");  // no clips/ in it
   touch(t.path / "b" / app::kBuildTreeMarker);
   try {
@@ -109,7 +96,7 @@ TEST(FindAssetDir, FolderWithoutClipsDoesNotCountAndTheErrorNamesEveryPlace) {
 // The real binary, copied out of its build tree, must not fall back on the source assets
 // compiled into it.
 TEST(FindAssetDir, CopiedBinaryRefusesTheSourceTree) {
-  TempDir t;
+  TempDir t{"er-install", true};
   fs::copy_file(ER_ESCAPE_ROOM, t.path / "escape-room");
   auto [out, status] = run("'" + (t.path / "escape-room").string() + "' --validate");
   EXPECT_EQ(status, 1) << out;
