@@ -3,11 +3,17 @@
 namespace engine {
 
 UseRecord zoomUse(const ZoomUse& u) {
-  return {.kind = UseRecord::ZoomPlay, .flags = {u.flag}, .targets = {u.zoom}, .labels = {u.label}};
+  return {.kind = UseRecord::ZoomPlay,
+          .flags = {u.flag},
+          .targets = {u.zoom},
+          .labels = {u.label}};
 }
 
 UseRecord windowUse(const WindowUse& u) {
-  return {.kind = UseRecord::WindowPlay, .flags = {u.flag}, .targets = {u.frame}, .labels = {u.label}};
+  return {.kind = UseRecord::WindowPlay,
+          .flags = {u.flag},
+          .targets = {u.frame},
+          .labels = {u.label}};
 }
 
 ZoomView itemStage(const ItemStage& s) {

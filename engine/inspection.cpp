@@ -53,7 +53,8 @@ void InspectionWindow::IN_WIN_FUN(int i) {
     return;
   }
   const auto& views = room_.data().inspectionViews;
-  if (i < int(views.size()) && views[i].frame == i) room_.attachLabels(*view, views[i].labels, nullptr);
+  if (i < int(views.size()) && views[i].frame == i)
+    room_.attachLabels(*view, views[i].labels, nullptr);
 }
 
 void InspectionWindow::CLOSE_BTN_FUN() {

@@ -114,13 +114,15 @@ void Locks::ORDER_CLICK(int n, int pieceNum, Clip& piece) {
   if (q.turnsWheel) {
     if (auto wheel = interior->childPtr("wheel")) {
       double turn = piece.name() == "c1" ? -360 : piece.name() == "c2" ? 360 : 0;
-      room_.runtime().tweens().to(room_.owner(), wheel, platform::TweenProp::Rotation, wheel->rotation() + turn,
-                      kWheelTurnMs, platform::Ease::QuadOut, [this] { room_.EnabledFunc(); });
+      room_.runtime().tweens().to(room_.owner(), wheel, platform::TweenProp::Rotation,
+                                  wheel->rotation() + turn, kWheelTurnMs, platform::Ease::QuadOut,
+                                  [this] { room_.EnabledFunc(); });
     }
   }
   piece.setGlow(room_.glow);
   std::string prefix = q.prefix;
-  room_.runtime().clock().after(room_.owner(), kSequenceDelay, [this, prefix] {  // checkFun1..4: the release
+  // checkFun1..4: the release.
+  room_.runtime().clock().after(room_.owner(), kSequenceDelay, [this, prefix] {
     room_.EnabledFunc();
     if (auto& last = sequences_[prefix].last) last->setGlow(std::nullopt);
   });
@@ -140,7 +142,8 @@ void Locks::ORDER_CLICK(int n, int pieceNum, Clip& piece) {
     mark->gotoAndStop(!gateOpen ? 1 : st.hits == st.clicks ? 2 : 3);
   if (!match && q.restartOnMiss) {
     room_.DisabledFunc();
-    room_.runtime().clock().after(room_.owner(), kSequenceDelay, [this, weakInterior, n] {  // the restart
+    // The restart.
+    room_.runtime().clock().after(room_.owner(), kSequenceDelay, [this, weakInterior, n] {
       room_.EnabledFunc();
       auto in = weakInterior.lock();
       const ZoomView* zz = room_.zoomView(n);

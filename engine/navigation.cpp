@@ -33,7 +33,8 @@ void Navigation::BTN_PROCESS_FUN() {
   for (int i = 1; i <= 4; ++i) {
     auto& b = GME_VIS_BTNARR[i];
     if (!b) continue;
-    b->arm(room_.owner(), "BTN_PROC_ARR", [this, i](const platform::PointerEvent&) { BTN_PROC_ARR(i); });
+    b->arm(room_.owner(), "BTN_PROC_ARR",
+           [this, i](const platform::PointerEvent&) { BTN_PROC_ARR(i); });
   }
 }
 

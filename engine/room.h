@@ -55,7 +55,8 @@ class Room {
   void Z_CLIP_FUN_2(int n);  // view script
   // Attaches the scripts of an interior's (or inspected view's) labels; `zoom` is null for an
   // inspected view.
-  void attachLabels(platform::Clip& clip, const std::vector<LabelScript>& labels, const ZoomView* zoom);
+  void attachLabels(platform::Clip& clip, const std::vector<LabelScript>& labels,
+                    const ZoomView* zoom);
 
   // Rebuilds every table from the room's start values (part of the level reset).
   void resetRoomTables();

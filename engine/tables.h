@@ -25,7 +25,8 @@ platform::Value plainList(const std::vector<int>& values);
 
 // Each reader accepts exactly what its writer makes, with `n` entries and 0/1 cells, and fills
 // `out` (element 0 unused where the writer has a placeholder) only when it returns no fault.
-ShapeFault readPlaceholderTable(const platform::Value& v, size_t n, bool rows, std::vector<int>& out);
+ShapeFault readPlaceholderTable(const platform::Value& v, size_t n, bool rows,
+                                std::vector<int>& out);
 ShapeFault readButtonTable(const platform::Value& v, std::vector<std::vector<int>>& out);
 // Distinct item numbers 1..items.
 ShapeFault readItemOrder(const platform::Value& v, int items, std::vector<int>& out);
