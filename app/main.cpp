@@ -7,7 +7,7 @@
 #include "app/game.h"
 #include "app/driver.h"
 #include "app/session.h"
-#include "desktop/sdl_app.h"
+#include "app/window.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     window.screenshotAfterMs = screenshot.first;
     window.screenshotFile = screenshot.second;
   }
-  if (!headless) return desktop::runWindow(opt, window, std::cerr);
+  if (!headless) return app::runGameWindow(opt, window, std::cerr);
 
   try {
     app::Session session(opt, app::makeGame);

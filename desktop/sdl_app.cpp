@@ -10,15 +10,13 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/game.h"
+#include <cairo.h>
+
+#include "cairo/cairo_canvas.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/sdl_services.h"
-#include "headless/headless.h"
-#include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
-
-#include <cairo.h>
 
 namespace desktop {
 
@@ -32,9 +30,10 @@ int windowScale(double stageWidth, double stageHeight, int usableWidth, int usab
   return std::max(1, std::min(byWidth, byHeight));
 }
 
-void closeWindow(app::Session& session, platform::Lifecycle& lifecycle) {
-  auto* game = dynamic_cast<app::ShellGame*>(session.game());
-  closeWindow(game ? &game->shell() : nullptr, lifecycle);
+void closeWindow(platform::Lifecycle& lifecycle) {
+  if (lifecycle.quitRequested()) return;
+  lifecycle.closeRequested.emit();
+  if (!lifecycle.quitRequested()) lifecycle.quit();
 }
 
 namespace {
@@ -71,17 +70,17 @@ struct SdlVideo {
 
 class WindowApp {
  public:
-  WindowApp(const app::Options& options, const WindowOptions& window, std::ostream& log)
+  WindowApp(const WindowOptions& window, const GameMaker& makeGame, std::ostream& log)
       : windowOptions_(window),
         log_(log),
-        sound_((options.assets.empty() ? app::defaultAssetDir() : options.assets) / "sounds",
-               log),
+        sound_(window.soundDir, log),
         browser_(log),
-        network_(options.network),
-        session_(options, app::makeGame,
-                 // No advert bridge of our own: the session's (unsupported, or simulated with
-                 // --ads) is the one the game sees.
-                 platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr}) {}
+        network_(window.network),
+        // No advert bridge of our own: the game's maker picks one (none, or simulated).
+        game_(makeGame(platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_,
+                                          nullptr})),
+        runtime_(game_->runtime()),
+        stage_(runtime_.stage()) {}
 
   int run();
 
@@ -90,7 +89,7 @@ class WindowApp {
   void resizeIfNeeded();
   void handle(const SDL_Event& e, const SDL_Event* next);
   void deliver(const PointerInput& in, bool fromMouse);
-  bool advertShowing() { return session_.ads().simulated().showing(); }
+  bool advertShowing() const { return game_->advert() && game_->advert()->showing(); }
   void drawAdvert();
   void setHandCursor(bool hand);
   void catchUp();
@@ -104,8 +103,8 @@ class WindowApp {
   Viewport viewport() {
     Viewport v;
     SDL_GetWindowSize(window_.get(), &v.windowWidth, &v.windowHeight);
-    v.stageWidth = session_.stage().width();
-    v.stageHeight = session_.stage().height();
+    v.stageWidth = stage_.width();
+    v.stageHeight = stage_.height();
     return v;
   }
   int waitMs(bool busy);
@@ -117,7 +116,9 @@ class WindowApp {
   DesktopSound sound_;
   DesktopBrowser browser_;
   DesktopNetwork network_;
-  app::Session session_;  // after the services: the game goes first
+  std::unique_ptr<WindowGame> game_;  // after the services: the game goes first
+  platform::Runtime& runtime_;
+  platform::Stage& stage_;
 
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> sdlRenderer_;
@@ -140,7 +141,7 @@ class WindowApp {
 };
 
 bool WindowApp::open() {
-  auto& stage = session_.stage();
+  auto& stage = stage_;
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     SDL_DisplayMode mode;
@@ -200,10 +201,10 @@ void WindowApp::setHandCursor(bool hand) {
 constexpr platform::Rect kAdClose{730, 16, 54, 54};
 
 void WindowApp::deliver(const PointerInput& in, bool fromMouse) {
-  auto& stage = session_.stage();
+  auto& stage = stage_;
   if (advertShowing()) {
     // The advert covers the app: only its close button reacts.
-    if (in.phase == PointerPhase::Up && kAdClose.contains(in.at)) session_.ads().simulated().dismiss();
+    if (in.phase == PointerPhase::Up && kAdClose.contains(in.at)) game_->advert()->close();
     if (fromMouse) setHandCursor(kAdClose.contains(in.at));
     return;
   }
@@ -225,12 +226,12 @@ void WindowApp::deliver(const PointerInput& in, bool fromMouse) {
 void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
   switch (e.type) {
     case SDL_QUIT:
-      closeWindow(session_, lifecycle_);
+      closeWindow(lifecycle_);
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          closeWindow(session_, lifecycle_);
+          closeWindow(lifecycle_);
           return;
         case SDL_WINDOWEVENT_EXPOSED:
           needPresent_ = true;
@@ -279,7 +280,7 @@ void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
 
 // Real time since the last turn moves the game on, frame by frame, tasks on the way.
 void WindowApp::catchUp() {
-  auto& rt = session_.runtime();
+  auto& rt = runtime_;
   Micros real = realNow();
   Micros step = std::min(real - lastReal_, kMaxStep);
   lastReal_ = real;
@@ -325,7 +326,7 @@ bool WindowApp::draw() {
   fullUpload_ = needPresent_ = false;
   // What lies under a still mouse may have changed with the picture.
   if (changed && mouseInside_ && !pointer_.pressed()) {
-    auto& stage = session_.stage();
+    auto& stage = stage_;
     setHandCursor(showsHandCursor(stage.pick(stage.pointerX(), stage.pointerY())));
   }
   return changed;
@@ -334,7 +335,7 @@ bool WindowApp::draw() {
 // The simulated advert as a phone would show one: the whole screen, with a close button.
 void WindowApp::drawAdvert() {
   cairo_t* cr = cairo_create(buffer_->surface());
-  double sx = buffer_->width() / session_.stage().width(), sy = buffer_->height() / session_.stage().height();
+  double sx = buffer_->width() / stage_.width(), sy = buffer_->height() / stage_.height();
   cairo_scale(cr, sx, sy);
   cairo_set_source_rgb(cr, 0.10, 0.12, 0.18);
   cairo_paint(cr);
@@ -389,7 +390,7 @@ bool WindowApp::screenshot() {
   // The game time of the picture, so that the headless driver can be shown the same moment.
   nlohmann::json line = {{"screenshot", windowOptions_.screenshotFile},
                          {"size", {w, h}},
-                         {"time", double(session_.runtime().now()) / 1000.0}};
+                         {"time", double(runtime_.now()) / 1000.0}};
   std::cout << line.dump() << "\n" << std::flush;
   return true;
 }
@@ -398,7 +399,7 @@ bool WindowApp::screenshot() {
 // still, until the next task, at most kRestWait. Never past the next network poll or the
 // screenshot.
 int WindowApp::waitMs(bool busy) {
-  auto& rt = session_.runtime();
+  auto& rt = runtime_;
   quietTurns_ = busy ? 0 : quietTurns_ + 1;
   Micros target = rt.nextFrameTime();
   if (quietTurns_ >= kTurnsBeforeRest) {
@@ -446,7 +447,7 @@ int WindowApp::run() {
 
 }  // namespace
 
-int runWindow(const app::Options& options, const WindowOptions& window, std::ostream& log) {
+int runWindow(const WindowOptions& window, const GameMaker& makeGame, std::ostream& log) {
   SdlVideo video;
   if (!video.ok) {
     log << "escape-room: cannot open the window: " << SDL_GetError()
@@ -463,7 +464,7 @@ int runWindow(const app::Options& options, const WindowOptions& window, std::ost
     return 1;
   }
   try {
-    auto app = std::make_unique<WindowApp>(options, window, log);
+    auto app = std::make_unique<WindowApp>(window, makeGame, log);
     return app->run();
   } catch (const std::exception& e) {
     log << "escape-room: " << e.what() << "\n";

@@ -259,7 +259,7 @@ TEST(DesktopLifecycle, FocusAndMinimiseSendEachChangeOnce) {
   }
 }
 
-// Stand-ins that write down the order of the close path's steps.
+// A lifecycle that writes down the order of the close path's steps.
 struct RecordingLifecycle : platform::HeadlessLifecycle {
   std::vector<std::string>* log = nullptr;
   void quit() override {
@@ -267,40 +267,47 @@ struct RecordingLifecycle : platform::HeadlessLifecycle {
     HeadlessLifecycle::quit();
   }
 };
-struct RecordingShell {
-  std::vector<std::string>* log = nullptr;
-  void saveLiveLevel() { log->push_back("save"); }
-};
 
-TEST(DesktopClose, SavesTheLevelInPlayAndThenQuits) {
-  // MainClass::saveLiveLevel calls SAVE_FUN, which does nothing yet in this build, so the
-  // order is checked on a stand-in shell.
+TEST(DesktopClose, TheGameHearsTheCloseOnceAndTheWindowQuitsInAnyCase) {
+  // A stand-in for the shell: it saves and then quits, as MainClass::handleCloseRequest does.
   std::vector<std::string> log;
   RecordingLifecycle lc;
   lc.log = &log;
-  RecordingShell shell{&log};
-  desktop::closeWindow(&shell, lc);
+  platform::Owner owner;
+  lc.closeRequested.connect(owner, "t", [&] {
+    log.push_back("save");
+    lc.quit();
+  });
+  desktop::closeWindow(lc);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
   // Defect: SDL reports one close as a window close and then a quit; the level was saved twice.
-  desktop::closeWindow(&shell, lc);
+  desktop::closeWindow(lc);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
-  // A game without a shell still quits.
+  // Nobody listening (or a game that does not quit by itself): the window still quits.
   RecordingLifecycle bare;
   bare.log = &log;
-  desktop::closeWindow(static_cast<RecordingShell*>(nullptr), bare);
+  desktop::closeWindow(bare);
   EXPECT_EQ(log.back(), "quit");
+  EXPECT_TRUE(bare.quitRequested());
 }
 
 struct DesktopCloseGame : GameFixture {};
 
-TEST_F(DesktopCloseGame, ClosingTheWindowInALevelQuitsTheGame) {
+TEST_F(DesktopCloseGame, TheShellQuitsAGameInALevelWhenTheWindowCloses) {
   toLevelSelect();
   playLevel(1);
   ASSERT_NE(shell().level(1), nullptr);
-  desktop::closeWindow(*session, session->lifecycle);
+  int closes = 0;
+  platform::Owner owner;
+  session->lifecycle.closeRequested.connect(owner, "count", [&] { ++closes; });
+  // The shell's own answer, without the window's fallback quit.
+  session->lifecycle.closeRequested.emit();
   EXPECT_TRUE(session->lifecycle.quitRequested());
   // Saving leaves the level as it was: the game ends from here, not from a dropped level.
   EXPECT_NE(shell().level(1), nullptr);
+  // A game that already quits hears no second close.
+  desktop::closeWindow(session->lifecycle);
+  EXPECT_EQ(closes, 1);
 }
 
 // A getifaddrs list by hand: one entry per address, as the system gives it.
