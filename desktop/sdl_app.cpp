@@ -309,13 +309,12 @@ bool WindowApp::draw() {
   if (fullUpload_ || stats.full) {
     if (changed || fullUpload_) SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
   } else {
+    const platform::IRect whole{0, 0, buffer_->width(), buffer_->height()};
     for (const auto& r : stats.dirty) {
-      int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
-      int x1 = std::min(buffer_->width(), int(std::ceil(r.right())));
-      int y1 = std::min(buffer_->height(), int(std::ceil(r.bottom())));
-      if (x1 <= x0 || y1 <= y0) continue;
-      SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-      SDL_UpdateTexture(texture_.get(), &rect, pixels + size_t(y0) * stride + size_t(x0) * 4,
+      platform::IRect px = platform::pixelsCovering(r).intersected(whole);
+      if (px.empty()) continue;
+      SDL_Rect rect{int(px.x), int(px.y), int(px.w), int(px.h)};
+      SDL_UpdateTexture(texture_.get(), &rect, pixels + size_t(px.y) * stride + size_t(px.x) * 4,
                         stride);
     }
   }

@@ -427,6 +427,58 @@ TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
   }
 }
 
+// The one set of edge rules the renderer, the canvas and hit tests share.
+TEST(Geometry, EdgeRulesOfRectanglesAndMatrices) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  using platform::IRect;
+  using platform::Rect;
+  struct Case {
+    const char* what;
+    Rect r;
+    bool empty;
+    IRect pixels;  // the whole pixels it touches
+  } cases[] = {
+      {"a unit square", {0, 0, 1, 1}, false, {0, 0, 1, 1}},
+      {"fractional edges round outwards", {0.5, 1.25, 2, 0.5}, false, {0, 1, 3, 1}},
+      {"negative coordinates", {-1.5, -0.5, 1, 1}, false, {-2, -1, 2, 2}},
+      {"no width", {3, 3, 0, 2}, true, {}},
+      {"negative height", {3, 3, 2, -1}, true, {}},
+      // Defect: a NaN side counted as not empty and poisoned every union it joined.
+      {"NaN width", {0, 0, nan, 2}, true, {}},
+      {"infinite position", {inf, 0, 2, 2}, false, {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.r.empty(), c.empty);
+    EXPECT_EQ(platform::pixelsCovering(c.r), c.pixels);
+    Rect unit{10, 10, 1, 1};
+    if (c.empty) {
+      EXPECT_EQ(unit.united(c.r), unit);
+      EXPECT_FALSE(c.r.intersects(unit) || unit.intersects(c.r));
+    }
+  }
+  // Touching edges do not meet: the right and bottom edges are outside.
+  EXPECT_FALSE((IRect{0, 0, 2, 2}).intersects({2, 0, 2, 2}));
+  EXPECT_TRUE((IRect{0, 0, 2, 2}).intersects({1, 1, 2, 2}));
+  struct MatrixCase {
+    const char* what;
+    platform::Matrix m;
+    bool drawable;
+  } matrices[] = {
+      {"identity", {}, true},
+      {"mirrored", {-1, 0, 0, 1, 0, 0}, true},
+      {"scaled to nothing", platform::Matrix::scale(0, 1), false},
+      {"nearly singular", platform::Matrix::scale(1e-7, 1e-7), false},
+      {"NaN offset", {1, 0, 0, 1, nan, 0}, false},
+      {"infinite scale", platform::Matrix::scale(inf, 1), false},
+  };
+  for (auto& c : matrices) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.m.drawable(), c.drawable);
+  }
+}
+
 TEST(PixelBuffer, RejectsBadSizesWithTheSizeInTheMessage) {
   const std::vector<std::pair<int, int>> sizes = {{0, 10}, {10, -1}, {20000, 10}};
   for (auto [w, h] : sizes) {
