@@ -15,6 +15,7 @@
 #include "cairo/cairo_canvas.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
+#include "desktop/presenter.h"
 #include "desktop/sdl_services.h"
 #include "platform/renderer.h"
 
@@ -41,17 +42,16 @@ namespace {
 // A large step of real time (the machine slept, a debugger stopped the game) moves the game
 // only this far, so that it does not fast-forward through minutes.
 constexpr Micros kMaxStep = 3'000'000;
-// While frames change nothing, the loop waits this long at most between turns; the frames of
-// the wait are caught up (without drawing anything new) when it wakes.
-constexpr Micros kRestWait = 250'000;
+// While nothing plays, the loop sleeps until the next task or input, this long at most (less
+// than kMaxStep, so that game time keeps up with real time); the frames of the wait, which
+// change nothing, are caught up when it wakes.
+constexpr Micros kRestWait = 2'000'000;
 // Turns without a change, event or task before the loop rests: a script attached during an
 // event runs on the next frame, and that frame must come on time.
 constexpr int kTurnsBeforeRest = 2;
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
 template <typename T>
@@ -94,6 +94,7 @@ class WindowApp {
   void setHandCursor(bool hand);
   void catchUp();
   bool draw();
+  void present(const std::vector<platform::IRect>& rects);
   bool screenshot();
   Micros realNow() const {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -120,9 +121,8 @@ class WindowApp {
   platform::Runtime& runtime_;
   platform::Stage& stage_;
 
-  SdlPtr<SDL_Window> window_;
-  SdlPtr<SDL_Renderer> sdlRenderer_;
-  SdlPtr<SDL_Texture> texture_;
+  SdlPtr<SDL_Window> window_;  // before the presenter, which draws in it
+  std::unique_ptr<Presenter> presenter_;
   SdlPtr<SDL_Cursor> arrow_, hand_;
   bool handShown_ = false;
   std::unique_ptr<platform::PixelBuffer> buffer_;
@@ -156,37 +156,24 @@ bool WindowApp::open() {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
     return false;
   }
-  // No vsync: the loop paces itself at the asset frame rate and sleeps in between.
-  sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!sdlRenderer_)
-    sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!sdlRenderer_) {
-    log_ << "escape-room: cannot draw in the window: " << SDL_GetError() << "\n";
-    return false;
-  }
+  presenter_ = makePresenter(windowOptions_.present, window_.get(), log_);
+  if (!presenter_) return false;
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
   renderer_ = std::make_unique<platform::Renderer>(stage);
   resizeIfNeeded();
-  return texture_ != nullptr;
+  return buffer_ != nullptr;
 }
 
-// The buffer and the texture follow the window's size in pixels; the renderer stretches the
-// stage over them.
+// The buffer follows the window's size in pixels; the renderer stretches the stage over it.
 void WindowApp::resizeIfNeeded() {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (!presenter_->outputSize(w, h)) return;
   w = std::min(w, platform::PixelBuffer::kMaxSide);
   h = std::min(h, platform::PixelBuffer::kMaxSide);
-  if (buffer_ && texture_ && buffer_->width() == w && buffer_->height() == h) return;
-  texture_.reset(SDL_CreateTexture(sdlRenderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, w, h));
-  if (!texture_) {
-    log_ << "escape-room: cannot make a " << w << "x" << h << " picture: " << SDL_GetError()
-         << "\n";
-    return;
-  }
-  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+  if (buffer_ && buffer_->width() == w && buffer_->height() == h) return;
+  buffer_.reset();
+  if (!presenter_->resize(w, h, log_)) return;
   buffer_ = std::make_unique<platform::PixelBuffer>(w, h);
   fullUpload_ = needPresent_ = true;
 }
@@ -252,12 +239,12 @@ void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
       }
       return;
     case SDL_RENDER_TARGETS_RESET:
-      fullUpload_ = needPresent_ = true;
-      return;
     case SDL_RENDER_DEVICE_RESET:
-      // Textures are gone with the device: make the picture again from scratch.
-      texture_.reset();
-      buffer_.reset();
+      // The device's copy of the picture is gone: send it whole.
+      if (presenter_->lostBy(e)) {
+        buffer_.reset();
+        fullUpload_ = needPresent_ = true;
+      }
       return;
     case SDL_KEYDOWN:
       if (togglesFullscreen(e.key)) {
@@ -291,44 +278,54 @@ void WindowApp::catchUp() {
   rt.advanceTo(rt.now() + step);
 }
 
-// Draws what changed into the buffer and uploads just that to the texture. True when the
-// picture changed.
+// Draws what changed into the buffer and presents just that. True when a pixel changed.
 bool WindowApp::draw() {
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) return false;
   resizeIfNeeded();
-  if (!buffer_ || !texture_) return false;
+  if (!buffer_) return false;
+  const platform::IRect whole{0, 0, buffer_->width(), buffer_->height()};
+  std::vector<platform::IRect> rects;
   bool advert = advertShowing();
-  if (advert || advertDrawn_) renderer_->invalidate();  // the overlay comes or goes: all anew
-  const auto& stats = renderInto(*renderer_, *buffer_);
-  bool changed = !stats.skipped || advert != advertDrawn_;
-  if (advert) drawAdvert();
-  if (advert != advertDrawn_) fullUpload_ = true;
-  advertDrawn_ = advert;
-  const uint8_t* pixels = buffer_->data();
-  int stride = buffer_->stride();
-  if (fullUpload_ || stats.full) {
-    if (changed || fullUpload_) SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
+  if (advert) {
+    // The advert covers everything and stands still: drawn once, the game left alone under it.
+    if (!advertDrawn_ || fullUpload_) {
+      drawAdvert();
+      rects = {whole};
+    }
   } else {
-    const platform::IRect whole{0, 0, buffer_->width(), buffer_->height()};
-    for (const auto& r : stats.dirty) {
-      platform::IRect px = platform::pixelsCovering(r).intersected(whole);
-      if (px.empty()) continue;
-      SDL_Rect rect{int(px.x), int(px.y), int(px.w), int(px.h)};
-      SDL_UpdateTexture(texture_.get(), &rect, pixels + size_t(px.y) * stride + size_t(px.x) * 4,
-                        stride);
+    if (advertDrawn_) renderer_->invalidate();  // the overlay went: the game anew
+    const auto& stats = renderInto(*renderer_, *buffer_);
+    if (fullUpload_ || stats.full) {
+      if (!stats.dirty.empty() || fullUpload_) rects = {whole};
+    } else {
+      for (const auto& r : stats.dirty) {
+        platform::IRect px = platform::pixelsCovering(r).intersected(whole);
+        if (!px.empty()) rects.push_back(px);
+      }
     }
   }
-  if (changed || fullUpload_ || needPresent_) {
-    SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(sdlRenderer_.get());
-  }
+  advertDrawn_ = advert;
+  bool changed = !rects.empty();
+  if (changed)
+    present(rects);
+  else if (needPresent_)
+    presenter_->repaint();
   fullUpload_ = needPresent_ = false;
   // What lies under a still mouse may have changed with the picture.
-  if (changed && mouseInside_ && !pointer_.pressed()) {
-    auto& stage = stage_;
-    setHandCursor(showsHandCursor(stage.pick(stage.pointerX(), stage.pointerY())));
-  }
+  if (changed && !advert && mouseInside_ && !pointer_.pressed())
+    setHandCursor(showsHandCursor(stage_.pick(stage_.pointerX(), stage_.pointerY())));
   return changed;
+}
+
+void WindowApp::present(const std::vector<platform::IRect>& rects) {
+  presenter_->present(*buffer_, rects);
+  if (windowOptions_.debug)
+    log_ << "trace: present "
+         << std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count()
+         << " " << rects.size() << " rects\n"
+         << std::flush;
 }
 
 // The simulated advert as a phone would show one: the whole screen, with a close button.
@@ -360,21 +357,19 @@ void WindowApp::drawAdvert() {
   buffer_->markDirty();
 }
 
-// Reads back what the window shows (not the buffer): what was really uploaded and drawn.
+// Reads back what the window shows (not the buffer): what was really presented.
 bool WindowApp::screenshot() {
   int w = 0, h = 0;
-  if (!texture_ || SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0) {
+  if (!buffer_ || !presenter_->outputSize(w, h)) {
     log_ << "escape-room: no picture to write to " << windowOptions_.screenshotFile << "\n";
     return false;
   }
-  SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
   platform::PixelBuffer shot(w, h);
-  if (SDL_RenderReadPixels(sdlRenderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(),
-                           shot.stride()) != 0) {
-    log_ << "escape-room: cannot read the window back: " << SDL_GetError() << "\n";
+  std::string failed;
+  if (!presenter_->readBack(shot, failed)) {
+    log_ << "escape-room: " << failed << "\n";
     return false;
   }
-  SDL_RenderPresent(sdlRenderer_.get());
   // The window is opaque; some back ends leave its alpha at 0, which a PNG would keep.
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(shot.data() + size_t(y) * shot.stride());
@@ -394,11 +389,12 @@ bool WindowApp::screenshot() {
   return true;
 }
 
-// How long to wait for events: until the next frame while the picture moves; while it stands
-// still, until the next task, at most kRestWait. Never past the next network poll or the
-// screenshot.
+// How long to wait for events: until the next frame while anything plays or the picture
+// moves; while nothing plays, until the next task, at most kRestWait. Never past the next
+// network poll or the screenshot.
 int WindowApp::waitMs(bool busy) {
   auto& rt = runtime_;
+  if (!rt.stage().idle() || rt.tweens().active() > 0) busy = true;
   quietTurns_ = busy ? 0 : quietTurns_ + 1;
   Micros target = rt.nextFrameTime();
   if (quietTurns_ >= kTurnsBeforeRest) {

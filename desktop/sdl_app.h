@@ -20,8 +20,16 @@ namespace desktop {
 
 inline constexpr const char* kWindowTitle = "Escape the Room";
 
+// How the picture reaches the screen (desktop/presenter.h): the window's surface, updated
+// where the picture changed, with no GPU needed; or an SDL renderer's texture.
+enum class PresentPath { Surface, Gpu };
+// "surface" or "gpu"; nothing for anything else.
+std::optional<PresentPath> presentPathNamed(const std::string& name);
+
 struct WindowOptions {
   bool fullscreen = false;
+  PresentPath present = PresentPath::Surface;
+  bool debug = false;  // trace lines on the log: each present, with the time it went out
   // Write what the window shows to this PNG after that much real time, then quit (CI).
   std::optional<double> screenshotAfterMs;
   std::string screenshotFile;
