@@ -82,6 +82,34 @@ void drawContent(Canvas& canvas, const Item& item) {
   }
 }
 
+void DisplayListBuilder::buildFrom(Canvas& canvas, const std::vector<Item>& previous,
+                                   std::vector<Item>& out) {
+  previous_ = &previous;
+  reusedCount_ = 0;
+  drawing_.clear();
+  build(canvas, out);
+  drawn_.swap(drawing_);
+  previous_ = nullptr;
+}
+
+bool DisplayListBuilder::reuse(const Clip& c, const Matrix& parentM, double parentAlpha,
+                               std::vector<Item>& out) {
+  auto it = drawn_.find(&c);
+  if (it == drawn_.end()) return false;
+  const Drawn& d = it->second;
+  if (d.serial != c.subtreeSerial() || !(d.parentM == parentM) || d.parentAlpha != parentAlpha ||
+      d.end > previous_->size())
+    return false;
+  size_t begin = out.size();
+  out.insert(out.end(), previous_->begin() + long(d.begin), previous_->begin() + long(d.end));
+  // A glow's end counts from the start of the list.
+  for (size_t i = begin; i < out.size(); ++i)
+    if (out[i].kind == ItemKind::Glow) out[i].end += int(begin) - int(d.begin);
+  drawing_[&c] = Drawn{d.serial, parentM, parentAlpha, begin, out.size()};
+  ++reusedCount_;
+  return true;
+}
+
 void DisplayListBuilder::build(Canvas& canvas, std::vector<Item>& out) {
   out.clear();
   double sw = stage_.width(), sh = stage_.height();
@@ -93,6 +121,14 @@ void DisplayListBuilder::build(Canvas& canvas, std::vector<Item>& out) {
 void DisplayListBuilder::visit(Canvas& canvas, const Clip& c, const Matrix& parentM,
                                double parentAlpha, std::vector<Item>& out) {
   if (!c.visible()) return;
+  if (previous_ && reuse(c, parentM, parentAlpha, out)) return;
+  size_t begin = out.size();
+  visitAnew(canvas, c, parentM, parentAlpha, out);
+  if (previous_) drawing_[&c] = Drawn{c.subtreeSerial(), parentM, parentAlpha, begin, out.size()};
+}
+
+void DisplayListBuilder::visitAnew(Canvas& canvas, const Clip& c, const Matrix& parentM,
+                                   double parentAlpha, std::vector<Item>& out) {
   double alpha = parentAlpha * clampUnit(c.alpha());
   if (alpha <= 0) return;
   Matrix m = parentM * c.localMatrix();

@@ -64,11 +64,29 @@ void drawContent(Canvas& canvas, const Item& item);
 class DisplayListBuilder {
  public:
   explicit DisplayListBuilder(const Stage& stage) : stage_(stage) {}
+  // A list of its own, sharing nothing with the frames of buildFrom.
   void build(Canvas& canvas, std::vector<Item>& out);
+  // The next frame after `previous` (what the last buildFrom made, on a canvas of the same
+  // size): a subtree whose serial, parent matrix and alpha stand still is copied from it
+  // without being walked.
+  void buildFrom(Canvas& canvas, const std::vector<Item>& previous, std::vector<Item>& out);
+  // Subtrees copied in the last buildFrom.
+  int reusedSubtrees() const { return reusedCount_; }
 
  private:
+  // Where a clip's entries lay in the last frame built by buildFrom.
+  struct Drawn {
+    uint64_t serial = 0;
+    Matrix parentM;
+    double parentAlpha = 1;
+    size_t begin = 0, end = 0;
+  };
+  bool reuse(const Clip& c, const Matrix& parentM, double parentAlpha, std::vector<Item>& out);
+
   void visit(Canvas& canvas, const Clip& c, const Matrix& parentM, double parentAlpha,
              std::vector<Item>& out);
+  void visitAnew(Canvas& canvas, const Clip& c, const Matrix& parentM, double parentAlpha,
+                 std::vector<Item>& out);
   void addRun(Canvas& canvas, const Clip& owner, const Placement& p, const Matrix& m,
               double alpha, std::vector<Item>& out);
   void addText(Canvas& canvas, const Clip& field, const Matrix& m, double alpha,
@@ -80,6 +98,10 @@ class DisplayListBuilder {
   std::unordered_map<const Placement*, Rect> runBounds_;
   std::unordered_map<uint64_t, Rect> textBounds_;
   double unitX_ = 1, unitY_ = 1;  // device pixels per stage unit
+  // While buildFrom runs: the frame before and the subtrees of both frames.
+  const std::vector<Item>* previous_ = nullptr;
+  std::unordered_map<const Clip*, Drawn> drawn_, drawing_;
+  int reusedCount_ = 0;
 };
 
 }  // namespace platform

@@ -48,7 +48,7 @@ struct Renderer::Impl {
     }
     if (W != shownW || H != shownH) cache.clear();  // another scale: no layer fits any more
     cache.startFrame();
-    lists.build(target, building);
+    lists.buildFrom(target, shown, building);
     stats.items = int(building.size());
     const IRect screen{0, 0, W, H};
 

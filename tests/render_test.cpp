@@ -407,6 +407,69 @@ TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {
   EXPECT_TRUE(renderInto(r, other).full) << "a different buffer must be painted whole";
 }
 
+// A still group, a clip that plays forever off the stage (as a parked drag proxy does) and a
+// clip whose child follows keyframes: what a frame may copy from the one before, and what not.
+constexpr const char* kSubtreeScene = R"({
+  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
+  "symbols": {
+    "Box": {"items": [{"shapes": [{"rect": [0, 0, 30, 30], "fill": "#0000ff"}]}]},
+    "Group": {"items": [
+      {"clip": "Box", "name": "a"}, {"clip": "Box", "name": "b", "x": 40},
+      {"clip": "Box", "name": "c", "x": 80}]},
+    "Blink": {"frames": 4, "items": [
+      {"frames": [1, 2], "shapes": [{"rect": [0, 0, 40, 40], "fill": "#ff0000"}]},
+      {"frames": [3, 4], "shapes": [{"ellipse": [0, 0, 40, 40], "fill": "#00ff00"}]}]},
+    "Walker": {"frames": 4, "items": [
+      {"shapes": [{"rect": [0, 0, 100, 20], "fill": "#cccccc"}]},
+      {"clip": "Box", "name": "dot", "keys": [{"frame": 1, "x": 0}, {"frame": 4, "x": 60}]}]},
+    "Main": {"items": [
+      {"clip": "Group", "name": "still", "x": 50, "y": 50},
+      {"clip": "Blink", "name": "parked", "x": 1000, "y": 100},
+      {"clip": "Walker", "name": "walker", "x": 300, "y": 300}]}
+  }})";
+
+TEST(Render, StillSubtreesAreCopiedAndAClipPlayingOffTheStageRepaintsNothing) {
+  Scene s(kSubtreeScene);
+  s.clip("walker").stop();
+  Renderer r(*s.stage);
+  PixelBuffer cached(800, 480), full(800, 480);
+  renderInto(r, cached);
+  struct Step {
+    const char* what;
+    std::function<void(Scene&)> change;
+    bool repaints;
+  } steps[] = {
+      // Playing off the stage changes no pixel: the window is left with nothing to present.
+      {"the parked clip plays a frame", [](Scene& s) { s.stage->tick(); }, false},
+      {"and changes its drawing", [](Scene& s) { s.stage->tick(); }, false},
+      {"the walker moves", [](Scene& s) { s.clip("walker").setX(310); }, true},
+      // Defect: a timeline child's motion marked only its parent, and the child's copied
+      // entries kept it where it was.
+      {"a child moves along its keyframes",
+       [](Scene& s) {
+         s.clip("walker").play();
+         s.stage->tick();
+       },
+       true},
+      {"a clip deep in the still group moves", [](Scene& s) { s.clip("still").child("b")->setY(5); },
+       true},
+      {"the group moves with its children", [](Scene& s) { s.clip("still").setX(60); }, true},
+      {"the group fades", [](Scene& s) { s.clip("still").setAlpha(0.5); }, true},
+      {"a child of the group is hidden",
+       [](Scene& s) { s.clip("still").child("c")->setVisible(false); }, true},
+  };
+  for (auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(s);
+    const FrameStats& st = renderInto(r, cached);
+    EXPECT_FALSE(st.skipped);
+    EXPECT_EQ(!st.dirty.empty(), step.repaints);
+    renderFullInto(r, full);
+    EXPECT_TRUE(samePicture(cached, full, 3));
+    s.clip("walker").stop();
+  }
+}
+
 TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
   // Cairo latches an error for a singular matrix or invalid UTF-8 and then draws nothing
   // more; the clips drawn after these must still appear.
