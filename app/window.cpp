@@ -1,6 +1,9 @@
 #include "app/window.h"
 
 #include <future>
+#include <ostream>
+#include <string>
+#include <utility>
 
 #include "app/game.h"
 #include "platform/assets.h"
@@ -43,12 +46,18 @@ int runGameWindow(const Options& options, desktop::WindowOptions window, std::os
   window.soundDir = opt.assets / "sounds";
   window.network = opt.network;
   // Reading and checking the clips takes about as long as SDL takes to start: side by side.
-  auto clips = std::async(std::launch::async,
-                          [dir = opt.assets / "clips"] { return platform::loadAssetFolder(dir); });
+  // A name the code binds and the files lack is told now; the game meets it again when it
+  // gets there (escape-room --validate fails on it).
+  auto clips = std::async(std::launch::async, [dir = opt.assets / "clips"] {
+    auto lib = platform::loadAssetFolder(dir);
+    return std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
+  });
   return desktop::runWindow(
       window,
       [&](const platform::Services& services) {
-        return std::make_unique<SessionGame>(opt, services, clips.get());
+        auto [lib, faults] = clips.get();
+        for (const std::string& fault : faults) log << "escape-room: " << fault << "\n";
+        return std::make_unique<SessionGame>(opt, services, std::move(lib));
       },
       log);
 }
