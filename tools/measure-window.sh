@@ -6,6 +6,7 @@
 #
 #   tools/measure-window.sh [BINARY] [RUNS]        (defaults: build/escape-room, 5)
 #   SCALE=2 tools/measure-window.sh                (a 1600 x 960 window)
+#   WINDOW_ARGS="--renderer gpu" tools/measure-window.sh   (more options for the game)
 #
 # Needs xvfb, xauth and xdotool (apt-get install xvfb xauth xdotool). Prints one line per run
 # and the median of each figure.
@@ -46,7 +47,8 @@ cpu() {
 presents() { grep -c '^trace: present' "$log" || true; }
 
 start=$(now_ms)
-"$bin" --debug --store-dir "$store" 2>"$log" >/dev/null &
+# shellcheck disable=SC2086
+"$bin" --debug --store-dir "$store" ${WINDOW_ARGS:-} 2>"$log" >/dev/null &
 pid=$!
 wid=$(xdotool search --sync --name "Escape the Room" | head -1)
 until grep -q '^trace: present' "$log"; do sleep 0.005; done
