@@ -3,6 +3,7 @@
 // whole device pixels it covers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
