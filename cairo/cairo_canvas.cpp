@@ -13,24 +13,10 @@ namespace {
 
 std::atomic<uint64_t> nextBufferId{0};
 
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
-
-bool finite(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
-}
-
-// Cairo refuses (and latches an error for) matrices it cannot invert.
-bool usable(const Matrix& m) {
-  if (!finite(m)) return false;
-  double det = m.determinant();
-  return std::isfinite(det) && std::abs(det) > 1e-12;
-}
-
 cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 void setColor(cairo_t* cr, const Color& c) {
-  cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
+  cairo_set_source_rgba(cr, clampUnit(c.r), clampUnit(c.g), clampUnit(c.b), clampUnit(c.a));
 }
 
 // Cairo rejects invalid UTF-8 with a sticky error on the context, so bad bytes become '?'.
@@ -251,7 +237,7 @@ void CairoCanvas::restore() {
 }
 
 void CairoCanvas::setMatrix(const Matrix& m) {
-  if (!usable(m)) {
+  if (!m.drawable()) {
     degenerate_.back() = true;
     return;
   }
@@ -260,7 +246,7 @@ void CairoCanvas::setMatrix(const Matrix& m) {
 }
 
 void CairoCanvas::transform(const Matrix& m) {
-  if (!usable(m)) {
+  if (!m.drawable()) {
     degenerate_.back() = true;
     return;
   }
@@ -287,7 +273,7 @@ void CairoCanvas::clear(const Color& c) {
 void CairoCanvas::beginPath() { cairo_new_path(cr_); }
 
 void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
-  if (!drawable() || !(r.w > 0 && r.h > 0) || !std::isfinite(r.x + r.y + r.w + r.h)) return;
+  if (!drawable() || r.empty() || !std::isfinite(r.x + r.y + r.w + r.h)) return;
   double rad = std::isfinite(cornerRadius) ? std::min({cornerRadius, r.w / 2, r.h / 2}) : 0;
   if (rad <= 0) {
     cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
@@ -302,7 +288,7 @@ void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
 }
 
 void CairoCanvas::addEllipse(const Rect& box) {
-  if (!drawable() || !(box.w > 0 && box.h > 0) || !std::isfinite(box.x + box.y + box.w + box.h))
+  if (!drawable() || box.empty() || !std::isfinite(box.x + box.y + box.w + box.h))
     return;
   // The path is kept in device space, so the scaling does not reach the stroke width.
   cairo_save(cr_);
@@ -324,13 +310,13 @@ void CairoCanvas::addPolyline(const std::vector<Point>& points, bool closed) {
 }
 
 void CairoCanvas::fill(const Color& c) {
-  if (!drawable() || clamp01(c.a) <= 0) return;
+  if (!drawable() || clampUnit(c.a) <= 0) return;
   setColor(cr_, c);
   cairo_fill_preserve(cr_);
 }
 
 void CairoCanvas::stroke(const Color& c, double width) {
-  if (!drawable() || clamp01(c.a) <= 0 || !(width > 0) || !std::isfinite(width)) return;
+  if (!drawable() || clampUnit(c.a) <= 0 || !(width > 0) || !std::isfinite(width)) return;
   setColor(cr_, c);
   cairo_set_line_width(cr_, width);
   cairo_stroke_preserve(cr_);
@@ -368,7 +354,7 @@ TextMetrics CairoCanvas::measureText(const FontSpec& f, std::string_view line) {
 
 void CairoCanvas::fillText(const FontSpec& f, std::string_view line, Point baseline,
                            const Color& c) {
-  if (!drawable() || line.empty() || clamp01(c.a) <= 0 || !(f.size > 0) || !std::isfinite(f.size) ||
+  if (!drawable() || line.empty() || clampUnit(c.a) <= 0 || !(f.size > 0) || !std::isfinite(f.size) ||
       !std::isfinite(baseline.x) || !std::isfinite(baseline.y))
     return;
   std::string text = validUtf8(line);
@@ -389,7 +375,7 @@ void CairoCanvas::endGroup(double alpha) {
   if (degenerate_.size() <= 1) return;
   degenerate_.pop_back();
   cairo_pop_group_to_source(cr_);
-  double a = clamp01(alpha);
+  double a = clampUnit(alpha);
   if (a > 0) cairo_paint_with_alpha(cr_, a);
   cairo_set_source_rgb(cr_, 0, 0, 0);  // drop the group's surface now, not at the next draw
 }
@@ -407,8 +393,8 @@ LayerPtr CairoCanvas::makeLayer(int w, int h, const std::function<void(Canvas&)>
 
 void CairoCanvas::drawLayer(const Layer& layer, const Matrix& m, double alpha) {
   auto* cl = dynamic_cast<const CairoLayer*>(&layer);
-  double a = clamp01(alpha);
-  if (!cl || !drawable() || a <= 0 || !usable(m)) return;
+  double a = clampUnit(alpha);
+  if (!cl || !drawable() || a <= 0 || !m.drawable()) return;
   cairo_save(cr_);
   cairo_matrix_t cm = toCairo(m);
   cairo_transform(cr_, &cm);
@@ -450,8 +436,8 @@ LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
   }
 
   auto finiteOr0 = [](double v) { return std::isfinite(v) ? std::max(v, 0.0) : 0.0; };
-  const double factor = finiteOr0(g.alpha) * finiteOr0(g.strength) * clamp01(g.color.a) / 255.0;
-  const double cr = clamp01(g.color.r), cg = clamp01(g.color.g), cb = clamp01(g.color.b);
+  const double factor = finiteOr0(g.alpha) * finiteOr0(g.strength) * clampUnit(g.color.a) / 255.0;
+  const double cr = clampUnit(g.color.r), cg = clampUnit(g.color.g), cb = clampUnit(g.color.b);
   uint8_t* odata = cairo_image_surface_get_data(out);
   const int ostride = cairo_image_surface_get_stride(out);
   for (int y = 0; y < h; ++y) {
