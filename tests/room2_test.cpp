@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/game_fixture.h"
+#include "tests/room_walk.h"
 
 namespace {
 
-struct Room2 : GameFixture {
-  std::vector<int> flags, taken;
-
-  lifecycle::LevelController* lvl() { return shell().level(2); }
+struct Room2 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
+    level = 2;
     toLevelSelect();
     unlockAndStart();
     cmd("tap Play_level");
@@ -34,90 +32,6 @@ struct Room2 : GameFixture {
     cmd("wait 3000");
     ASSERT_EQ(levelClip(2).currentLabel(), "PLAYPAGE");
   }
-  bool waitFor(const std::function<bool()>& done, int ms) {
-    for (int t = 0; t <= ms; t += 100) {
-      if (done()) return true;
-      cmd("wait 100");
-    }
-    return done();
-  }
-  void snapshot() {
-    flags = lvl()->HIT_ID_ARR;
-    taken = lvl()->OBJECTTAKE_ARR;
-  }
-  // The flags and pickups that changed since the last check must be exactly these.
-  void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
-    std::set<int> f, t;
-    for (size_t i = 1; i < flags.size(); ++i)
-      if (lvl()->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
-    for (size_t k = 1; k < taken.size(); ++k)
-      if (lvl()->OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
-    EXPECT_EQ(f, newFlags) << step << ": flags";
-    EXPECT_EQ(t, newItems) << step << ": pickups";
-    snapshot();
-  }
-  void scene(int s) {
-    for (int i = 0; i < 3 && lvl()->GME_TOPCOUNT != 0; ++i) close();
-    for (int i = 0; i < 3 && lvl()->GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
-    for (int i = 0; i < 3 && lvl()->GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
-    ASSERT_EQ(lvl()->GME_FRAME - 1, s) << "cannot reach scene " << s;
-    cmd("frames 2");
-  }
-  int sceneOf(int n) { return n <= 9 ? 1 : n <= 16 ? 2 : 3; }
-  void open(int n) {
-    scene(sceneOf(n));
-    auto a = cmd("tap m" + std::to_string(n));
-    EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
-    cmd("frames 2");
-    ASSERT_EQ(lvl()->GME_TOPCOUNT, n);
-  }
-  void close() {
-    cmd("tap DownBtn");
-    cmd("frames 3");
-  }
-  std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
-  void tapIn(int n, const std::string& child) {
-    auto a = cmd("tap " + interior(n) + "." + child);
-    EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
-  }
-  void pick(int k) {
-    auto a = cmd("tap obj" + std::to_string(k) + "_0");
-    EXPECT_EQ(a["reached"], true) << "obj" << k << "_0: " << a.dump();
-    cmd("wait 700");
-  }
-  void showIcon(int k) {
-    auto it = std::find(lvl()->GME_ARRAY.begin(), lvl()->GME_ARRAY.end(), k);
-    ASSERT_NE(it, lvl()->GME_ARRAY.end()) << "item " << k << " is not in the panel";
-    int page = int(it - lvl()->GME_ARRAY.begin()) / 3;
-    for (int i = 0; i < 9 && lvl()->GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
-      cmd("tap Down_Arr");
-      cmd("wait 600");
-    }
-    for (int i = 0; i < 9 && lvl()->GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
-      cmd("tap Up_Arr");
-      cmd("wait 600");
-    }
-  }
-  void drop(int k, int n) {
-    showIcon(k);
-    cmd("drag md" + std::to_string(k) + " " + interior(n) + ".hitMc");
-  }
-  void use(int k, int n) {
-    open(n);
-    drop(k, n);
-    cmd("wait 2000");
-  }
-  // Opens the wheels of zoom n and turns wheel i to frame targets[i].
-  void wheels(int n, std::vector<int> targets) {
-    open(n);
-    tapIn(n, "clickmc");
-    for (size_t i = 0; i < targets.size(); ++i)
-      for (int t = 1; t < targets[i]; ++t) tapIn(n, "c" + std::to_string(i + 1));
-    cmd("wait 2000");
-  }
-  bool inPanel(int k) {
-    return std::count(lvl()->GME_ARRAY.begin(), lvl()->GME_ARRAY.end(), k) > 0;
-  }
 };
 
 TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
@@ -133,7 +47,7 @@ TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   use(3, 12);
   expectSet("item 3 on zoom 12 (the lamp shows zoom 1's code)", {3}, {});
   EXPECT_FALSE(inPanel(3)) << "item 3 used up";
-  wheels(1, {5, 10, 3});
+  openWheels(1, {5, 10, 3});
   pick(4);
   expectSet("zoom 1's wheels", {4}, {4});
 
@@ -145,14 +59,14 @@ TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   expectSet("item 5 on zoom 16", {6}, {6});
   use(6, 2);
   expectSet("item 6 on zoom 2 (the engraving shows zoom 14's code)", {7}, {});
-  wheels(14, {4, 5, 6});
+  openWheels(14, {4, 5, 6});
   pick(7);
   expectSet("zoom 14's wheels", {8}, {7});
 
   // Saved by Home in the middle of the room; a relaunch continues it.
-  auto inventory = lvl()->GME_ARRAY;
+  auto inventory = lvl()->inventory.GME_ARRAY;
   auto savedFlags = lvl()->HIT_ID_ARR;
-  auto savedTaken = lvl()->OBJECTTAKE_ARR;
+  auto savedTaken = lvl()->inventory.OBJECTTAKE_ARR;
   close();
   cmd("tap HOME_BTN");
   cmd("tap hmeYesBtn");
@@ -167,10 +81,10 @@ TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   cmd("tap LOADBTN");
   ASSERT_NE(lvl(), nullptr);
   cmd("frames 2");
-  EXPECT_EQ(lvl()->GME_ARRAY, inventory);
+  EXPECT_EQ(lvl()->inventory.GME_ARRAY, inventory);
   EXPECT_EQ(lvl()->HIT_ID_ARR, savedFlags);
-  EXPECT_EQ(lvl()->OBJECTTAKE_ARR, savedTaken);
-  EXPECT_EQ(lvl()->COMPLETE_ARR[1], 1) << "zoom 1 finished again after loading";
+  EXPECT_EQ(lvl()->inventory.OBJECTTAKE_ARR, savedTaken);
+  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[1], 1) << "zoom 1 finished again after loading";
   for (const char* other : {"survival_01", "survival_03"})
     EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
   snapshot();
@@ -180,7 +94,7 @@ TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   expectSet("item 7 on zoom 17", {9}, {8});
   use(8, 15);
   expectSet("item 8 on zoom 15 (the mirror shows zoom 22's code)", {10}, {});
-  wheels(22, {5, 3, 4});
+  openWheels(22, {5, 3, 4});
   pick(9);
   expectSet("zoom 22's wheels", {11}, {9});
 
@@ -210,14 +124,14 @@ TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   }
   use(17, 8);
   expectSet("item 17 on zoom 8 (the monitor shows zoom 7's code)", {21}, {});
-  wheels(7, {6, 9, 8});
+  openWheels(7, {6, 9, 8});
   pick(18);
   expectSet("zoom 7's wheels", {22}, {18});
 
   open(20);
   drop(18, 20);
   expectSet("item 18 on zoom 20", {23}, {});
-  ASSERT_TRUE(waitFor([&] { return lvl()->GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl()->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
   ASSERT_TRUE(waitFor([&] { return lvl()->HIT_ID_ARR[25] == 1; }, 1000));
   EXPECT_TRUE(shell().LevelCompletbg);
   EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
@@ -249,11 +163,11 @@ TEST_F(Room2, AWheelLockTakesOnlyItsOwnCodeAndOnlyOnceItsGateIsSet) {
   for (const Case& c : cases) {
     if (c.gate) lvl()->HIT_ID_ARR[c.gate] = 1;
     snapshot();
-    wheels(c.zoom, c.entered);
+    openWheels(c.zoom, c.entered);
     expectSet(c.what, c.solves ? std::set<int>{solvedFlag.at(c.zoom)} : std::set<int>{}, {});
     close();
-    EXPECT_EQ(lvl()->GME_TOPCOUNT != 0, !c.solves) << c.what << ": Down leaves the wheels first";
-    if (lvl()->GME_TOPCOUNT != 0) close();
+    EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT != 0, !c.solves) << c.what << ": Down leaves the wheels first";
+    if (lvl()->navigation.GME_TOPCOUNT != 0) close();
   }
   // A half-turned lock shows every wheel on its first frame when it is opened again.
   open(14);
@@ -265,12 +179,12 @@ TEST_F(Room2, AWheelLockTakesOnlyItsOwnCodeAndOnlyOnceItsGateIsSet) {
 
 TEST_F(Room2, WrongDropsAndFinishedZoomsChangeNothing) {
   // Item 9 on zoom 11 before its handle (item 10) is a miss and comes back to the panel.
-  lvl()->OBJECTTAKE_ARR[9] = 1;
-  lvl()->GME_ARRAY = {9};
+  lvl()->inventory.OBJECTTAKE_ARR[9] = 1;
+  lvl()->inventory.GME_ARRAY = {9};
   snapshot();
   use(9, 11);
   expectSet("item 9 on zoom 11 before item 10", {}, {});
-  EXPECT_EQ(lvl()->GME_ARRAY, std::vector<int>{9});
+  EXPECT_EQ(lvl()->inventory.GME_ARRAY, std::vector<int>{9});
   EXPECT_EQ(cmd("find " + interior(11))["label"], "a1");
   // An item dropped on another zoom's target is a miss too.
   open(6);
@@ -282,9 +196,9 @@ TEST_F(Room2, WrongDropsAndFinishedZoomsChangeNothing) {
   // The shelf of zoom 6 is finished once its item is taken: it no longer opens.
   close();
   scene(1);
-  EXPECT_EQ(lvl()->COMPLETE_ARR[6], 1);
+  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[6], 1);
   cmd("tap m6");
-  EXPECT_EQ(lvl()->GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT, 0);
   // The lamp stays open to read after its bulb is in, until zoom 1's lock is solved.
   lvl()->HIT_ID_ARR[3] = 1;
   open(12);
@@ -293,9 +207,9 @@ TEST_F(Room2, WrongDropsAndFinishedZoomsChangeNothing) {
   lvl()->HIT_ID_ARR[4] = 1;
   scene(1);
   scene(2);
-  EXPECT_EQ(lvl()->COMPLETE_ARR[12], 1);
+  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[12], 1);
   cmd("tap m12");
-  EXPECT_EQ(lvl()->GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT, 0);
 }
 
 }  // namespace
