@@ -281,6 +281,7 @@ void Room::dumpRoom(json& o) const {
       o[q.prefix + "CLICK_COUNT"] = it == sequences.end() ? 0 : it->second.clicks;
     }
   }
+  puzzles_.dump(o);
 }
 
 }  // namespace engine

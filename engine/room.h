@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/host.h"
+#include "engine/puzzles.h"
 #include "engine/room_data.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
@@ -70,6 +71,8 @@ class Room {
     platform::ClipPtr last;  // <prefix>ORDER_CLIP
   };
   std::map<std::string, SequenceState> sequences;
+  // The switch grids, tile swaps and spot searches (puzzles.h) and their state.
+  Puzzles& puzzles() { return puzzles_; }
 
   // --- scene navigation and zoom views -------------------------------------------------
   void DisabledFunc();
@@ -155,6 +158,8 @@ class Room {
   bool useItem(int k, const std::function<platform::Clip*(int target)>& clipFor);
   const ZoomView* zoomView(int n) const;
 
+  friend class Puzzles;
+  Puzzles puzzles_{*this};
   const RoomData& data_;
   RoomHost& host_;
   platform::Runtime& rt_;

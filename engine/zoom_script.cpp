@@ -121,6 +121,7 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
       case Step::ArmLock:
         if (z && z->wheels) armWheels(clip, *z);
         if (z && z->sequence) armSequence(clip, *z);
+        if (z) puzzles_.arm(clip, label, *z);
         break;
       case Step::StartMark:
         setFlag(s.flag);
