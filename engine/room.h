@@ -71,8 +71,6 @@ class Room {
     platform::ClipPtr last;  // <prefix>ORDER_CLIP
   };
   std::map<std::string, SequenceState> sequences;
-  // The switch grids, tile swaps and spot searches (puzzles.h) and their state.
-  Puzzles& puzzles() { return puzzles_; }
 
   // --- scene navigation and zoom views -------------------------------------------------
   void DisabledFunc();
@@ -158,6 +156,7 @@ class Room {
   bool useItem(int k, const std::function<platform::Clip*(int target)>& clipFor);
   const ZoomView* zoomView(int n) const;
 
+  // The switch grids, tile swaps and spot searches (puzzles.h) and their state.
   friend class Puzzles;
   Puzzles puzzles_{*this};
   const RoomData& data_;

@@ -89,9 +89,9 @@ struct TestShell : lifecycle::ShellContract {
 
 struct PuzzleRoomGame : app::Game {
   TestShell shell;
-  explicit PuzzleRoomGame(app::Session& s) : shell(s.runtime()) {
+  PuzzleRoomGame(app::Session& s, const engine::RoomData& room) : shell(s.runtime()) {
     shell.level = std::make_unique<lifecycle::LevelController>(
-        puzzleRoom(), s.stage().root().childPtr("MainGameMc1"),
+        room, s.stage().root().childPtr("MainGameMc1"),
         lifecycle::LevelContext{shell, s.runtime(), s.services(), s.stores()});
   }
   json dumpLevel() const override { return shell.level ? shell.level->dump() : json(nullptr); }
@@ -105,13 +105,14 @@ struct PuzzleKinds : ::testing::Test {
   std::unique_ptr<app::Driver> driver;
   std::vector<std::string> faults;
   PuzzleRoomGame* game = nullptr;
+  const engine::RoomData* room = &puzzleRoom();
 
   void SetUp() override {
     app::Options o;
     o.assets = fs::path(ER_TEST_FIXTURES) / "puzzleroom";
     o.storeDir = stores;
     session = std::make_unique<app::Session>(o, [this](app::Session& s) {
-      auto g = std::make_unique<PuzzleRoomGame>(s);
+      auto g = std::make_unique<PuzzleRoomGame>(s, *room);
       game = g.get();
       return g;
     });
@@ -464,6 +465,39 @@ TEST_F(PuzzleKinds, SpotSearchLeftHalfDoneStartsAgainAndASolvedOneOffersItsItem)
   down();
   EXPECT_EQ(lvl().COMPLETE_ARR[3], 1);
   EXPECT_FALSE(find("Clip1.m3.m3_2.obj1_0")->visible());
+}
+
+// A table of the room that does not fit its kind is reported, naming the kind's handler.
+TEST_F(PuzzleKinds, TablesThatDoNotFitTheirPuzzleAreReported) {
+  struct Row {
+    const char* fault;
+    std::function<void(engine::RoomData&)> breakIt;
+    std::function<void(PuzzleKinds&)> play;
+  } rows[] = {
+      {"Z_1_CLIP_Function: 3 targets for 4 switches",
+       [](engine::RoomData& d) { d.zoomViews[1].switches->targets = {2, 1, 2}; },
+       [](PuzzleKinds& t) {
+         t.open(1);
+         t.tapIn(1, "clickmc");
+         t.tapIn(1, "c1");
+       }},
+      {"Z_2_CLIP_MoveFun1: 6 tiles with 5 start pictures and 6 targets",
+       [](engine::RoomData& d) { d.zoomViews[2].tileSwap->startFrames = {1, 2, 3, 4, 5}; },
+       [](PuzzleKinds& t) { t.open(2); }},
+  };
+  for (auto& row : rows) {
+    static engine::RoomData broken;
+    broken = makePuzzleRoom();
+    row.breakIt(broken);
+    room = &broken;
+    restart();
+    row.play(*this);
+    ASSERT_FALSE(faults.empty()) << row.fault;
+    EXPECT_NE(faults.front().find(row.fault), std::string::npos) << faults.front();
+    faults.clear();
+    room = &puzzleRoom();
+    restart();  // off the broken table before the next row rewrites it
+  }
 }
 
 // --- the check of the assets -------------------------------------------------------------------
