@@ -97,6 +97,9 @@ struct PuzzleRoomGame : app::Game {
   json dumpLevel() const override { return shell.level ? shell.level->dump() : json(nullptr); }
 };
 
+// The level's one glow: pure green, alpha 2, blur 8 by 8, strength 5, quality 2, outer.
+const platform::Glow kGlow{{0, 1, 0, 1}, 2, 8, 8, 5, 2, false, false};
+
 struct PuzzleKinds : ::testing::Test {
   fs::path stores = fs::temp_directory_path() /
                     ("er-puzzles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -278,12 +281,12 @@ TEST_F(PuzzleKinds, TileSwapSlidesTwoTilesAndTradesTheirPictures) {
   Clip& t4 = piece(2, "m4");
   double x1 = t1.x(), y1 = t1.y(), x4 = t4.x(), y4 = t4.y();
   tapIn(2, "m1");
-  EXPECT_EQ(t1.glow(), lvl().glow);
+  EXPECT_EQ(t1.glow(), kGlow);
   EXPECT_EQ(field("Z_2_CLIP_GlowCount"), 1);
   EXPECT_EQ(field("Z_2_CLIP_temp"), t1.path());
   EXPECT_TRUE(input());
   tapIn(2, "m4");
-  EXPECT_EQ(t4.glow(), lvl().glow);
+  EXPECT_EQ(t4.glow(), kGlow);
   EXPECT_EQ(field("Z_2_CLIP_secondclip"), t4.path());
   EXPECT_FALSE(input());
   cmd("wait 200");  // halfway: each slides towards where the other stood
@@ -311,7 +314,7 @@ TEST_F(PuzzleKinds, TileSwapTappingTheChosenTileAgainLetsItGo) {
   tapIn(2, "m3");
   tapIn(2, "m3");
   EXPECT_FALSE(input());
-  EXPECT_EQ(t3.glow(), lvl().glow);  // for 50 ms
+  EXPECT_EQ(t3.glow(), kGlow);  // for 50 ms
   cmd("wait 50");
   EXPECT_TRUE(input());
   EXPECT_FALSE(t3.glow().has_value());
