@@ -15,6 +15,7 @@
 #include "engine/inventory.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
+#include "engine/puzzles.h"
 #include "engine/room_data.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
@@ -37,6 +38,7 @@ class Room {
   Inventory inventory;
   InspectionWindow inspection;
   Locks locks;
+  Puzzles puzzles;  // switch grids, tile swaps and spot searches
 
   // --- story ---------------------------------------------------------------------------
   std::vector<int> HIT_ID_ARR;  // 1..flags
