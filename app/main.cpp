@@ -71,7 +71,14 @@ int main(int argc, char** argv) {
   if (!network.empty()) opt.network = network == "on";
   window.present = *desktop::presentPathNamed(present);
   window.debug = opt.debug;
-  if (opt.assets.empty()) opt.assets = app::defaultAssetDir();
+  if (opt.assets.empty()) {
+    try {
+      opt.assets = app::defaultAssetDir();
+    } catch (const std::exception& e) {
+      std::cerr << "escape-room: " << e.what() << "\n";
+      return 1;
+    }
+  }
   if (validateOnly) return validate(opt.assets);
 
   if (shot->count()) {

@@ -2,20 +2,44 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "platform/assets.h"
 #include "platform/store.h"
 
 namespace app {
 
+std::filesystem::path findAssetDir(const std::filesystem::path& exe,
+                                   const std::filesystem::path& sourceAssets) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path bin = exe.parent_path();
+  std::vector<fs::path> places{bin / "assets", bin.parent_path() / "share" / "escape-room" / "assets"};
+  // Only a binary inside its build tree may read the source tree; an installed or copied one
+  // must carry its own assets, or it would break as soon as the sources move.
+  for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / kBuildTreeMarker, ec)) {
+      places.push_back(sourceAssets);
+      break;
+    }
+    if (dir == dir.parent_path()) break;
+  }
+  for (auto& dir : places)
+    if (fs::is_directory(dir / "clips", ec)) return dir;
+  std::string where;
+  for (auto& dir : places) where += "\n  " + dir.string();
+  throw std::runtime_error("no asset folder (one holding clips/) in any of the places searched:" +
+                           where + "\nname one with --assets DIR");
+}
+
 std::filesystem::path defaultAssetDir() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share" /
-                                                       "escape-room" / "assets"})
-      if (std::filesystem::is_directory(dir / "clips", ec)) return dir;
-  }
-  return ER_SOURCE_ASSETS;
+  if (ec) throw std::runtime_error("cannot find the game's own executable (/proc/self/exe: " +
+                                   ec.message() + "); name the asset folder with --assets DIR");
+  return findAssetDir(exe, ER_SOURCE_ASSETS);
 }
 
 Session::Session(const Options& options, const GameFactory& makeGame, platform::Services backend,

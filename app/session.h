@@ -31,8 +31,17 @@ struct Options {
   bool debug = false;
 };
 
-// The folder of the shipped assets: next to the executable when installed, else the source tree.
+// The folder of the shipped assets, found from the running executable (see findAssetDir).
+// Throws std::runtime_error naming every place searched when none holds assets.
 std::filesystem::path defaultAssetDir();
+
+// Where an executable at `exe` finds its assets: `assets/` beside it, else
+// `../share/escape-room/assets` (the installed layout), else, only when a folder above it holds
+// kBuildTreeMarker (the build tree writes one), `sourceAssets`. A folder counts when it holds
+// clips/. Throws std::runtime_error naming every place searched when none does.
+inline constexpr const char* kBuildTreeMarker = "escape-room-build-tree.txt";
+std::filesystem::path findAssetDir(const std::filesystem::path& exe,
+                                   const std::filesystem::path& sourceAssets);
 
 class Session;
 

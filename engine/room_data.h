@@ -17,16 +17,16 @@ struct UseRecord {
   enum Kind { Empty = 0, ZoomPlay = 1, WindowPlay = 2 };
   Kind kind = Empty;
   // Parallel lists, one entry per possible target.
-  std::vector<int> flags;           // FLAG_ARR: the event flag the use sets
-  std::vector<int> targets;         // ZOOM_ARR (zoom number) or WIN_FRAME_ARR (window frame)
-  std::vector<std::string> labels;  // LABEL_ARR: where the target's clip must stand
+  std::vector<int> flags{};           // FLAG_ARR: the event flag the use sets
+  std::vector<int> targets{};         // ZOOM_ARR (zoom number) or WIN_FRAME_ARR (window frame)
+  std::vector<std::string> labels{};  // LABEL_ARR: where the target's clip must stand
   bool operator==(const UseRecord&) const = default;
 };
 
 // GME_IN_WIN_OBJ_ARR[i]: the pickups that use up the item of inspection-window frame i.
 struct InspectionUse {
-  std::vector<int> kinds;  // 0: the item in `refs` is taken; anything else never holds
-  std::vector<int> refs;
+  std::vector<int> kinds{};  // 0: the item in `refs` is taken; anything else never holds
+  std::vector<int> refs{};
   bool operator==(const InspectionUse&) const = default;
 };
 
@@ -39,7 +39,7 @@ struct Condition {
 
 struct RoomData {
   int level = 1;
-  std::string storeName;   // "survival_01"..
+  std::string storeName{};   // "survival_01"..
   int items = 0;           // GME_TOTAL
   int flags = 0;           // size of HIT_ID_ARR, without the placeholder
   int zooms = 0;           // size of COMPLETE_ARR, without the placeholder
@@ -49,13 +49,13 @@ struct RoomData {
   // A label of "" stands for 0 (the button leads nowhere).
   std::array<std::array<int, 4>, 3> buttons{};
   std::array<std::array<std::string, 4>, 3> buttonLabels{};
-  std::vector<UseRecord> useRecords;     // 1..items; element 0 unused
-  std::vector<int> inWinItems;           // GME_IN_WIN_ARR 1..N; element 0 unused
-  std::vector<InspectionUse> inWinUses;  // GME_IN_WIN_OBJ_ARR 1..N; element 0 unused
-  std::vector<std::vector<Condition>> completion;  // 1..zooms; element 0 unused
-  std::vector<std::string> itemNames;    // 1..items: short names for players and tests
-  std::vector<ZoomView> zoomViews;             // 1..zooms; element 0 unused
-  std::vector<InspectionView> inspectionViews; // 1..N; element 0 unused
+  std::vector<UseRecord> useRecords{};     // 1..items; element 0 unused
+  std::vector<int> inWinItems{};           // GME_IN_WIN_ARR 1..N; element 0 unused
+  std::vector<InspectionUse> inWinUses{};  // GME_IN_WIN_OBJ_ARR 1..N; element 0 unused
+  std::vector<std::vector<Condition>> completion{};  // 1..zooms; element 0 unused
+  std::vector<std::string> itemNames{};    // 1..items: short names for players and tests
+  std::vector<ZoomView> zoomViews{};             // 1..zooms; element 0 unused
+  std::vector<InspectionView> inspectionViews{}; // 1..N; element 0 unused
   int inspectionFrames() const { return static_cast<int>(inWinItems.size()) - 1; }
 };
 

@@ -29,13 +29,13 @@ struct Step {
   };
   Kind kind = Stop;
   int flag = 0;
-  std::string label;
-  std::vector<int> items;
+  std::string label{};
+  std::vector<int> items{};
 };
 
 struct LabelScript {
-  std::string label;
-  std::vector<Step> steps;
+  std::string label{};
+  std::vector<Step> steps{};
 };
 
 // The tap handler's steps on clickmc, in this order: set a stage flag, disarm, set DOWN_CLIP,
@@ -47,32 +47,31 @@ struct TapHandler {
   std::string to = "a2";
 };
 
+// A digit-wheel lock: K wheels c1..cK of W positions, tested after every turn.
 struct WheelLock {
-  std::string targetsName;  // Z5_FIN_ARR
-  int wheels = 0;           // K: c1..cK
-  int positions = 0;        // W: frames 1..W
-  std::vector<int> targets; // frame of each wheel, 1-based list without placeholder
+  std::string targetsName{};   // Z5_FIN_ARR: the name the driver dumps the targets under
+  int wheels = 0;            // K
+  int positions = 0;         // W: frames 1..W
+  std::vector<int> targets{};  // frame of each wheel, without placeholder
   int gate = 0;
   int solved = 0;
-  int useUp = 0;            // item used up on solving, 0: none
+  int useUp = 0;             // item used up on solving, 0: none
   std::string solveLabel = "a3";
 };
 
+// A tap-sequence lock: K pieces c1..cK; each tap is tested against the next target.
 struct SequenceLock {
-  std::string handler;  // Z2_ORDER_CLICK or Z_6_CLIP_ORDER_CLICK
-  std::string prefix;   // "Z2_" or "Z_6_CLIP_": the lock's fields carry it
-  std::string release;  // checkFun1, ...
-  std::string start;    // StartFun3 (restart variant), "" otherwise
-  std::string reset;    // Z_6_CLIP_ResetFun3 (restart variant), "" otherwise
-  int pieces = 0;       // K: c1..cK
-  std::vector<int> targets;  // T[1..N], without placeholder
-  int gate = 0;         // 0: the lock has no gate flag
-  bool restartOnMiss = false;
-  bool lights = false;
-  bool turnsWheel = false;
-  int useUp = 0;
+  std::string handler{};       // the pieces' handler name: Z2_ORDER_CLICK, Z_6_CLIP_ORDER_CLICK
+  std::string prefix{};        // "Z2_" or "Z_6_CLIP_": the lock's counters carry it
+  int pieces = 0;            // K
+  std::vector<int> targets{};  // T[1..N], without placeholder: the piece (its `num`) of each tap
+  int gate = 0;              // 0: the lock has no gate flag
+  bool restartOnMiss = false;  // false: keep counting and judge after N taps
+  bool lights = false;         // a tapped piece shows its frame 2
+  bool turnsWheel = false;     // c1 turns the interior's `wheel` back, c2 forward
+  int useUp = 0;               // item used up on solving, 0: none
   int solved = 0;
-  std::string solveLabel;
+  std::string solveLabel{};
 };
 
 struct ExitDoor {
@@ -85,14 +84,14 @@ struct ZoomView {
   int n = 0;
   // The in-scene indicator m<n>_2: flags tested in order, the first set one chooses the label;
   // none set: "a1". Empty: the zoom has no indicator.
-  std::vector<std::pair<int, std::string>> indicator;
+  std::vector<std::pair<int, std::string>> indicator{};
   // Items whose picture obj<k>_0 stands on the hotspot's own frame "a1" (no indicator).
-  std::vector<int> hotspotItems;
-  std::vector<LabelScript> labels;  // the interior m<n>_1
-  std::optional<TapHandler> tap;
-  std::optional<WheelLock> wheels;
-  std::optional<SequenceLock> sequence;
-  std::optional<ExitDoor> door;
+  std::vector<int> hotspotItems{};
+  std::vector<LabelScript> labels{};  // the interior m<n>_1
+  std::optional<TapHandler> tap{};
+  std::optional<WheelLock> wheels{};
+  std::optional<SequenceLock> sequence{};
+  std::optional<ExitDoor> door{};
   // Items the interior offers (their pictures in the indicator hide once taken).
   std::vector<int> offers() const;
 };
@@ -100,11 +99,11 @@ struct ZoomView {
 // An inspected item's view in_<i>: its labels carry scripts like an interior's.
 struct InspectionView {
   int frame = 0;
-  std::vector<LabelScript> labels;
-  std::optional<TapHandler> tap;  // Z_IN_WIN_CLIP_in_<i>_CLICK
+  std::vector<LabelScript> labels{};
+  std::optional<TapHandler> tap{};  // Z_IN_WIN_CLIP_in_<i>_CLICK
 };
 
-// Short forms for room tables.
+// Short forms for label scripts.
 inline Step entry(int flag, std::string to) { return {Step::EntryTest, flag, std::move(to), {}}; }
 inline Step stopHere() { return {Step::Stop, 0, {}, {}}; }
 inline Step armTap() { return {Step::ArmTap, 0, {}, {}}; }

@@ -11,10 +11,7 @@ using platform::Clip;
 using platform::PointerKind;
 
 namespace {
-constexpr double kWheelSolveDelay = 140;
-constexpr double kSequenceDelay = 300;
 constexpr double kExitCloseDelay = 120;
-constexpr double kWheelTurnMs = 1000;
 
 std::string num(int n) { return std::to_string(n); }
 }  // namespace
@@ -28,13 +25,13 @@ std::vector<int> ZoomView::offers() const {
 }
 
 void Room::Z_FUN(int n) {
-  Clip* sc = scene();
+  Clip* sc = navigation.scene();
   Clip* m = sc ? sc->child("m" + num(n)) : nullptr;
   if (!m) {
-    fault("scene " + num(GME_FRAME - 1) + " has no hotspot m" + num(n) + " to wire");
+    fault("scene " + num(navigation.GME_FRAME - 1) + " has no hotspot m" + num(n) + " to wire");
     return;
   }
-  Z_CLIP[n] = m->shared_from_this();
+  navigation.Z_CLIP[n] = m->shared_from_this();
   m->setLabelScript("a1", owner_, [this, n] { Z_CLIP_FUN_1(n); });
   m->setLabelScript("a2", owner_, [this, n] { Z_CLIP_FUN_2(n); });
 }
@@ -46,7 +43,7 @@ void Room::hideTakenPictures(Clip& holder, const std::vector<int>& items) {
 }
 
 void Room::Z_CLIP_FUN_1(int n) {
-  Clip* m = Z_CLIP[n].get();
+  Clip* m = navigation.Z_CLIP[n].get();
   if (!m) return;
   m->gotoAndStop("a1");
   const ZoomView* z = zoomView(n);
@@ -74,7 +71,7 @@ void Room::Z_CLIP_FUN_1(int n) {
 }
 
 void Room::Z_CLIP_FUN_2(int n) {
-  Clip* m = Z_CLIP[n].get();
+  Clip* m = navigation.Z_CLIP[n].get();
   if (!m) return;
   m->gotoAndStop("a2");
   const ZoomView* z = zoomView(n);
@@ -115,12 +112,12 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
           armTap(clip, *z->tap, "Z_" + num(z->n) + "_CLIP_CLICK");
         else if (!z)
           for (auto& v : data_.inspectionViews)
-            if (v.tap && GME_IW_CLIP && GME_IW_CLIP->child("in_" + num(v.frame)) == &clip)
+            if (v.tap && inspection.GME_IW_CLIP &&
+                inspection.GME_IW_CLIP->child("in_" + num(v.frame)) == &clip)
               armTap(clip, *v.tap, "Z_IN_WIN_CLIP_in_" + num(v.frame) + "_CLICK");
         break;
       case Step::ArmLock:
-        if (z && z->wheels) armWheels(clip, *z);
-        if (z && z->sequence) armSequence(clip, *z);
+        if (z) locks.arm(clip, *z);
         break;
       case Step::StartMark:
         setFlag(s.flag);
@@ -138,7 +135,7 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
       case Step::EndMark:
         clip.gotoAndStop(label);
         EnabledFunc();
-        SINGLE_OBJECT_PROC_FUN(clip, s.items);
+        inventory.SINGLE_OBJECT_PROC_FUN(clip, s.items);
         break;
       case Step::ReplayMark:
         if (flag(s.flag) == 1) clip.play();
@@ -148,7 +145,7 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
         setFlag(s.flag);
         break;
       case Step::ClearDown:
-        DOWN_CLIP = nullptr;
+        navigation.DOWN_CLIP = nullptr;
         break;
       case Step::ExitClose:
         clip.gotoAndStop(label);
@@ -157,7 +154,7 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
           rt_.clock().after(owner_, kExitCloseDelay, [this, closed] {
             setFlag(closed);
             EnabledFunc();
-            DOWN_SET_FUN();
+            navigation.DOWN_SET_FUN();
           });
         }
         break;
@@ -177,134 +174,12 @@ void Room::armTap(Clip& holder, const TapHandler& tap, const std::string& name) 
     if (!h) return;
     if (tap.setFlag) setFlag(tap.setFlag);
     e.current->disarm(owner_, name);
-    if (tap.setDown) DOWN_CLIP = h;
+    if (tap.setDown) navigation.DOWN_CLIP = h;
     if (tap.play)
       h->gotoAndPlay(tap.to);
     else
       h->gotoAndStop(tap.to);
   });
-}
-
-void Room::disarmPieces(Clip& interior, int count, const std::string& handler) {
-  for (int i = 1; i <= count; ++i)
-    if (Clip* c = interior.child("c" + num(i))) {
-      c->disarm(owner_, handler);
-    }
-}
-
-// --- digit-wheel lock ------------------------------------------------------------------------
-
-void Room::armWheels(Clip& interior, const ZoomView& z) {
-  const WheelLock& w = *z.wheels;
-  std::string handler = "NUM_CHANGE_FUN_" + num(z.n);
-  for (int i = 1; i <= w.wheels; ++i) {
-    Clip* c = interior.child("c" + num(i));
-    if (!c) {
-      fault(interior.path() + " has no wheel c" + num(i));
-      continue;
-    }
-    c->gotoAndStop(1);
-    int n = z.n;
-    c->arm(owner_, handler,
-           [this, n](const platform::PointerEvent& e) { NUM_CHANGE_FUN(n, *e.current); });
-  }
-}
-
-void Room::NUM_CHANGE_FUN(int n, Clip& wheel) {
-  const ZoomView* z = zoomView(n);
-  Clip* interior = wheel.parent();
-  if (!z || !z->wheels || !interior) return;
-  const WheelLock& w = *z->wheels;
-  wheel.nextFrame();
-  if (wheel.currentFrame() == w.positions + 1) wheel.gotoAndStop(1);
-  int count = 0;
-  if (flag(w.gate) == 1)
-    for (int i = 1; i <= w.wheels && i <= int(w.targets.size()); ++i)
-      if (Clip* c = interior->child("c" + num(i)); c && c->currentFrame() == w.targets[i - 1])
-        ++count;
-  if (count != w.wheels) return;
-  disarmPieces(*interior, w.wheels, "NUM_CHANGE_FUN_" + num(n));
-  DisabledFunc();
-  if (w.useUp) OBJECT_SPLICE_FUN(w.useUp);
-  std::weak_ptr<Clip> weak = interior->shared_from_this();
-  std::string solve = w.solveLabel;
-  rt_.clock().after(owner_, kWheelSolveDelay, [weak, solve] {
-    if (auto c = weak.lock(); c && c->onStage()) c->gotoAndPlay(solve);
-  });
-}
-
-// --- tap-sequence lock -----------------------------------------------------------------------
-
-void Room::armSequence(Clip& interior, const ZoomView& z) {
-  const SequenceLock& q = *z.sequence;
-  SequenceState& st = sequences[q.prefix];
-  st.clicks = st.hits = 0;
-  for (int i = 1; i <= q.pieces; ++i) {
-    Clip* c = interior.child("c" + num(i));
-    if (!c) {
-      fault(interior.path() + " has no piece c" + num(i));
-      continue;
-    }
-    c->stop();
-    c->setAttr("num", i);
-    c->gotoAndStop(1);
-    int n = z.n;
-    c->arm(owner_, q.handler,
-           [this, n](const platform::PointerEvent& e) { ORDER_CLICK(n, *e.current); });
-  }
-}
-
-void Room::ORDER_CLICK(int n, Clip& piece) {
-  const ZoomView* z = zoomView(n);
-  Clip* interior = piece.parent();
-  if (!z || !z->sequence || !interior) return;
-  const SequenceLock& q = *z->sequence;
-  SequenceState& st = sequences[q.prefix];
-  auto pieceRef = piece.shared_from_this();
-  std::weak_ptr<Clip> weakInterior = interior->shared_from_this();
-
-  st.last = pieceRef;
-  DisabledFunc();
-  if (q.lights) piece.gotoAndStop(2);
-  if (q.turnsWheel) {
-    if (auto wheel = interior->childPtr("wheel")) {
-      double turn = piece.name() == "c1" ? -360 : piece.name() == "c2" ? 360 : 0;
-      rt_.tweens().to(owner_, wheel, platform::TweenProp::Rotation, wheel->rotation() + turn,
-                      kWheelTurnMs, platform::Ease::QuadOut, [this] { EnabledFunc(); });
-    }
-  }
-  piece.setGlow(glow);
-  std::string prefix = q.prefix;
-  rt_.clock().after(owner_, kSequenceDelay, [this, prefix] {  // checkFun1..4: the release
-    EnabledFunc();
-    if (auto& last = sequences[prefix].last) last->setGlow(std::nullopt);
-  });
-
-  st.clicks += 1;
-  int N = static_cast<int>(q.targets.size());
-  bool match = st.clicks <= N && q.targets[st.clicks - 1] == int(piece.attr("num")) &&
-               (q.gate == 0 || flag(q.gate) == 1);
-  if (match) {
-    st.hits += 1;
-  } else if (q.restartOnMiss) {
-    DisabledFunc();
-    rt_.clock().after(owner_, kSequenceDelay, [this, weakInterior, n] {  // the restart
-      EnabledFunc();
-      auto in = weakInterior.lock();
-      const ZoomView* zz = zoomView(n);
-      if (in && in->onStage() && zz) armSequence(*in, *zz);
-    });
-  }
-  if (st.hits == N && st.clicks == N) {
-    disarmPieces(*interior, q.pieces, q.handler);
-    DisabledFunc();
-    if (q.useUp) OBJECT_SPLICE_FUN(q.useUp);
-    setFlag(q.solved);
-    std::string solve = q.solveLabel;
-    rt_.clock().after(owner_, kSequenceDelay, [weakInterior, solve] {
-      if (auto in = weakInterior.lock(); in && in->onStage()) in->gotoAndPlay(solve);
-    });
-  }
 }
 
 // --- exit door -------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr
                                  LevelContext ctx)
     : engine::Room(room, std::move(levelClip), *this, ctx.runtime, ctx.services), ctx_(ctx) {
   GAME_SO = ctx_.stores.open(room.storeName);
-  GME_VIS_BTNARR = directionButtons();
+  navigation.GME_VIS_BTNARR = directionButtons();
   if (Clip* load = levelClip_->child("LOADBTN"))
     load->gotoAndStop(GAME_SO->size() > 0 && !checkSave() ? 2 : 1);
   CLIP_PROCESS_FUN();
@@ -27,9 +27,9 @@ std::array<platform::ClipPtr, 5> LevelController::directionButtons() const {
 void LevelController::CLIP_PROCESS_FUN() {
   Clip& c = *levelClip_;
   c.setLabelScript("PLAYPAGE", owner_, [this] { CLIP_PLAY_FUN(); });
-  c.setLabelScript("a1", owner_, [this] { CLIP_1_FUN(); });
-  c.setLabelScript("a2", owner_, [this] { CLIP_2_FUN(); });
-  c.setLabelScript("a3", owner_, [this] { CLIP_3_FUN(); });
+  c.setLabelScript("a1", owner_, [this] { navigation.CLIP_1_FUN(); });
+  c.setLabelScript("a2", owner_, [this] { navigation.CLIP_2_FUN(); });
+  c.setLabelScript("a3", owner_, [this] { navigation.CLIP_3_FUN(); });
   c.setLabelScript("FinalPage", owner_, [this] { FINAL_PAGE_FUN(); });
 }
 
@@ -71,7 +71,7 @@ void LevelController::Play_level_Fun() {
   GAME_RESET_FUN();
   levelClip_->gotoAndStop("a1");
   INIT_FUN();
-  OBJECT_PROC_FUN();
+  inventory.OBJECT_PROC_FUN();
 }
 
 void LevelController::LOADBTN_Fun() {
@@ -79,9 +79,9 @@ void LevelController::LOADBTN_Fun() {
   if (Clip* b = levelClip_->child("LOADBTN")) {
     b->disarm(owner_, "LOADBTN_Fun");
   }
-  levelClip_->gotoAndStop(GME_FRAME);
+  levelClip_->gotoAndStop(navigation.GME_FRAME);
   INIT_FUN();
-  OBJ_ARRANGE_FUN();
+  inventory.OBJ_ARRANGE_FUN();
 }
 
 void LevelController::INIT_FUN() {
@@ -90,27 +90,27 @@ void LevelController::INIT_FUN() {
     if (Clip* c = levelChild(name)) c->setVisible(false);
   if (Clip* win = levelClip_->child("IN_WIN_PAN")) win->gotoAndStop("empty");
   GME_STARTED = true;
-  GME_VIS_BTNARR = directionButtons();
-  IN_WIN_PAN_FUN();
-  BTN_VISIBLE_FUN();
-  BTN_PROCESS_FUN();
-  SCROLL_FUN();
+  navigation.GME_VIS_BTNARR = directionButtons();
+  inspection.IN_WIN_PAN_FUN();
+  navigation.BTN_VISIBLE_FUN();
+  navigation.BTN_PROCESS_FUN();
+  inventory.SCROLL_FUN();
   HINT_HOME_FUN();
-  if (Clip* pan = levelClip_->child("PAN_MC")) GME_PAN_CLIP = pan->childPtr("CONT_MC");
-  GME_CAL_CLIP = levelClip_->childPtr("called");
-  GME_IW_CLIP = levelClip_->childPtr("IN_WIN_PAN");
-  Z_IN_WIN_CLIP = GME_IW_CLIP;
-  OBJECT_DRAG_FUN();
-  OBJECT_INIT_FUN();
+  if (Clip* pan = levelClip_->child("PAN_MC")) inventory.GME_PAN_CLIP = pan->childPtr("CONT_MC");
+  inventory.GME_CAL_CLIP = levelClip_->childPtr("called");
+  inspection.GME_IW_CLIP = levelClip_->childPtr("IN_WIN_PAN");
+  inspection.Z_IN_WIN_CLIP = inspection.GME_IW_CLIP;
+  inventory.OBJECT_DRAG_FUN();
+  inventory.OBJECT_INIT_FUN();
   startTimers();
 }
 
 void LevelController::GAME_RESET_FUN() {
   ctx_.shell.preloadInterstitialAd();
   ctx_.shell.adIsshowed = false;
-  GameComplete = SAME_HIT_ARR = GME_STARTED = GME_FINKEY = false;
-  SameCount = GME_TOPCOUNT = GME_ID = GME_IN_WIN_NUM = 0;
-  GME_FRAME = 2;
+  GameComplete = inventory.SAME_HIT_ARR = GME_STARTED = GME_FINKEY = false;
+  inventory.SameCount = navigation.GME_TOPCOUNT = navigation.GME_ID = inspection.GME_IN_WIN_NUM = 0;
+  navigation.GME_FRAME = 2;
   resetRoomTables();
 }
 
@@ -151,9 +151,9 @@ void LevelController::timerFun() {
 void LevelController::REMOVE_LIST() {
   stopTimers();
   ctx_.shell.GAME_STARTED = false;
-  if (GME_PAN_CLIP)
-    for (int k = 1; k <= GME_TOTAL; ++k)
-      if (Clip* icon = GME_PAN_CLIP->child("md" + std::to_string(k))) {
+  if (inventory.GME_PAN_CLIP)
+    for (int k = 1; k <= inventory.GME_TOTAL; ++k)
+      if (Clip* icon = inventory.GME_PAN_CLIP->child("md" + std::to_string(k))) {
         icon->disarm(owner_, "PAN_DOWN_FUN", PointerKind::Down);
       }
   if (svc_.sound) svc_.sound->stopAll();
@@ -198,8 +198,8 @@ void LevelController::NextLevelFun() {
 void LevelController::doorOpening(int doorOpenFlag) {
   if (doorOpenFlag > 0 && doorOpenFlag < int(HIT_ID_ARR.size())) HIT_ID_ARR[doorOpenFlag] = 1;
   DisabledFunc();
-  if (GME_VIS_BTNARR[1]) GME_VIS_BTNARR[1]->setVisible(false);
-  if (GME_VIS_BTNARR[2]) GME_VIS_BTNARR[2]->setVisible(false);
+  if (navigation.GME_VIS_BTNARR[1]) navigation.GME_VIS_BTNARR[1]->setVisible(false);
+  if (navigation.GME_VIS_BTNARR[2]) navigation.GME_VIS_BTNARR[2]->setVisible(false);
   ctx_.shell.LevelCompletbg = true;
 }
 
@@ -222,15 +222,11 @@ nlohmann::json LevelController::dump() const {
   std::string n = std::to_string(level());
   o["GAME_LEVEL_" + n] = levelClip_->path();
   o["GAME_SO_" + n] = GAME_SO->name();
-  o["TIMECNT"] = TIMECNT;
-  o["Score"] = Score;
   o["gid"] = rt_.clock().running(gid) ? nlohmann::json("running") : nlohmann::json(nullptr);
   o["tInt"] = rt_.clock().running(tInt) ? nlohmann::json("running") : nlohmann::json(nullptr);
-  o["GME_STARTED"] = GME_STARTED;
-  o["GME_FINKEY"] = GME_FINKEY;
-  o["GameComplete"] = GameComplete;
   o["hasWifi"] = hasWifi;
   dumpRoom(o);
+  dumpSaved(o);
   return o;
 }
 

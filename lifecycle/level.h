@@ -61,13 +61,8 @@ class LevelController : public engine::RoomHost, public engine::Room {
   // saved set is damaged.
   bool LOAD_FUN();
 
-  // What a store holds, once checked.
-  struct SavedState {
-    bool SAME_HIT_ARR = false, GME_STARTED = false, GME_FINKEY = false, GameComplete = false;
-    int GME_TOPCOUNT = 0, GME_FRAME = 2, GME_ID = 0, Score = 0, TIMECNT = 480;
-    std::array<std::array<int, 4>, 5> GME_BTNARR{};
-    std::vector<int> GME_ARRAY, COMPLETE_ARR, OBJECTTAKE_ARR, HIT_ID_ARR, ZOOM_COMPLETE_ARR;
-  };
+  // A saved set, once checked: every key as its field keeps it.
+  struct SavedState;
   // The first fault of the saved set ("KEY what is wrong"), or nothing when it can be loaded.
   std::optional<std::string> checkSave(SavedState* out = nullptr) const;
 
@@ -103,6 +98,8 @@ class LevelController : public engine::RoomHost, public engine::Room {
 
   // Every field by its name in the code, tables in their stored shapes.
   nlohmann::json dump() const;
+  // The saved keys as the store would hold them (the driver's dump).
+  void dumpSaved(nlohmann::json& out) const;
 
  protected:
   // GME_VIS_BTNARR as the level clip's current frame holds it: entries 1..4.

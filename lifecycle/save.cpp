@@ -1,192 +1,191 @@
-// Saving and resuming a level: the 17 keys of its store, written in a fixed order, and read
-// back only once the whole set has been checked.
+// Saving and resuming a level: the 17 keys of its store in one table that says, for each, its
+// stored shape and the field it keeps. Saving, the save check, loading and the driver's dump
+// all walk this table; a saved set is read back only once every key has been checked.
 #include <set>
-#include <sstream>
+#include <variant>
 
+#include "engine/tables.h"
 #include "lifecycle/level.h"
 
 namespace lifecycle {
 
 using platform::Value;
-using List = Value::List;
+using LC = LevelController;
 
 namespace {
 
-constexpr const char* kKeys[] = {"SameCount",      "SAME_HIT_ARR", "GME_TOPCOUNT",  "GME_TOTAL",
-                                 "GME_FRAME",      "GME_ID",       "GME_BTNARR",    "GME_ARRAY",
-                                 "COMPLETE_ARR",   "OBJECTTAKE_ARR", "HIT_ID_ARR",  "ZOOM_COMPLETE_ARR",
-                                 "GME_STARTED",    "GME_FINKEY",   "Score",         "TIMECNT",
-                                 "GameComplete"};
-
-List flatTable(const std::vector<int>& oneBased) {
-  List l{""};
-  for (size_t i = 1; i < oneBased.size(); ++i) l.emplace_back(oneBased[i]);
-  return l;
-}
-
-List rowTable(const std::vector<int>& oneBased) {
-  List l{""};
-  for (size_t i = 1; i < oneBased.size(); ++i) l.emplace_back(List{"", oneBased[i]});
-  return l;
-}
-
-// The first fault of a stored value, as "KEY: what is wrong".
-struct Fault {
-  std::string key, what;
+enum class Shape {
+  Number,   // a number (whole or not), kept as a whole number
+  Flag,     // true or false
+  Whole,    // a whole number within the key's range
+  Buttons,  // GME_BTNARR
+  Order,    // the inventory order: distinct item numbers
+  Table,    // ["", 0/1 ...] with the key's count of entries
+  Rows,     // ["", ["", 0/1] ...] with the key's count of entries
 };
 
-class Checker {
- public:
-  explicit Checker(const platform::Store& s) : s_(s) {}
-  std::optional<Fault> fault;
+// Where a key lives in the controller: a field of one of its parts. The alternative matches
+// the decoded value's.
+template <class T>
+using Get = T& (*)(LC&);
+using Field = std::variant<Get<int>, Get<bool>, Get<std::vector<int>>, Get<std::vector<std::vector<int>>>>;
 
-  const Value* get(const char* key) {
-    if (fault) return nullptr;
-    const Value* v = s_.get(key);
-    if (!v) fail(key, "is missing");
-    return v;
+template <auto Part, auto Member>
+auto& in(LC& lc) {
+  return (lc.*Part).*Member;
+}
+template <auto Member>
+auto& own(LC& lc) {
+  return lc.*Member;
+}
+using engine::Inventory;
+using engine::Navigation;
+using Decoded = std::variant<int, bool, std::vector<int>, std::vector<std::vector<int>>>;
+
+struct SavedKey {
+  const char* name;
+  Shape shape;
+  Field field;
+  // Whole: the allowed range; Table and Rows: the entry count (both ends the same).
+  int64_t (*low)(const engine::RoomData&) = nullptr;
+  int64_t (*high)(const engine::RoomData&) = nullptr;
+};
+
+int64_t zero(const engine::RoomData&) { return 0; }
+int64_t zooms(const engine::RoomData& d) { return d.zooms; }
+int64_t items(const engine::RoomData& d) { return d.items; }
+int64_t flags(const engine::RoomData& d) { return d.flags; }
+
+// In the order they are written.
+const SavedKey kKeys[] = {
+    {"SameCount", Shape::Number, in<&LC::inventory, &Inventory::SameCount>},
+    {"SAME_HIT_ARR", Shape::Flag, in<&LC::inventory, &Inventory::SAME_HIT_ARR>},
+    {"GME_TOPCOUNT", Shape::Whole, in<&LC::navigation, &Navigation::GME_TOPCOUNT>, zero, zooms},
+    {"GME_TOTAL", Shape::Whole, in<&LC::inventory, &Inventory::GME_TOTAL>, items, items},
+    {"GME_FRAME", Shape::Whole, in<&LC::navigation, &Navigation::GME_FRAME>, [](const engine::RoomData&) -> int64_t { return 2; },
+     [](const engine::RoomData&) -> int64_t { return 4; }},
+    {"GME_ID", Shape::Whole, in<&LC::navigation, &Navigation::GME_ID>, zero, [](const engine::RoomData&) -> int64_t { return 100000; }},
+    {"GME_BTNARR", Shape::Buttons, in<&LC::navigation, &Navigation::GME_BTNARR>},
+    {"GME_ARRAY", Shape::Order, in<&LC::inventory, &Inventory::GME_ARRAY>},
+    {"COMPLETE_ARR", Shape::Table, in<&LC::navigation, &Navigation::COMPLETE_ARR>, zooms, zooms},
+    {"OBJECTTAKE_ARR", Shape::Rows, in<&LC::inventory, &Inventory::OBJECTTAKE_ARR>, items, items},
+    {"HIT_ID_ARR", Shape::Table, own<&LC::HIT_ID_ARR>, flags, flags},
+    {"ZOOM_COMPLETE_ARR", Shape::Rows, in<&LC::navigation, &Navigation::ZOOM_COMPLETE_ARR>, zooms, zooms},
+    {"GME_STARTED", Shape::Flag, own<&LC::GME_STARTED>},
+    {"GME_FINKEY", Shape::Flag, own<&LC::GME_FINKEY>},
+    {"Score", Shape::Whole, own<&LC::Score>, zero, [](const engine::RoomData&) -> int64_t { return 2'000'000'000; }},
+    {"TIMECNT", Shape::Whole, own<&LC::TIMECNT>, [](const engine::RoomData&) -> int64_t { return 1; },
+     [](const engine::RoomData&) -> int64_t { return 480; }},
+    {"GameComplete", Shape::Flag, own<&LC::GameComplete>},
+};
+
+// Reads through the table's accessor, which is written once for reading and writing.
+template <class T>
+const T& fieldOf(const LC& lc, const SavedKey& k) {
+  return std::get<Get<T>>(k.field)(const_cast<LC&>(lc));
+}
+
+Value encode(const LC& lc, const SavedKey& k) {
+  switch (k.shape) {
+    case Shape::Number:
+      return double(fieldOf<int>(lc, k));
+    case Shape::Flag:
+      return fieldOf<bool>(lc, k);
+    case Shape::Whole:
+      return fieldOf<int>(lc, k);
+    case Shape::Buttons:
+      return engine::buttonTable(fieldOf<std::vector<std::vector<int>>>(lc, k));
+    case Shape::Order:
+      return engine::plainList(fieldOf<std::vector<int>>(lc, k));
+    case Shape::Table:
+      return engine::placeholderList(fieldOf<std::vector<int>>(lc, k));
+    case Shape::Rows:
+      return engine::placeholderRows(fieldOf<std::vector<int>>(lc, k));
   }
-  void fail(const std::string& key, const std::string& what) {
-    if (!fault) fault = Fault{key, what};
-  }
-  std::optional<int64_t> integer(const char* key, int64_t lo, int64_t hi) {
-    const Value* v = get(key);
-    if (!v) return std::nullopt;
-    if (!v->isInt()) return fail(key, std::string("is a ") + v->typeName() + ", not a whole number"), std::nullopt;
-    if (v->asInt() < lo || v->asInt() > hi)
-      return fail(key, "is " + std::to_string(v->asInt()) + ", outside " + std::to_string(lo) + ".." +
-                           std::to_string(hi)),
-             std::nullopt;
-    return v->asInt();
-  }
-  std::optional<bool> boolean(const char* key) {
-    const Value* v = get(key);
-    if (!v) return std::nullopt;
-    if (!v->isBool()) return fail(key, std::string("is a ") + v->typeName() + ", not true or false"), std::nullopt;
-    return v->asBool();
-  }
-  // A list of `n` entries after the placeholder, each `cell` (a 0/1 value, or a row ["", 0/1]).
-  std::optional<std::vector<int>> table(const char* key, size_t n, bool rows) {
-    const Value* v = get(key);
-    if (!v) return std::nullopt;
-    if (!v->isList()) return fail(key, std::string("is a ") + v->typeName() + ", not a table"), std::nullopt;
-    const List& l = v->asList();
-    if (l.size() != n + 1)
-      return fail(key, "holds " + std::to_string(int(l.size()) - 1) + " entries, not " + std::to_string(n)),
-             std::nullopt;
-    if (!(l[0] == Value("")))
-      return fail(key, "does not start with the empty placeholder"), std::nullopt;
-    std::vector<int> out{0};
-    for (size_t i = 1; i < l.size(); ++i) {
-      const Value* cell = &l[i];
-      if (rows) {
-        if (!cell->isList() || cell->asList().size() != 2 || !(cell->asList()[0] == Value("")))
-          return fail(key, "entry " + std::to_string(i) + " is not a row [\"\", value]"), std::nullopt;
-        cell = &cell->asList()[1];
-      }
-      if (!cell->isInt() || (cell->asInt() != 0 && cell->asInt() != 1))
-        return fail(key, "entry " + std::to_string(i) + " is not 0 or 1"), std::nullopt;
-      out.push_back(int(cell->asInt()));
+  return false;
+}
+
+std::string typed(const Value& v, const char* wanted) {
+  return std::string("is a ") + v.typeName() + ", not " + wanted;
+}
+
+// Checks one stored value; on success `out` holds it as its field keeps it.
+engine::ShapeFault decode(const SavedKey& k, const Value& v, const engine::RoomData& d, Decoded& out) {
+  switch (k.shape) {
+    case Shape::Number:
+      if (v.isInt()) return out = int(v.asInt()), std::nullopt;
+      if (v.isDouble()) return out = int(v.asDouble()), std::nullopt;
+      return typed(v, "a number");
+    case Shape::Flag:
+      if (!v.isBool()) return typed(v, "true or false");
+      return out = v.asBool(), std::nullopt;
+    case Shape::Whole: {
+      if (!v.isInt()) return typed(v, "a whole number");
+      int64_t lo = k.low(d), hi = k.high(d);
+      if (v.asInt() < lo || v.asInt() > hi)
+        return "is " + std::to_string(v.asInt()) + ", outside " + std::to_string(lo) + ".." +
+               std::to_string(hi);
+      return out = int(v.asInt()), std::nullopt;
     }
-    return out;
+    case Shape::Buttons: {
+      std::vector<std::vector<int>> rows;
+      auto f = engine::readButtonTable(v, rows);
+      if (!f) out = std::move(rows);
+      return f;
+    }
+    case Shape::Order:
+    case Shape::Table:
+    case Shape::Rows: {
+      std::vector<int> list;
+      auto f = k.shape == Shape::Order
+                   ? engine::readItemOrder(v, d.items, list)
+                   : engine::readPlaceholderTable(v, size_t(k.low(d)), k.shape == Shape::Rows, list);
+      if (!f) out = std::move(list);
+      return f;
+    }
   }
-
- private:
-  const platform::Store& s_;
-};
+  return "has no known shape";
+}
 
 }  // namespace
 
+struct LevelController::SavedState {
+  std::vector<Decoded> values;  // one per key of kKeys, in its order
+};
+
 void LevelController::SAVE_FUN() {
   platform::Store& so = *GAME_SO;
-  so.set("SameCount", double(SameCount));
-  so.set("SAME_HIT_ARR", SAME_HIT_ARR);
-  so.set("GME_TOPCOUNT", GME_TOPCOUNT);
-  so.set("GME_TOTAL", GME_TOTAL);
-  so.set("GME_FRAME", GME_FRAME);
-  so.set("GME_ID", GME_ID);
-  List btn{"", ""};
-  for (int f = 2; f <= 4; ++f) {
-    List row{""};
-    for (int v : GME_BTNARR[f]) row.emplace_back(v);
-    btn.emplace_back(row);
-  }
-  so.set("GME_BTNARR", btn);
-  List order;
-  for (int k : GME_ARRAY) order.emplace_back(k);
-  so.set("GME_ARRAY", order);
-  so.set("COMPLETE_ARR", flatTable(COMPLETE_ARR));
-  so.set("OBJECTTAKE_ARR", rowTable(OBJECTTAKE_ARR));
-  so.set("HIT_ID_ARR", flatTable(HIT_ID_ARR));
-  so.set("ZOOM_COMPLETE_ARR", rowTable(ZOOM_COMPLETE_ARR));
-  so.set("GME_STARTED", GME_STARTED);
-  so.set("GME_FINKEY", GME_FINKEY);
-  so.set("Score", Score);
-  so.set("TIMECNT", TIMECNT);
-  so.set("GameComplete", GameComplete);
+  for (const SavedKey& k : kKeys) so.set(k.name, encode(*this, k));
   so.flush();
+}
+
+void LevelController::dumpSaved(nlohmann::json& out) const {
+  for (const SavedKey& k : kKeys)
+    out[k.name] = k.shape == Shape::Number ? nlohmann::json(fieldOf<int>(*this, k))
+                                           : nlohmann::json(encode(*this, k).toJson());
 }
 
 std::optional<std::string> LevelController::checkSave(SavedState* out) const {
   const engine::RoomData& d = data();
   const platform::Store& so = *GAME_SO;
-  Checker c(so);
-  SavedState s;
-  std::set<std::string> known(std::begin(kKeys), std::end(kKeys));
+  std::set<std::string> known;
+  for (const SavedKey& k : kKeys) known.insert(k.name);
   for (const std::string& k : so.keys())
-    if (!known.count(k)) c.fail(k, "is not a key of a saved level");
-  if (const Value* v = c.get("SameCount"); v && !v->isInt() && !v->isDouble())
-    c.fail("SameCount", std::string("is a ") + v->typeName() + ", not a number");
-  s.SAME_HIT_ARR = c.boolean("SAME_HIT_ARR").value_or(false);
-  s.GME_FRAME = int(c.integer("GME_FRAME", 2, 4).value_or(2));
-  auto [first, last] = d.scenes[s.GME_FRAME - 2];
-  auto top = c.integer("GME_TOPCOUNT", 0, d.zooms);
-  if (top && *top != 0 && (*top < first || *top > last))
-    c.fail("GME_TOPCOUNT", "is zoom " + std::to_string(*top) + ", which is not in scene frame " +
-                               std::to_string(s.GME_FRAME));
-  s.GME_TOPCOUNT = int(top.value_or(0));
-  c.integer("GME_TOTAL", d.items, d.items);
-  s.GME_ID = int(c.integer("GME_ID", 0, 100000).value_or(0));
-  if (const Value* v = c.get("GME_BTNARR")) {
-    bool ok = v->isList() && v->asList().size() == 5 && v->asList()[0] == Value("") &&
-              v->asList()[1] == Value("");
-    for (size_t f = 2; ok && f <= 4; ++f) {
-      const Value& row = v->asList()[f];
-      ok = row.isList() && row.asList().size() == 5 && row.asList()[0] == Value("");
-      for (size_t i = 1; ok && i <= 4; ++i) {
-        const Value& b = row.asList()[i];
-        ok = b.isInt() && (b.asInt() == 0 || b.asInt() == 1);
-        if (ok) s.GME_BTNARR[f][i - 1] = int(b.asInt());
-      }
-    }
-    if (!ok) c.fail("GME_BTNARR", "is not the table [\"\", \"\", and three rows [\"\", four 0/1 values]]");
+    if (!known.count(k)) return k + " is not a key of a saved level";
+  SavedState s;
+  for (const SavedKey& k : kKeys) {
+    const Value* v = so.get(k.name);
+    if (!v) return std::string(k.name) + " is missing";
+    Decoded value;
+    if (auto fault = decode(k, *v, d, value)) return std::string(k.name) + " " + *fault;
+    s.values.push_back(std::move(value));
   }
-  if (const Value* v = c.get("GME_ARRAY")) {
-    std::set<int64_t> seen;
-    if (!v->isList()) c.fail("GME_ARRAY", std::string("is a ") + v->typeName() + ", not a list");
-    else
-      for (const Value& k : v->asList()) {
-        if (!k.isInt() || k.asInt() < 1 || k.asInt() > d.items) {
-          c.fail("GME_ARRAY", "holds something that is not an item number 1.." + std::to_string(d.items));
-          break;
-        }
-        if (!seen.insert(k.asInt()).second) {
-          c.fail("GME_ARRAY", "holds item " + std::to_string(k.asInt()) + " twice");
-          break;
-        }
-        s.GME_ARRAY.push_back(int(k.asInt()));
-      }
-  }
-  s.COMPLETE_ARR = c.table("COMPLETE_ARR", d.zooms, false).value_or(std::vector<int>{});
-  s.OBJECTTAKE_ARR = c.table("OBJECTTAKE_ARR", d.items, true).value_or(std::vector<int>{});
-  s.HIT_ID_ARR = c.table("HIT_ID_ARR", d.flags, false).value_or(std::vector<int>{});
-  s.ZOOM_COMPLETE_ARR = c.table("ZOOM_COMPLETE_ARR", d.zooms, true).value_or(std::vector<int>{});
-  s.GME_STARTED = c.boolean("GME_STARTED").value_or(false);
-  s.GME_FINKEY = c.boolean("GME_FINKEY").value_or(false);
-  s.Score = int(c.integer("Score", 0, 2'000'000'000).value_or(0));
-  s.TIMECNT = int(c.integer("TIMECNT", 1, 480).value_or(480));
-  s.GameComplete = c.boolean("GameComplete").value_or(false);
-  if (c.fault) return c.fault->key + " " + c.fault->what;
+  // The one rule between keys: the open zoom view belongs to the scene the level is on.
+  int frame = so.get("GME_FRAME")->asInt(), top = so.get("GME_TOPCOUNT")->asInt();
+  auto [first, last] = d.scenes[frame - 2];
+  if (top != 0 && (top < first || top > last))
+    return "GME_TOPCOUNT is zoom " + std::to_string(top) + ", which is not in scene frame " +
+           std::to_string(frame);
   if (out) *out = std::move(s);
   return std::nullopt;
 }
@@ -199,23 +198,13 @@ bool LevelController::LOAD_FUN() {
     GAME_SO->keepAside("level " + std::to_string(level()) + ": " + *fault);
     return false;
   }
-  SameCount = 0;
-  if (const Value* v = GAME_SO->get("SameCount")) SameCount = v->isInt() ? int(v->asInt()) : int(v->asDouble());
-  SAME_HIT_ARR = s.SAME_HIT_ARR;
-  GME_TOPCOUNT = s.GME_TOPCOUNT;
-  GME_FRAME = s.GME_FRAME;
-  GME_ID = s.GME_ID;
-  for (int f = 2; f <= 4; ++f) GME_BTNARR[f].assign(s.GME_BTNARR[f].begin(), s.GME_BTNARR[f].end());
-  GME_ARRAY = s.GME_ARRAY;
-  COMPLETE_ARR = s.COMPLETE_ARR;
-  OBJECTTAKE_ARR = s.OBJECTTAKE_ARR;
-  HIT_ID_ARR = s.HIT_ID_ARR;
-  ZOOM_COMPLETE_ARR = s.ZOOM_COMPLETE_ARR;
-  GME_STARTED = s.GME_STARTED;
-  GME_FINKEY = s.GME_FINKEY;
-  Score = s.Score;
-  TIMECNT = s.TIMECNT;
-  GameComplete = s.GameComplete;
+  for (size_t i = 0; i < std::size(kKeys); ++i)
+    std::visit(
+        [&](auto get) {
+          auto& field = get(*this);
+          field = std::get<std::remove_reference_t<decltype(field)>>(s.values[i]);
+        },
+        kKeys[i].field);
   return true;
 }
 

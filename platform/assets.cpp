@@ -1,71 +1,22 @@
-#include "platform/assets.h"
-
+// The asset loader: files first, then the names shared by all files (colours, styles,
+// symbols), then each symbol, then the checks that need the whole library.
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cstdio>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+
+#include "platform/assets.h"
+#include "platform/json_reader.h"
 
 namespace platform {
 
 namespace {
 
 using json = nlohmann::json;
-
-// ---------------------------------------------------------------------------------------
-// Where a value sits, so that every message names the file, the symbol and the JSON pointer.
-
-std::string escapeToken(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
-struct Where {
-  std::string file;
-  std::string symbol;   // empty outside a symbol
-  std::string pointer;  // JSON pointer; empty for the file's top object
-
-  Where operator/(const std::string& key) const {
-    return {file, symbol, pointer + "/" + escapeToken(key)};
-  }
-  Where operator/(size_t index) const {
-    return {file, symbol, pointer + "/" + std::to_string(index)};
-  }
-};
-
-std::string located(const Where& w, const std::string& message) {
-  std::string s = w.file;
-  if (!w.pointer.empty()) s += ":" + w.pointer;
-  s += ": ";
-  if (!w.symbol.empty()) s += "symbol \"" + w.symbol + "\": ";
-  return s + message;
-}
-
-[[noreturn]] void fail(const Where& w, const std::string& message) {
-  throw AssetError(located(w, message));
-}
-
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
-
-std::string num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
+using namespace reader;
 
 std::string span(int from, int to) { return std::to_string(from) + ".." + std::to_string(to); }
 
@@ -74,223 +25,21 @@ std::string frames(int from, int to) {
   return from == to ? "frame " + std::to_string(from) : "frames " + span(from, to);
 }
 
-// ---------------------------------------------------------------------------------------
-// Parsing: a SAX handler that builds the tree itself, because the library's own parser keeps
-// the last of two equal keys without a word, and a duplicated label or symbol must be an error.
-
-class TreeBuilder final : public nlohmann::json_sax<json> {
- public:
-  TreeBuilder(const std::string& file, const std::string& text) : file_(file), text_(text) {}
-
-  json root;
-  std::string error;  // the full message once parsing stopped
-
-  bool null() override { return put(nullptr); }
-  bool boolean(bool v) override { return put(v); }
-  bool number_integer(number_integer_t v) override { return put(v); }
-  bool number_unsigned(number_unsigned_t v) override { return put(v); }
-  bool number_float(number_float_t v, const string_t&) override { return put(v); }
-  bool string(string_t& v) override { return put(std::move(v)); }
-  bool binary(binary_t&) override { return put(nullptr); }  // never produced from JSON text
-  bool start_object(std::size_t) override { return open(json::object()); }
-  bool start_array(std::size_t) override { return open(json::array()); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
-
-  bool key(string_t& k) override {
-    Open& top = open_.back();
-    if (!top.keys.insert(k).second) {
-      duplicate(k);
-      return false;
-    }
-    key_ = k;
-    return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&, const json::exception& e) override {
-    // The byte offset counts the offending character; turn it into line:column.
-    size_t at = std::min(position > 0 ? position - 1 : 0, text_.size());
-    size_t line = 1 + std::count(text_.begin(), text_.begin() + long(at), '\n');
-    size_t lastNl = at == 0 ? std::string::npos : text_.rfind('\n', at - 1);
-    size_t column = lastNl == std::string::npos ? at + 1 : at - lastNl;
-    // Drop the library's "[json.exception...] parse error at line L, column C: " prefix.
-    std::string detail = e.what();
-    if (detail.rfind("[json.exception", 0) == 0 && detail.find("] ") != std::string::npos)
-      detail = detail.substr(detail.find("] ") + 2);
-    if (detail.rfind("parse error", 0) == 0 && detail.find(": ") != std::string::npos)
-      detail = detail.substr(detail.find(": ") + 2);
-    if (detail.rfind("syntax error", 0) != 0) detail = "syntax error: " + detail;
-    error = file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + detail;
-    return false;
-  }
-
- private:
-  struct Open {
-    json* value;
-    std::string token;  // how it is reached from its parent
-    std::set<std::string> keys;
-  };
-
-  json* insert(json v, std::string& token) {
-    if (open_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    json& top = *open_.back().value;
-    if (top.is_object()) {
-      token = key_;
-      return &(top[key_] = std::move(v));
-    }
-    token = std::to_string(top.size());
-    top.push_back(std::move(v));
-    return &top.back();
-  }
-  bool put(json v) {
-    std::string token;
-    insert(std::move(v), token);
-    return true;
-  }
-  bool open(json v) {
-    std::string token;
-    json* at = insert(std::move(v), token);
-    open_.push_back({at, token, {}});
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  // Names the duplicate by what the enclosing object holds.
-  void duplicate(const std::string& k) {
-    std::vector<std::string> path;  // tokens from the root to the enclosing object
-    for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
-    Where w{file_, "", ""};
-    for (auto& t : path) w = w / t;
-    w = w / k;
-    bool inSymbols = !path.empty() && path[0] == "symbols";
-    if (inSymbols) w.symbol = path.size() >= 2 ? path[1] : k;
-    std::string what =
-        "duplicate key " + quote(k) + ": the second would silently replace the first";
-    if (path.size() == 1 && path[0] == "symbols")
-      what = "duplicate symbol " + quote(k) + ": it is defined twice in this file";
-    else if (inSymbols && path.size() == 3 && path[2] == "labels")
-      what = "duplicate label " + quote(k) + ": it is given twice";
-    else if (path.size() == 1 && path[0] == "colors")
-      what = "duplicate colour " + quote(k) + ": it is defined twice in this file";
-    else if (path.size() == 1 && path[0] == "styles")
-      what = "duplicate style " + quote(k) + ": it is defined twice in this file";
-    error = located(w, what);
-  }
-
-  const std::string& file_;
-  const std::string& text_;
-  std::vector<Open> open_;
-  std::string key_;
-};
-
-// ---------------------------------------------------------------------------------------
-// Typed access with messages.
-
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::string:
-      return "the string " + v.dump();
-    case json::value_t::object:
-      return "an object";
-    case json::value_t::array:
-      return "an array";
-    case json::value_t::boolean:
-      return v.dump();
-    case json::value_t::null:
-      return "null";
-    default:
-      return "the number " + v.dump();
-  }
-}
-
-[[noreturn]] void typeError(const json& v, const Where& w, const std::string& expected) {
-  fail(w, "expected " + expected + ", got " + describe(v));
-}
-
-// Every key must be one of `allowed`; "//" is a comment anywhere.
-void checkFields(const json& v, const Where& w, std::initializer_list<const char*> allowed) {
-  if (!v.is_object()) typeError(v, w, "an object");
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    if (it.key() == "//") continue;
-    bool known =
-        std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
-    if (known) continue;
-    std::string list;
-    for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-    fail(w / it.key(), "unknown field " + quote(it.key()) + " (allowed here: " + list + ")");
-  }
-}
-
-const json* field(const json& v, const char* key) {
-  auto it = v.find(key);
-  return it == v.end() ? nullptr : &*it;
-}
-
-double number(const json& v, const Where& w) {
-  if (!v.is_number()) typeError(v, w, "a number");
-  return v.get<double>();
-}
-
-double numberIn(const json& v, const Where& w, double lo, double hi, const std::string& what) {
-  double d = number(v, w);
-  if (d < lo || d > hi)
-    fail(w, what + " must lie in " + num(lo) + ".." + num(hi) + ", not " + num(d));
-  return d;
-}
-
-double nonNegative(const json& v, const Where& w, const std::string& what) {
-  double d = number(v, w);
-  if (d < 0) fail(w, what + " must be 0 or more, not " + num(d));
-  return d;
-}
-
-int integer(const json& v, const Where& w) {
-  if (!v.is_number_integer()) typeError(v, w, "a whole number");
-  if (v.is_number_unsigned()) {
-    if (v.get<uint64_t>() > uint64_t(INT_MAX))
-      fail(w, "the number " + v.dump() + " is out of range");
-    return int(v.get<uint64_t>());
-  }
-  int64_t i = v.get<int64_t>();
-  if (i > INT_MAX || i < INT_MIN) fail(w, "the number " + v.dump() + " is out of range");
-  return int(i);
-}
-
-bool boolean(const json& v, const Where& w) {
-  if (!v.is_boolean()) typeError(v, w, "true or false");
-  return v.get<bool>();
-}
-
-const std::string& text(const json& v, const Where& w) {
-  if (!v.is_string()) typeError(v, w, "a string");
-  return v.get_ref<const std::string&>();
-}
-
-// Instance and symbol names end up in dot paths and "@Symbol" references.
-bool isName(const std::string& s, bool dash) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(), [&](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (dash && c == '-');
-  });
-}
-
-void checkName(const std::string& s, const Where& w, const std::string& what, bool dash = false) {
-  if (!isName(s, dash))
-    fail(w, what + " " + quote(s) + " is not a name: use letters, digits" +
-                (dash ? ", _ and -" : " and _") + ", starting with a letter or _");
-}
-
-std::vector<double> numbers(const json& v, const Where& w, size_t count, const char* shape) {
-  if (!v.is_array() || v.size() != count) typeError(v, w, shape);
-  std::vector<double> out;
-  for (size_t i = 0; i < count; ++i) out.push_back(number(v[i], w / i));
-  return out;
+// A duplicated symbol, label, colour or style is named as what it is.
+std::pair<std::string, std::string> nameDuplicate(const std::vector<std::string>& path,
+                                                  const std::string& k) {
+  bool inSymbols = !path.empty() && path[0] == "symbols";
+  std::string symbol = inSymbols ? (path.size() >= 2 ? path[1] : k) : "";
+  std::string what = "duplicate key " + quote(k) + ": the second would silently replace the first";
+  if (path.size() == 1 && path[0] == "symbols")
+    what = "duplicate symbol " + quote(k) + ": it is defined twice in this file";
+  else if (inSymbols && path.size() == 3 && path[2] == "labels")
+    what = "duplicate label " + quote(k) + ": it is given twice";
+  else if (path.size() == 1 && path[0] == "colors")
+    what = "duplicate colour " + quote(k) + ": it is defined twice in this file";
+  else if (path.size() == 1 && path[0] == "styles")
+    what = "duplicate style " + quote(k) + ": it is defined twice in this file";
+  return {symbol, what};
 }
 
 std::vector<Point> points(const json& v, const Where& w, size_t least, const char* what) {
@@ -361,10 +110,7 @@ class Loader {
   explicit Loader(std::string setName) : setName_(std::move(setName)) {}
 
   void add(const std::string& name, const std::string& content) {
-    TreeBuilder b(name, content);
-    if (!json::sax_parse(content, &b) || !b.error.empty())
-      throw AssetError(b.error.empty() ? name + ": cannot be parsed" : b.error);
-    files_.push_back({name, std::move(b.root)});
+    files_.push_back({name, reader::parse(name, content, nameDuplicate)});
   }
 
   std::shared_ptr<const AssetLibrary> finish() {
@@ -526,7 +272,7 @@ class Loader {
     if (!ss->is_object()) typeError(*ss, w, "an object of name: {symbol}");
     for (auto it = ss->begin(); it != ss->end(); ++it) {
       if (it.key() == "//") continue;
-      Where wsym{f.name, it.key(), w.pointer + "/" + escapeToken(it.key())};
+      Where wsym = Where{f.name, it.key(), w.pointer} / it.key();
       checkName(it.key(), wsym, "symbol name");
       auto [at, fresh] = sources_.emplace(it.key(), Source{&f, &it.value()});
       if (!fresh)
@@ -537,7 +283,7 @@ class Loader {
 
   std::shared_ptr<const Symbol> readSymbol(const std::string& name, const SourceFile& f,
                                            const json& v) {
-    Where w{f.name, name, "/symbols/" + escapeToken(name)};
+    Where w = Where{f.name, name, "/symbols"} / name;
     checkFields(v, w, {"frames", "labels", "button", "items"});
     auto s = std::make_shared<Symbol>();
     s->name = name;
@@ -809,7 +555,7 @@ class Loader {
   }
 
   static Where itemWhere(const Symbol& s, size_t i) {
-    return Where{s.file, s.name, "/symbols/" + escapeToken(s.name) + "/items/" + std::to_string(i)};
+    return Where{s.file, s.name, "/symbols"} / s.name / "items" / i;
   }
 
   static void checkReferences(const AssetLibrary& lib) {
@@ -872,6 +618,16 @@ class Loader {
   std::map<std::string, Source> sources_;
 };
 
+// The reader's faults are asset faults here.
+template <class Fn>
+auto asAssetError(Fn&& fn) {
+  try {
+    return fn();
+  } catch (const reader::Error& e) {
+    throw AssetError(e.what());
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const AssetLibrary> loadAssetTexts(
@@ -879,8 +635,10 @@ std::shared_ptr<const AssetLibrary> loadAssetTexts(
   std::string setName;
   for (auto& [name, content] : files) setName += (setName.empty() ? "" : ", ") + name;
   Loader loader(files.empty() ? "asset files" : "asset files " + setName);
-  for (auto& [name, content] : files) loader.add(name, content);
-  return loader.finish();
+  return asAssetError([&] {
+    for (auto& [name, content] : files) loader.add(name, content);
+    return loader.finish();
+  });
 }
 
 std::shared_ptr<const AssetLibrary> loadAssetFolder(const std::filesystem::path& dir) {
@@ -900,83 +658,9 @@ std::shared_ptr<const AssetLibrary> loadAssetFolder(const std::filesystem::path&
     std::ostringstream content;
     content << in.rdbuf();
     if (!in) throw AssetError(p.string() + ": cannot be read");
-    loader.add(p.filename().string(), content.str());
+    asAssetError([&] { loader.add(p.filename().string(), content.str()); });
   }
-  return loader.finish();
-}
-
-// ---------------------------------------------------------------------------------------
-
-std::vector<std::string> checkBindings(const AssetLibrary& lib,
-                                       const std::vector<Binding>& bindings) {
-  std::vector<std::string> faults;
-  for (const Binding& b : bindings) {
-    std::string shown = b.path.empty() ? "the main timeline" : quote(b.path);
-    auto fault = [&](const std::string& m) {
-      faults.push_back((b.who.empty() ? "" : b.who + ": ") + "binding " + shown + ": " + m);
-    };
-    std::vector<std::string> names;
-    if (!b.path.empty()) {
-      std::stringstream ss(b.path);
-      for (std::string n; std::getline(ss, n, '.');) names.push_back(n);
-      if (b.path.back() == '.') names.push_back("");
-    }
-    std::vector<const Symbol*> at;
-    size_t first = 0;
-    if (!names.empty() && !names[0].empty() && names[0][0] == '@') {
-      const Symbol* s = lib.find(names[0].substr(1));
-      if (!s) {
-        fault("no symbol " + quote(names[0].substr(1)));
-        continue;
-      }
-      at.push_back(s);
-      first = 1;
-    } else {
-      const Symbol* s = lib.find(lib.main);
-      if (!s) {
-        fault("the main symbol " + quote(lib.main) + " is missing");
-        continue;
-      }
-      at.push_back(s);
-    }
-    // Follow the names; a name placed with different symbols on different frames branches.
-    for (size_t i = first; i < names.size() && !at.empty(); ++i) {
-      const std::string& n = names[i];
-      if (n.empty()) {
-        fault("an empty name in the path");
-        at.clear();
-        break;
-      }
-      std::vector<const Symbol*> next;
-      for (const Symbol* s : at) {
-        bool asField = false, found = false;
-        for (const Placement& p : s->items) {
-          if (p.name != n) continue;
-          if (p.kind == PlacementKind::TextField) {
-            asField = true;
-            continue;
-          }
-          found = true;
-          const Symbol* t = lib.find(p.symbol);
-          if (t && std::find(next.begin(), next.end(), t) == next.end()) next.push_back(t);
-        }
-        if (!found)
-          fault("symbol " + quote(s->name) + " has no clip named " + quote(n) +
-                (asField ? " (it is a text field there)" : ""));
-      }
-      at = std::move(next);
-    }
-    for (const Symbol* s : at) {
-      for (const std::string& l : b.labels)
-        if (!s->frameOfLabel(l)) fault("symbol " + quote(s->name) + " has no label " + quote(l));
-      for (const std::string& c : b.children) {
-        bool found = std::any_of(s->items.begin(), s->items.end(),
-                                 [&](const Placement& p) { return p.name == c; });
-        if (!found) fault("symbol " + quote(s->name) + " has no child named " + quote(c));
-      }
-    }
-  }
-  return faults;
+  return asAssetError([&] { return loader.finish(); });
 }
 
 }  // namespace platform

@@ -178,16 +178,15 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     std::string name = "L" + std::to_string(n);
     Clip* b = child(name.c_str());
     if (!b) continue;
-    b->setAttr("num", n);
     b->arm(owner_, "SELECT_LEVEL_FUN",
-           [this](const platform::PointerEvent& e) { SELECT_LEVEL_FUN(e); });
+           [this, n](const platform::PointerEvent& e) { SELECT_LEVEL_FUN(n, *e.current); });
     b->gotoAndStop(unlocked[n] ? 1 : 2);
   }
 }
 
-void MainClass::SELECT_LEVEL_FUN(const platform::PointerEvent& e) {
-  SELECT_CLIP = e.current->shared_from_this();
-  LEVEL_NUM = static_cast<int>(e.current->attr("num"));
+void MainClass::SELECT_LEVEL_FUN(int n, platform::Clip& button) {
+  SELECT_CLIP = button.shared_from_this();
+  LEVEL_NUM = n;
   bool open =
       LEVEL_NUM == 1 || (LEVEL_NUM == 2 && LevelAdShow2) || (LEVEL_NUM == 3 && LevelAdShow3);
   if (open)

@@ -82,7 +82,7 @@ class MainClass : public lifecycle::ShellContract {
   void PrivacyBtnFun();
   void nextBtnFun();
   void rateBtnFun();
-  void SELECT_LEVEL_FUN(const platform::PointerEvent& e);
+  void SELECT_LEVEL_FUN(int n, platform::Clip& button);  // level button L<n>
   void GAMELEVEL_START_FUN();
   void LEVEL_1_FUN();
   void LEVEL_2_FUN();

@@ -1,6 +1,7 @@
 // The room engine on a room made only for these tests (tests/fixtures/testroom): scenes and
 // zoom views, pickups and the panel, drag and use, the inspection window, the label roles,
 // both lock kinds and the exit door, all through the pointer path a player uses.
+#include "engine/builders.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,8 +33,8 @@ const engine::RoomData& testRoom() {
     d.scenes = {{{1, 6}, {7, 6}, {7, 6}}};
     standardNavigation(d);
     d.useRecords.resize(5);
-    d.useRecords[1] = {UseRecord::ZoomPlay, {1}, {2}, {"a1"}};
-    d.useRecords[4] = {UseRecord::ZoomPlay, {10}, {6}, {"a1"}};
+    d.useRecords[1] = zoomUse({.flag = 1, .zoom = 2});
+    d.useRecords[4] = zoomUse({.flag = 10, .zoom = 6});
     d.inWinItems = {0, 2};
     d.inWinUses = {{}, {{1}, {0}}};
     d.completion = {{}, {{Condition::Taken, 1}}, {{Condition::Taken, 2}}, {{Condition::Taken, 3}},
@@ -55,27 +56,45 @@ const engine::RoomData& testRoom() {
                  {"a2", {entry(3, "a4"), armLock()}},
                  {"a3", {startMark(3), clearDown()}},
                  {"a4", {endMark({3})}}};
-    z3.tap = TapHandler{0, true, false, "a2"};
-    z3.wheels = WheelLock{"Z3_FIN_ARR", 2, 4, {3, 2}, 2, 3, 2, "a3"};
+    z3.tap = TapHandler{.setDown = true};
+    z3.wheels = WheelLock{.targetsName = "Z3_FIN_ARR",
+                          .wheels = 2,
+                          .positions = 4,
+                          .targets = {3, 2},
+                          .gate = 2,
+                          .solved = 3,
+                          .useUp = 2};
     ZoomView& z4 = d.zoomViews[4];
     z4.n = 4;
     z4.indicator = {{5, "a2"}};
     z4.labels = {{"a1", {entry(5, "a3"), restore(), armLock()}}, {"a2", {startMark(5)}},
                  {"a3", {endMark({4})}}};
-    z4.sequence = SequenceLock{"Z4_ORDER_CLICK", "Z4_", "checkFun1", "", "", 2, {1, 2, 1}, 3,
-                               false, false, true, 0, 5, "a2"};
+    z4.sequence = SequenceLock{.handler = "Z4_ORDER_CLICK",
+                               .prefix = "Z4_",
+                               .pieces = 2,
+                               .targets = {1, 2, 1},
+                               .gate = 3,
+                               .turnsWheel = true,
+                               .solved = 5,
+                               .solveLabel = "a2"};
     ZoomView& z5 = d.zoomViews[5];
     z5.n = 5;
     z5.labels = {{"a1", {entry(6, "a3"), restore(), armLock()}}, {"a2", {blockMark()}},
                  {"a3", {endMark()}}};
-    z5.sequence = SequenceLock{"Z_5_CLIP_ORDER_CLICK", "Z_5_CLIP_", "checkFun2", "StartFun3",
-                               "Z_5_CLIP_ResetFun3", 3, {3, 1, 2}, 0, true, true, false, 0, 6, "a2"};
+    z5.sequence = SequenceLock{.handler = "Z_5_CLIP_ORDER_CLICK",
+                               .prefix = "Z_5_CLIP_",
+                               .pieces = 3,
+                               .targets = {3, 1, 2},
+                               .restartOnMiss = true,
+                               .lights = true,
+                               .solved = 6,
+                               .solveLabel = "a2"};
     ZoomView& z6 = d.zoomViews[6];
     z6.n = 6;
-    z6.door = ExitDoor{10, 11, 12};
+    z6.door = ExitDoor{.finalUse = 10, .closed = 11, .open = 12};
     z6.labels = {{"a1", {entry(10, "a3"), stopHere()}}, {"a2", {startMark(10)}}, {"a3", {exitClose(11)}}};
     d.inspectionViews.resize(2);
-    d.inspectionViews[1] = {1, {{"a1", {clueMark(2)}}}, std::nullopt};
+    d.inspectionViews[1] = clueView({.frame = 1, .clueFlag = 2});
     return d;
   }();
   return room;
@@ -161,7 +180,7 @@ struct Engine : ::testing::Test {
   void open(int n) {
     cmd("tap m" + std::to_string(n));
     cmd("frames 2");
-    ASSERT_EQ(lvl().GME_TOPCOUNT, n);
+    ASSERT_EQ(lvl().navigation.GME_TOPCOUNT, n);
   }
   void down() {
     cmd("tap DownBtn");
@@ -199,7 +218,7 @@ TEST_F(Engine, SceneEntryWiresHotspotsAndButtons) {
   EXPECT_EQ(level().currentLabel(), "a2");
   EXPECT_TRUE(find("LeftBtn")->visible());
   cmd("tap LeftBtn");
-  EXPECT_EQ(lvl().GME_FRAME, 2);
+  EXPECT_EQ(lvl().navigation.GME_FRAME, 2);
 }
 
 TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
@@ -212,8 +231,8 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_EQ(cont.y(), -399);
   EXPECT_TRUE(input());
   cmd("tap obj1_0");
-  EXPECT_EQ(lvl().GME_ARRAY, std::vector<int>{1});
-  EXPECT_EQ(lvl().OBJECTTAKE_ARR[1], 1);
+  EXPECT_EQ(lvl().inventory.GME_ARRAY, std::vector<int>{1});
+  EXPECT_EQ(lvl().inventory.OBJECTTAKE_ARR[1], 1);
   EXPECT_TRUE(input());  // the flight does not block input
   cmd("wait 250");
   EXPECT_EQ(cont.y(), 0);  // back on the first page by the first frame after 0.2 s
@@ -227,22 +246,25 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_FALSE(find("Clip1.m1.m1_1.obj1_0")->visible());
   // Down and back in: the taken item is not offered again, and the hotspot is finished.
   down();
-  EXPECT_EQ(lvl().COMPLETE_ARR[1], 1);
+  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[1], 1);
   EXPECT_FALSE(find("Clip1.m1")->hasAnyHandler(platform::PointerKind::Click));
   EXPECT_FALSE(find("Clip1.m1.obj1_0")->visible());  // its picture on the hotspot hides
   auto a = cmd("tap m1");
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
 }
 
 TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
+  Clip& md1 = *find("PAN_MC.CONT_MC.md1");
+  platform::Point home{md1.x(), md1.y()};  // where the panel's first layout put it
   takeKey();
+  EXPECT_NE(md1.x(), home.x) << "a taken item's icon moves to its slot";
   open(2);
   auto a = cmd("drag md1 m2_1.hitMc");
   EXPECT_EQ(flag(1), 1);
-  EXPECT_TRUE(lvl().GME_ARRAY.empty());
+  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty());
   EXPECT_FALSE(input());  // until the interior's end mark restores it
-  Clip& md1 = *find("PAN_MC.CONT_MC.md1");
-  EXPECT_EQ(md1.x(), md1.attr("dx"));  // back at home
+  EXPECT_EQ(md1.x(), home.x);  // back at home
+  EXPECT_EQ(md1.y(), home.y);
   cmd("wait 1000");
   EXPECT_TRUE(input());
   EXPECT_EQ(find("Clip1.m2.m2_1")->currentLabel(), "a3");
@@ -270,13 +292,13 @@ TEST_F(Engine, AMissGivesTheIconBack) {
       {"the inspection window is open",
        [](Engine& t) {
          t.open(2);
-         t.lvl().OBJECTTAKE_ARR[2] = 1;
-         t.lvl().GME_ARRAY.push_back(2);
-         t.lvl().OBJ_ARRANGE_FUN();
+         t.lvl().inventory.OBJECTTAKE_ARR[2] = 1;
+         t.lvl().inventory.GME_ARRAY.push_back(2);
+         t.lvl().inventory.OBJ_ARRANGE_FUN();
          t.cmd("down 735 228");  // press item 2's icon: the window opens
          t.cmd("up 735 228");
          t.cmd("frames 2");
-         ASSERT_TRUE(t.lvl().windowOpen());
+         ASSERT_TRUE(t.lvl().inspection.windowOpen());
        },
        "m2_1.hitMc"},
       {"the flag is already set",
@@ -295,10 +317,47 @@ TEST_F(Engine, AMissGivesTheIconBack) {
     int before = flag(1);
     auto a = cmd(std::string("drag md1 ") + row.dropOn);
     EXPECT_EQ(flag(1), before) << row.condition;
-    EXPECT_EQ(lvl().GME_ARRAY.front(), 1) << row.condition;
+    EXPECT_EQ(lvl().inventory.GME_ARRAY.front(), 1) << row.condition;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.condition;
     EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x()) << row.condition;
     EXPECT_EQ(find("called")->x(), 1000) << row.condition;
+  }
+}
+
+// The release is tested where the finger lets go, not where the trailing proxy has got to.
+TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
+  struct Row {
+    const char* drag;
+    int framesOverTarget;  // frames the pointer rests on hitMc before it moves on
+    bool releasedOnTarget;
+    int flagAfter;
+  } rows[] = {
+      {"down on the icon, one move onto the target, up at once", 0, true, 1},
+      {"the proxy trails over the target, the finger lets go off it", 4, false, 0},
+  };
+  for (auto& row : rows) {
+    TearDown();
+    faults.clear();
+    SetUp();
+    takeKey();
+    open(2);
+    auto b = cmd("find m2_1.hitMc")["bounds"];
+    double tx = b[0].get<double>() + b[2].get<double>() / 2;
+    double ty = b[1].get<double>() + b[3].get<double>() / 2;
+    auto h = cmd("find HOME_BTN")["bounds"];
+    double ox = h[0].get<double>() + h[2].get<double>() / 2;
+    double oy = h[1].get<double>() + h[3].get<double>() / 2;
+    std::string on = std::to_string(tx) + " " + std::to_string(ty);
+    std::string off = std::to_string(ox) + " " + std::to_string(oy);
+    cmd("down 735 95");  // item 1's icon in slot 0
+    cmd("move " + on);
+    if (row.framesOverTarget) cmd("frames " + std::to_string(row.framesOverTarget));
+    if (!row.releasedOnTarget) cmd("move " + off);
+    cmd("up " + (row.releasedOnTarget ? on : off));
+    EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
+    EXPECT_EQ(lvl().inventory.GME_ARRAY.empty(), row.flagAfter == 1) << row.drag;
+    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;
+    EXPECT_EQ(find("called")->x(), 1000) << row.drag;  // parked again either way
   }
 }
 
@@ -308,7 +367,7 @@ TEST_F(Engine, DragOffTheStageCancelsAndTheReleaseDoesNothing) {
   cmd("down 735 95");
   cmd("move 820 240");  // the pointer leaves the stage; the proxy follows past its edge
   cmd("frames 5");
-  EXPECT_FALSE(lvl().PAN_PRESSED);
+  EXPECT_FALSE(lvl().inventory.PAN_PRESSED);
   EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
   EXPECT_EQ(find("called")->x(), 1000);
   cmd("move 350 240");
@@ -331,7 +390,7 @@ TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
   EXPECT_EQ(flag(3), 0);
   // Down backs out of the sub-view; the zoom view stays open; the wheels start again.
   down();
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 3);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 3);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a1");
   cmd("tap md2");  // inspect the note: clue flag 2 on the next frame
   cmd("frames 2");
@@ -347,15 +406,15 @@ TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
   cmd("tap c1");
   cmd("tap c2");  // 3, 2: solved
   EXPECT_FALSE(input());
-  EXPECT_TRUE(lvl().GME_ARRAY.empty() || lvl().GME_ARRAY == std::vector<int>{});  // note used up
+  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty() || lvl().inventory.GME_ARRAY == std::vector<int>{});  // note used up
   cmd("wait 1000");
   EXPECT_EQ(flag(3), 1);
-  EXPECT_EQ(lvl().DOWN_CLIP, nullptr);
+  EXPECT_EQ(lvl().navigation.DOWN_CLIP, nullptr);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
   EXPECT_TRUE(input());
   // Down now closes the zoom view; reopening goes straight to the settled label.
   down();
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
   open(3);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
 }
@@ -398,7 +457,7 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   cmd("wait 300");
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(find("Clip1.m5.m5_1.c" + std::to_string(i))->currentFrame(), 1) << i;  // unlit again
-  EXPECT_EQ(lvl().sequences["Z_5_CLIP_"].clicks, 0);
+  EXPECT_EQ(lvl().locks.sequence("Z_5_CLIP_").clicks, 0);
   EXPECT_TRUE(input());
   for (const char* p : {"c3", "c1", "c2"}) {
     cmd(std::string("tap ") + p);
@@ -409,23 +468,67 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   EXPECT_EQ(find("Clip1.m5.m5_1")->currentLabel(), "a3");
 }
 
+// Every tap shows: zoom 4's press marks p1..p3 stay blank while its gate is closed (no tap can
+// count yet, none may read as wrong), then stay green while the taps are right and turn red
+// from the first wrong one; zoom 5's c1 has a "wrong" frame that a miss shows until the restart.
+TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
+  auto mark = [&](int i) { return find("Clip1.m4.m4_1.p" + std::to_string(i))->currentFrame(); };
+  open(4);  // gate closed: no tap counts, and none is shown as right or wrong
+  cmd("tap c1");
+  cmd("wait 1100");
+  cmd("tap c1");
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 1);
+  EXPECT_EQ(mark(2), 1);
+  down();
+  lvl().HIT_ID_ARR[3] = 1;  // zoom 4's gate
+  open(4);
+  cmd("tap c1");
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 2);
+  EXPECT_EQ(mark(2), 1);
+  cmd("tap c1");  // wrong: c2 is next
+  cmd("wait 1100");
+  cmd("tap c1");  // right on its own, but the lock can no longer open
+  cmd("wait 1100");
+  EXPECT_EQ(mark(1), 2);
+  EXPECT_EQ(mark(2), 3);
+  EXPECT_EQ(mark(3), 3);
+  down();
+  open(4);  // armed afresh: the marks are blank again
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(mark(i), 1) << i;
+  down();
+
+  open(5);
+  cmd("tap c1");  // a miss: c3 comes first
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 3);
+  cmd("wait 300");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 1);  // the restart unlights it
+  cmd("tap c3");
+  cmd("wait 300");
+  cmd("tap c1");  // right this time: lit, and it stays lit
+  cmd("wait 300");
+  EXPECT_EQ(find("Clip1.m5.m5_1.c1")->currentFrame(), 2);
+  EXPECT_EQ(find("Clip1.m5.m5_1.c3")->currentFrame(), 2);
+}
+
 TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
-  lvl().OBJECTTAKE_ARR[4] = 1;
-  lvl().GME_ARRAY = {4};
-  lvl().OBJ_ARRANGE_FUN();
+  lvl().inventory.OBJECTTAKE_ARR[4] = 1;
+  lvl().inventory.GME_ARRAY = {4};
+  lvl().inventory.OBJ_ARRANGE_FUN();
   open(6);
   EXPECT_EQ(find("Clip1.m6.m6_1")->currentLabel(), "a1");
   cmd("drag md4 m6_1.hitMc");
   EXPECT_EQ(flag(10), 1);
   cmd("wait 1000");  // the interior reaches "a3"; 120 ms later the view closes by itself
   EXPECT_EQ(flag(11), 1);
-  EXPECT_EQ(lvl().GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
   cmd("frames 6");  // scene entry, the door is built and plays open
   EXPECT_EQ(flag(12), 1);
   EXPECT_TRUE(game->shell.LevelCompletbg);
   EXPECT_FALSE(find("RightBtn")->visible());
   EXPECT_FALSE(input());
-  EXPECT_EQ(lvl().COMPLETE_ARR[6], 1);
+  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[6], 1);
   cmd("wait 1000");
   EXPECT_EQ(find("Clip1.m6.m6_2.door")->currentLabel(), "a3");
   EXPECT_NE(std::find(game->shell.traces.begin(), game->shell.traces.end(), "ad here"),
@@ -452,13 +555,13 @@ TEST_F(Engine, InspectionWindowCanAlwaysBeClosed) {
   cmd("tap c1");
   cmd("tap c1");
   cmd("tap c2");  // solved with the window open: the note is used up
-  EXPECT_TRUE(lvl().GME_ARRAY.empty());
+  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty());
   EXPECT_TRUE(find("CloseBtn")->visible());
   cmd("wait 1000");
   down();
   EXPECT_TRUE(find("CloseBtn")->visible());  // every later view change keeps it shown
   cmd("tap CloseBtn");
-  EXPECT_FALSE(lvl().windowOpen());
+  EXPECT_FALSE(lvl().inspection.windowOpen());
   EXPECT_FALSE(find("CloseBtn")->visible());
 }
 
@@ -466,12 +569,12 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   takeNote();
   cmd("tap md2");
   cmd("frames 2");
-  EXPECT_TRUE(lvl().windowOpen());
-  EXPECT_EQ(lvl().GME_IN_WIN_NUM, 1);
-  EXPECT_FALSE(lvl().PAN_PRESSED);
+  EXPECT_TRUE(lvl().inspection.windowOpen());
+  EXPECT_EQ(lvl().inspection.GME_IN_WIN_NUM, 1);
+  EXPECT_FALSE(lvl().inventory.PAN_PRESSED);
   EXPECT_TRUE(find("PAN_MC.CONT_MC.md2")->visible());
   cmd("tap RightBtn");  // changing scene hides CloseBtn but leaves the window open
-  EXPECT_TRUE(lvl().windowOpen());
+  EXPECT_TRUE(lvl().inspection.windowOpen());
   EXPECT_FALSE(find("CloseBtn")->visible());
   cmd("tap md2");  // the same item again: only CloseBtn comes back
   EXPECT_TRUE(find("CloseBtn")->visible());
@@ -479,7 +582,7 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   game->shell.HOME_PRESSED = true;  // no window and no drag while the home prompt is open
   cmd("tap CloseBtn");
   cmd("tap md2");
-  EXPECT_FALSE(lvl().windowOpen());
+  EXPECT_FALSE(lvl().inspection.windowOpen());
 }
 
 TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {

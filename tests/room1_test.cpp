@@ -31,7 +31,7 @@ struct Room1 : GameFixture {
   }
   void snapshot() {
     flags = lvl->HIT_ID_ARR;
-    taken = lvl->OBJECTTAKE_ARR;
+    taken = lvl->inventory.OBJECTTAKE_ARR;
   }
   // The flags and pickups that changed since the last check must be exactly these.
   void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
@@ -39,16 +39,16 @@ struct Room1 : GameFixture {
     for (size_t i = 1; i < flags.size(); ++i)
       if (lvl->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
     for (size_t k = 1; k < taken.size(); ++k)
-      if (lvl->OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
+      if (lvl->inventory.OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
     EXPECT_EQ(f, newFlags) << step << ": flags";
     EXPECT_EQ(t, newItems) << step << ": pickups";
     snapshot();
   }
   void scene(int s) {
-    for (int i = 0; i < 3 && lvl->GME_TOPCOUNT != 0; ++i) close();
-    for (int i = 0; i < 3 && lvl->GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
-    for (int i = 0; i < 3 && lvl->GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
-    ASSERT_EQ(lvl->GME_FRAME - 1, s) << "cannot reach scene " << s;
+    for (int i = 0; i < 3 && lvl->navigation.GME_TOPCOUNT != 0; ++i) close();
+    for (int i = 0; i < 3 && lvl->navigation.GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
+    for (int i = 0; i < 3 && lvl->navigation.GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
+    ASSERT_EQ(lvl->navigation.GME_FRAME - 1, s) << "cannot reach scene " << s;
     cmd("frames 2");
   }
   int sceneOf(int n) { return n <= 9 ? 1 : n <= 20 ? 2 : 3; }
@@ -57,7 +57,7 @@ struct Room1 : GameFixture {
     auto a = cmd("tap m" + std::to_string(n));
     EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
     cmd("frames 2");
-    ASSERT_EQ(lvl->GME_TOPCOUNT, n);
+    ASSERT_EQ(lvl->navigation.GME_TOPCOUNT, n);
   }
   void close() {
     cmd("tap DownBtn");
@@ -75,14 +75,14 @@ struct Room1 : GameFixture {
   }
   // Pages the panel so that item k's icon is in view.
   void showIcon(int k) {
-    auto it = std::find(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), k);
-    ASSERT_NE(it, lvl->GME_ARRAY.end()) << "item " << k << " is not in the panel";
-    int page = int(it - lvl->GME_ARRAY.begin()) / 3;
-    for (int i = 0; i < 9 && lvl->GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
+    auto it = std::find(lvl->inventory.GME_ARRAY.begin(), lvl->inventory.GME_ARRAY.end(), k);
+    ASSERT_NE(it, lvl->inventory.GME_ARRAY.end()) << "item " << k << " is not in the panel";
+    int page = int(it - lvl->inventory.GME_ARRAY.begin()) / 3;
+    for (int i = 0; i < 9 && lvl->inventory.GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
       cmd("tap Down_Arr");
       cmd("wait 600");
     }
-    for (int i = 0; i < 9 && lvl->GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
+    for (int i = 0; i < 9 && lvl->inventory.GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
       cmd("tap Up_Arr");
       cmd("wait 600");
     }
@@ -97,11 +97,11 @@ struct Room1 : GameFixture {
     showIcon(k);
     cmd("tap md" + std::to_string(k));
     cmd("frames 2");
-    ASSERT_TRUE(lvl->windowOpen()) << "item " << k;
+    ASSERT_TRUE(lvl->inspection.windowOpen()) << "item " << k;
   }
   void closeWindow() {
     cmd("tap CloseBtn");
-    ASSERT_FALSE(lvl->windowOpen());
+    ASSERT_FALSE(lvl->inspection.windowOpen());
   }
   void wheels(int n, std::vector<int> targets) {
     for (size_t i = 0; i < targets.size(); ++i)
@@ -149,7 +149,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   expectSet("item 4 inspected", {8}, {});
   open(8);
   sequence(8, {1, 1, 1, 1, 1}, 400);
-  EXPECT_EQ(std::count(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), 4), 0) << "item 4 used up";
+  EXPECT_EQ(std::count(lvl->inventory.GME_ARRAY.begin(), lvl->inventory.GME_ARRAY.end(), 4), 0) << "item 4 used up";
   expectSet("zoom 8's five taps", {9}, {});
 
   open(26);
@@ -258,7 +258,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   pick(21);
   closeWindow();
   expectSet("item 20 opened in the window", {35}, {21});
-  EXPECT_EQ(std::count(lvl->GME_ARRAY.begin(), lvl->GME_ARRAY.end(), 20), 0) << "item 20 used up";
+  EXPECT_EQ(std::count(lvl->inventory.GME_ARRAY.begin(), lvl->inventory.GME_ARRAY.end(), 20), 0) << "item 20 used up";
 
   use(21, 19);
   pick(22);
@@ -278,7 +278,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   showIcon(24);
   cmd("drag md24 " + interior(27) + ".hitMc");
   expectSet("item 24 on zoom 27", {39}, {});
-  ASSERT_TRUE(waitFor([&] { return lvl->GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
   ASSERT_TRUE(waitFor([&] { return lvl->HIT_ID_ARR[41] == 1; }, 1000));
   EXPECT_TRUE(shell().LevelCompletbg);
   EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
@@ -313,15 +313,15 @@ TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
   snapshot();
   use(1, 2);
   expectSet("item 1 on zoom 2", {}, {});
-  EXPECT_EQ(lvl->GME_ARRAY, std::vector<int>{1});
+  EXPECT_EQ(lvl->inventory.GME_ARRAY, std::vector<int>{1});
   // A finished zoom no longer reacts.
   use(1, 13);
   pick(2);
   close();
   scene(2);
-  EXPECT_EQ(lvl->COMPLETE_ARR[13], 1);
+  EXPECT_EQ(lvl->navigation.COMPLETE_ARR[13], 1);
   auto a = cmd("tap m13");
-  EXPECT_EQ(lvl->GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl->navigation.GME_TOPCOUNT, 0);
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ TEST_F(Saving, HomeSavesAndContinueRestoresSceneInventoryTimeAndScore) {
   inLevel();
   cmd("tap RightBtn");
   cmd("wait 5000");
-  lvl()->OBJECTTAKE_ARR[3] = lvl()->OBJECTTAKE_ARR[7] = 1;
-  lvl()->GME_ARRAY = {7, 3};
+  lvl()->inventory.OBJECTTAKE_ARR[3] = lvl()->inventory.OBJECTTAKE_ARR[7] = 1;
+  lvl()->inventory.GME_ARRAY = {7, 3};
   lvl()->HIT_ID_ARR[5] = 1;
   int time = lvl()->TIMECNT, score = lvl()->Score;
   cmd("tap HOME_BTN");
@@ -53,7 +53,7 @@ TEST_F(Saving, HomeSavesAndContinueRestoresSceneInventoryTimeAndScore) {
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
   cmd("tap LOADBTN");
   EXPECT_EQ(levelClip().currentLabel(), "a2");
-  EXPECT_EQ(lvl()->GME_ARRAY, (std::vector<int>{7, 3}));
+  EXPECT_EQ(lvl()->inventory.GME_ARRAY, (std::vector<int>{7, 3}));
   EXPECT_EQ(lvl()->HIT_ID_ARR[5], 1);
   EXPECT_EQ(lvl()->TIMECNT, time);
   EXPECT_EQ(lvl()->Score, score);
@@ -162,9 +162,9 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
 
 TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
   inLevel();
-  lvl()->GME_ARRAY = {24, 1, 12};
-  for (int k : {24, 1, 12}) lvl()->OBJECTTAKE_ARR[k] = 1;
-  lvl()->COMPLETE_ARR[22] = 1;
+  lvl()->inventory.GME_ARRAY = {24, 1, 12};
+  for (int k : {24, 1, 12}) lvl()->inventory.OBJECTTAKE_ARR[k] = 1;
+  lvl()->navigation.COMPLETE_ARR[22] = 1;
   lvl()->HIT_ID_ARR[41] = 0;
   lvl()->HIT_ID_ARR[1] = 1;
   lvl()->SAVE_FUN();

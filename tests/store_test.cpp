@@ -18,27 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_dir.h"
+
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, removed (permissions restored first) at the end.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() / ("er-store-" + std::to_string(::getpid()) + "-" +
-                                        info->name() + "-" + std::to_string(++counter));
-    fs::remove_all(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-};
 
 // A folder whose error lines are kept for the test to check.
 struct Folder {
@@ -104,7 +90,7 @@ TEST(Store, EveryValueTypeComesBackWithItsTypeAfterAFlushAndAFreshOpen) {
       {"nested", L{"", L{"", 0}, L{"", 1}}},
       {"mixed", L{true, 2.5, 3.0, "x", L{}, L{L{-1}}}},
   };
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   {
     Folder f(tmp.path);
     auto s = f.open("survival_01");
@@ -126,7 +112,7 @@ TEST(Store, EveryValueTypeComesBackWithItsTypeAfterAFlushAndAFreshOpen) {
 }
 
 TEST(Store, KeysKeepTheOrderTheyWereFirstWrittenInMemoryAndOnDisk) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   const std::vector<std::string> order = {"zeta", "alpha", "mid", "beta"};
   {
     Folder f(tmp.path);
@@ -149,7 +135,7 @@ TEST(Store, KeysKeepTheOrderTheyWereFirstWrittenInMemoryAndOnDisk) {
 }
 
 TEST(Store, OneObjectPerNameAndNothingOnDiskUntilFlush) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   fs::path dir = tmp.path / "not" / "yet";  // created with its parents on the first write
   Folder f(dir);
   auto a = f.open("survival_01");
@@ -164,7 +150,7 @@ TEST(Store, OneObjectPerNameAndNothingOnDiskUntilFlush) {
 }
 
 TEST(Store, ClearEmptiesMemoryAndDisk) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   Folder f(tmp.path);
   auto s = f.open("survival_03");
   EXPECT_TRUE(s->clear());  // never written: nothing to remove, no error
@@ -183,7 +169,7 @@ TEST(Store, ClearEmptiesMemoryAndDisk) {
 }
 
 TEST(Store, RewriteLeavesOnlyTheWholeNewFile) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   Folder f(tmp.path);
   auto s = f.open("survival_01");
   s->set("level", 1);
@@ -227,7 +213,7 @@ TEST(Store, FailedWriteLeavesTheOldFileAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needsPermissions && runningAsRoot()) continue;  // permissions do not stop root
-    TempDir tmp;
+    TempDir tmp{"er-store"};
     Folder f(tmp.path);
     auto s = f.open("survival_01");
     s->set("level", 1);
@@ -273,7 +259,7 @@ TEST(Store, DamagedFileIsKeptAsideByteForByteAndTheStoreOpensEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir tmp;
+    TempDir tmp{"er-store"};
     const fs::path file = tmp.path / "survival_01.json";
     const fs::path aside = tmp.path / "survival_01.damaged-1.json";
     writeBytes(file, c.bytes);
@@ -299,7 +285,7 @@ TEST(Store, DamagedFileIsKeptAsideByteForByteAndTheStoreOpensEmpty) {
 }
 
 TEST(Store, KeepAsideNeverOverwritesAnEarlierAsideFile) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   writeBytes(tmp.path / "survival_01.json", "first damage");
   Folder f(tmp.path);
   auto s = f.open("survival_01");
@@ -321,7 +307,7 @@ TEST(Store, KeepAsideNeverOverwritesAnEarlierAsideFile) {
 }
 
 TEST(Store, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   // Every aside name is taken, so the damaged file has nowhere to go.
   for (int n = 1; n <= 100; ++n)
     writeBytes(tmp.path / ("survival_01.damaged-" + std::to_string(n) + ".json"), "old");
@@ -348,7 +334,7 @@ TEST(Store, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
 }
 
 TEST(StoreFolder, BadNamesAreRejectedBeforeAnyFileIsTouched) {
-  TempDir tmp;
+  TempDir tmp{"er-store"};
   Folder f(tmp.path);
   const std::vector<std::string> bad = {
       "", "../x", "a/b", "/etc/passwd", "..", "a.b", "x y", "name\n", "caf\xc3\xa9",

@@ -38,11 +38,17 @@ struct Tile {
 int main(int argc, char** argv) {
   CLI::App cli{"contact-sheet: every zoom view of a room at each of its stages, in one PNG"};
   int level = 1;
-  std::filesystem::path assets = app::defaultAssetDir(), out;
+  std::filesystem::path assets, out;
   cli.add_option("--level", level, "room 1, 2 or 3")->check(CLI::Range(1, 3));
   cli.add_option("--assets", assets, "asset folder")->check(CLI::ExistingDirectory);
   cli.add_option("--out", out, "PNG to write (default: contact-sheet-level<N>.png)");
   CLI11_PARSE(cli, argc, argv);
+  try {
+    if (assets.empty()) assets = app::defaultAssetDir();
+  } catch (const std::exception& e) {
+    std::cerr << "contact-sheet: " << e.what() << "\n";
+    return 1;
+  }
   if (out.empty()) out = "contact-sheet-level" + std::to_string(level) + ".png";
 
   std::shared_ptr<const AssetLibrary> lib;

@@ -1,0 +1,77 @@
+#include "engine/builders.h"
+
+namespace engine {
+
+UseRecord zoomUse(const ZoomUse& u) {
+  return {.kind = UseRecord::ZoomPlay,
+          .flags = {u.flag},
+          .targets = {u.zoom},
+          .labels = {u.label}};
+}
+
+UseRecord windowUse(const WindowUse& u) {
+  return {.kind = UseRecord::WindowPlay,
+          .flags = {u.flag},
+          .targets = {u.frame},
+          .labels = {u.label}};
+}
+
+ZoomView itemStage(const ItemStage& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  z.indicator = {{s.stageFlag, "a2"}};
+  z.labels = {{"a1", {entry(s.stageFlag, "a3"), stopHere()}},
+              {"a2", {startMark(s.stageFlag)}},
+              {"a3", {endMark(s.offers)}}};
+  return z;
+}
+
+ZoomView wheelsInSubView(const WheelsInSubView& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  int solved = s.lock.solved;
+  z.indicator = {{solved, "a2"}};
+  z.labels = {{"a1", {entry(solved, "a4"), armTap()}},
+              {"a2", {entry(solved, "a4"), armLock()}},
+              {"a3", {startMark(solved), clearDown()}},
+              {"a4", {endMark(s.offers)}}};
+  z.tap = TapHandler{.setDown = true};
+  z.wheels = s.lock;
+  return z;
+}
+
+std::vector<LabelScript> replayedReveal(const ReplayedReveal& r) {
+  return {{"a1", {entry(r.stageFlag, "a3"), r.rest}},
+          {"a2", {r.mark}},
+          {"a3", {replayMark(r.stageFlag)}},
+          {"a4", {blockMark()}},
+          {"a5", {endMark()}}};
+}
+
+ZoomView lightingPath(const LightingPath& p) {
+  ZoomView z;
+  z.n = p.zoom;
+  int solved = p.lock.solved;
+  z.indicator = {{solved, "a2"}};
+  z.labels = {{"a1", {entry(p.openedFlag, "a2"), armTap()}},
+              {"a2", {entry(solved, "a4"), restore(), armLock()}},
+              {"a3", {blockMark()}},
+              {"a4", {endMark(p.offers)}}};
+  z.tap = TapHandler{.setFlag = p.openedFlag};
+  z.sequence = p.lock;
+  return z;
+}
+
+InspectionView clueView(const ClueView& c) {
+  return {.frame = c.frame, .labels = {{"a1", {clueMark(c.clueFlag)}}}, .tap = std::nullopt};
+}
+
+InspectionView openedView(const OpenedView& o) {
+  return {.frame = o.frame,
+          .labels = {{"a1", {entry(o.stageFlag, "a3"), armTap()}},
+                     {"a2", {startMark(o.stageFlag)}},
+                     {"a3", {endMark({o.inside})}}},
+          .tap = TapHandler{.play = true}};
+}
+
+}  // namespace engine

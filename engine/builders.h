@@ -1,0 +1,87 @@
+// The usual shapes of a zoom view, an inspected view and a use record, as a room's tables
+// write them. Each takes its values by name (designated initializers), so a wrong number in a
+// table shows at the call site:
+//
+//   z[9] = itemStage({.zoom = 9, .stageFlag = 37, .offers = {23}});
+//
+// docs/rooms.md explains each shape; anything else a room writes out with the steps of zoom.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/room_data.h"
+#include "engine/zoom.h"
+
+namespace engine {
+
+// Item k used on an open zoom view whose interior stands at `label`.
+struct ZoomUse {
+  int flag = 0;  // the event flag the use sets
+  int zoom = 0;
+  std::string label = "a1";
+};
+UseRecord zoomUse(const ZoomUse& u);
+
+// Item k used on the inspection window standing at frame `frame`, its view at `label`.
+struct WindowUse {
+  int flag = 0;
+  int frame = 0;
+  std::string label = "a1";
+};
+UseRecord windowUse(const WindowUse& u);
+
+// An item stage: "a1" rests for an item (entry test on the stage flag), "a2" is the start
+// mark the use plays into, "a3" the end mark offering `offers`.
+struct ItemStage {
+  int zoom = 0;
+  int stageFlag = 0;
+  std::vector<int> offers{};
+};
+ZoomView itemStage(const ItemStage& s);
+
+// Digit wheels in a sub-view: "a1" arms clickmc, which opens the wheels on "a2"; "a3" is the
+// solve label, "a4" the settled label offering `offers`.
+struct WheelsInSubView {
+  int zoom = 0;
+  WheelLock lock{};
+  std::vector<int> offers{};
+};
+ZoomView wheelsInSubView(const WheelsInSubView& s);
+
+// A replayed reveal: the stage flag's event plays "a2" to "a5"; every later opening replays
+// "a3" to "a5" (where the clue of another lock is shown). "a1" rests with `rest`, "a2" marks
+// the start with `mark`.
+struct ReplayedReveal {
+  int stageFlag = 0;
+  Step rest{};
+  Step mark{};
+};
+std::vector<LabelScript> replayedReveal(const ReplayedReveal& r);
+
+// A one-way opening (tapping clickmc sets `openedFlag`) onto a restart-on-miss lighting
+// sequence whose solve label is "a3"; "a4" offers `offers`.
+struct LightingPath {
+  int zoom = 0;
+  int openedFlag = 0;
+  SequenceLock lock{};
+  std::vector<int> offers{};
+};
+ZoomView lightingPath(const LightingPath& p);
+
+// An inspected view that only shows a clue: seeing it sets `clueFlag`.
+struct ClueView {
+  int frame = 0;
+  int clueFlag = 0;
+};
+InspectionView clueView(const ClueView& c);
+
+// An inspected item tapped open: the item `inside` is offered on "a3".
+struct OpenedView {
+  int frame = 0;
+  int stageFlag = 0;
+  int inside = 0;
+};
+InspectionView openedView(const OpenedView& o);
+
+}  // namespace engine
