@@ -27,12 +27,17 @@ std::string dumped;
 
 }  // namespace
 
-// The driver's view of the game, for the browser test: {"shell": ..., "level": ...}.
+// The driver's view of the game, for the browser test: {"main", "shell", "level"} as the
+// driver's `dump` gives them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   auto* game = static_cast<SessionGame*>(web::runningGame());
   if (!game || !game->session().game()) return "null";
   auto* g = game->session().game();
-  dumped = nlohmann::json{{"shell", g->dumpShell()}, {"level", g->dumpLevel()}}.dump();
+  auto& root = game->session().stage().root();
+  dumped = nlohmann::json{{"main", {{"frame", root.currentFrame()}, {"label", root.currentLabel()}}},
+                          {"shell", g->dumpShell()},
+                          {"level", g->dumpLevel()}}
+               .dump();
   return dumped.c_str();
 }
 
