@@ -24,10 +24,12 @@ const root = path.resolve(here, "../..");
 const webDir = process.env.ER_WEB_DIR || path.join(root, "build-web");
 const bin = process.env.ER_BIN || path.join(root, "build/escape-room");
 const pngCompare = process.env.ER_PNG_COMPARE || path.join(root, "build/png-compare");
-// Cairo and the browser's Skia antialias edges and glyphs each their own way: a pixel may be
-// off by up to TOLERANCE in a channel, and up to MAX_DIFFERING percent of pixels by more.
+// Cairo and the browser's Skia rasterise glyph edges each their own way (shapes agree to a
+// few levels): a pixel may be off by up to TOLERANCE in a channel, and up to MAX_DIFFERING
+// percent of the pixels by more. The loader's text makes 0.3 % (phone) and 0.5 % (desktop);
+// a canvas that drew no ellipses would make 1.1 % and 1.3 %.
 const TOLERANCE = 40;
-const MAX_DIFFERING = 1.5;
+const MAX_DIFFERING = 0.75;
 const out = fs.mkdtempSync(path.join(os.tmpdir(), "er-web-test-"));
 
 function findChromium() {
@@ -188,7 +190,8 @@ async function runProfile(browser, base, profile) {
   try { savedItems = JSON.parse(saved).keys.GME_ARRAY; } catch (e) {}
   check(profile.name, "a hidden page pauses the game", d.shell.GAME_DEACTIVE === true && d.level.TIMECNT === before,
         `time ${before} -> ${d.level.TIMECNT}`);
-  check(profile.name, "a hidden page saves the game", JSON.stringify(savedItems) === "[1]", String(saved).slice(0, 80));
+  check(profile.name, "a hidden page saves the game", JSON.stringify(savedItems) === "[1]",
+        saved === null ? "nothing stored" : "items " + JSON.stringify(savedItems));
   await page.evaluate(() => {
     delete document.visibilityState;
     document.dispatchEvent(new Event("visibilitychange"));
