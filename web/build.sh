@@ -2,7 +2,9 @@
 # Builds the game for browsers into build-web/ (or $1): the core, the game and the web backend
 # compiled with Debian's emscripten, the assets packed beside the module, the page, its web
 # font, manifest, icons and service worker. No emscripten ports (they need downloads): the
-# backend is the game's own bridge to the browser (web/bridge.js).
+# backend is the game's own bridge to the browser (web/bridge.js). The icons are drawn by the
+# desktop build's headless driver (build/escape-room, built here if missing; ER_DESKTOP_BIN
+# names another).
 #
 #   web/build.sh [OUT]        then: python3 -m http.server -d build-web 8000
 set -euo pipefail
@@ -78,7 +80,11 @@ done
 if [ "${need_icons:-0}" = 1 ]; then
   # Drawn from the game's art by the desktop build's headless driver, as the launcher icon is.
   bin=${ER_DESKTOP_BIN:-$src/build/escape-room}
-  [ -x "$bin" ] || { echo "web/build.sh: the icons are drawn by $bin: build the desktop game first (README) or set ER_DESKTOP_BIN" >&2; exit 1; }
+  if [ ! -x "$bin" ] && [ -z "${ER_DESKTOP_BIN:-}" ]; then
+    cmake -S "$src" -B "$src/build" >/dev/null
+    cmake --build "$src/build" --target escape-room -j"$jobs" >/dev/null
+  fi
+  [ -x "$bin" ] || { echo "web/build.sh: the icons are drawn by $bin, which is missing" >&2; exit 1; }
   tmp=$(mktemp -d)
   python3 "$src/tools/make_icon.py" --bin "$bin" --assets "$src/assets" --out-dir "$tmp" 192 512 >/dev/null
   for size in 192 512; do cp "$tmp/hicolor/${size}x$size/apps/escape-room.png" "$out/icons/icon-$size.png"; done
