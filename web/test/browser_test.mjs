@@ -6,7 +6,10 @@
 //   - taps on Play, Next and L1 reach room 1's start page, Play starts the room;
 //   - a pickup survives a reload of the page through Continue;
 //   - a hidden page pauses the game and saves it;
-//   - the back gesture opens the exit dialog and the page stays.
+//   - the back gesture opens the exit dialog and the page stays;
+//   - (phone) the first tap asks for the full screen; held upright, the page asks to be turned;
+//   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
+//     the service worker's cache.
 // Where to tap comes from the headless driver (its `tap` answers the stage point it used), so
 // the browser is touched where the driver's tests touch.
 //
@@ -151,6 +154,8 @@ async function runProfile(browser, base, profile) {
         (cmp.stdout + cmp.stderr).trim());
 
   await toStartPage();
+  if (profile.touch)
+    check(profile.name, "the first tap asks for the full screen", await page.evaluate(() => document.fullscreenElement !== null));
   let d = await dump();
   check(profile.name, "Play, Next, L1 reach room 1's start page",
         d.main.label === "a5" && d.shell.LEVEL_NUM === 1 && d.level && d.level.GME_STARTED === false, d.main.label);
@@ -211,6 +216,46 @@ async function runProfile(browser, base, profile) {
   check(profile.name, "No closes the dialog", d.shell.BackPressed === false);
 
   check(profile.name, "no errors on the page", errors.length === 0, errors.join("; "));
+
+  if (profile.touch) {
+    // The same phone held upright: the game asks to be turned.
+    await page.setViewportSize({ width: profile.context.viewport.height, height: profile.context.viewport.width });
+    const shown = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+    check(profile.name, "held upright, the page asks to turn the phone", shown === "flex", shown);
+    await page.setViewportSize(profile.context.viewport);
+  }
+
+  if (profile.storageAndOffline) {
+    // A damaged stored value is a damaged save file: kept aside under a name of its own, said
+    // on the console, and the level starts afresh.
+    // Written as the next page starts, before the game: the page that goes saves on its way out.
+    await context.addInitScript(() => {
+      if (sessionStorage.getItem("damaged")) return;
+      sessionStorage.setItem("damaged", "1");
+      localStorage.setItem("escape-room/stores/survival_01.json", "{ not a save");
+    });
+    errors.length = 0;
+    await page.reload();
+    await load();
+    await toStartPage();
+    const kept = await page.evaluate(() => ({
+      aside: localStorage.getItem("escape-room/stores/survival_01.damaged-1.json"),
+      save: localStorage.getItem("escape-room/stores/survival_01.json"),
+    }));
+    check(profile.name, "a damaged stored save is kept aside and reported",
+          kept.aside === "{ not a save" && kept.save === null && errors.some((e) => e.includes("survival_01")),
+          errors.join("; "));
+
+    // Offline: the service worker answers every file of the build from its cache.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await context.setOffline(true);
+    await page.reload();
+    const offlineFirst = await load();
+    check(profile.name, "with no connection the page loads from the service worker's cache", offlineFirst > 0,
+          `first frame after ${offlineFirst.toFixed(0)} ms`);
+    check(profile.name, "the game hears that the device is offline", await page.evaluate(() => !navigator.onLine));
+    await context.setOffline(false);
+  }
   await context.close();
   return first;
 }
@@ -223,7 +268,8 @@ const browser = await chromium.launch({ executablePath: findChromium(), args });
 const profiles = [
   { name: "phone", touch: true,
     context: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
-  { name: "desktop", touch: false, context: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 } },
+  { name: "desktop", touch: false, storageAndOffline: true,
+    context: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 } },
 ];
 try {
   for (const p of profiles) await runProfile(browser, base, p);
