@@ -190,7 +190,7 @@ ER.listen = function (stageW, stageH) {
   function at(e, phase) {
     var r = c.getBoundingClientRect();
     var x = ((e.clientX - r.left) * stageW) / r.width, y = ((e.clientY - r.top) * stageH) / r.height;
-    Module._er_pointer(phase, x, y);
+    Module._er_pointer(phase, x, y, e.pointerType === "mouse" ? 1 : 0);
   }
   c.addEventListener("pointerdown", function (e) {
     ER.unlockAudio();
@@ -227,13 +227,16 @@ ER.listen = function (stageW, stageH) {
   window.addEventListener("popstate", function () {
     if (ER.quitting) return;
     history.pushState({ er: "game" }, "");
-    Module._er_back();
+    Module._er_key(0);
   });
+  // The desktop's keys for the system keys: Escape (or Backspace) back, F1 menu, Ctrl+F search.
   window.addEventListener("keydown", function (e) {
-    if (e.key === "Escape" || e.key === "Backspace" || e.key === "BrowserBack") {
-      e.preventDefault();
-      Module._er_back();
-    }
+    var key = e.key === "Escape" || e.key === "Backspace" || e.key === "BrowserBack" ? 0
+            : e.key === "F1" || e.key === "ContextMenu" ? 1
+            : (e.key === "f" || e.key === "F") && e.ctrlKey && !e.altKey && !e.metaKey ? 2 : -1;
+    if (key < 0) return;
+    e.preventDefault();
+    Module._er_key(key);
   });
 };
 ER.online = function () { return navigator.onLine ? 1 : 0; };

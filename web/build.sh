@@ -65,7 +65,7 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_active,_er_online,_er_back,_er_pause,_er_time_ms,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The page and what it loads.

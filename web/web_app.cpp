@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/clip.h"
 #include "platform/renderer.h"
 #include "web/web_canvas.h"
 #include "web/web_services.h"
@@ -14,6 +15,7 @@ EM_JS(void, er_page_size, (int* out), { ER.pageSize(out); });
 EM_JS(void, er_listen, (double w, double h), { ER.listen(w, h); });
 EM_JS(void, er_first_frame, (), { ER.firstFrame(); });
 EM_JS(int, er_page_visible, (), { return ER.visible(); });
+EM_JS(void, er_hand_cursor, (int on), { ER.page.style.cursor = on ? "pointer" : "default"; });
 // clang-format on
 
 namespace web {
@@ -29,10 +31,9 @@ constexpr int kPageCanvas = 1;
 class WebApp {
  public:
   WebApp(const std::filesystem::path& storeDir, const GameMaker& makeGame)
-      : stores_(storeDir),
-        game_((stores_.load(),
-               makeGame(platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_,
-                                           nullptr}))),
+      : stores_(StoreMirror::loaded(storeDir)),
+        game_(makeGame(
+            platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr})),
         runtime_(game_->runtime()),
         renderer_(runtime_.stage()) {
     start_ = emscripten_get_now();
@@ -62,20 +63,18 @@ class WebApp {
     stores_.sync();
   }
 
-  void pointer(int phase, double x, double y) {
+  void pointer(int phase, double x, double y, bool mouse) {
     event([&] {
       auto& stage = runtime_.stage();
-      if (phase == 0)
-        stage.pointerDown(x, y);
-      else if (phase == 1)
-        stage.pointerMove(x, y);
-      else
-        stage.pointerUp(x, y);
+      platform::HitResult hit = phase == 0   ? stage.pointerDown(x, y)
+                                : phase == 1 ? stage.pointerMove(x, y)
+                                             : stage.pointerUp(x, y);
+      if (mouse) setHandCursor(showsHand(hit));
     });
   }
   void active(bool on) { event([&] { lifecycle_.setActive(on); }); }
   void online(bool on) { event([&] { network_.setOnline(on); }); }
-  void back() { event([&] { keys_.press(platform::SystemKey::Back); }); }
+  void key(platform::SystemKey k) { event([&] { keys_.press(k); }); }
   // Tests hold the clock still to read a picture of one known moment.
   void pause(bool on) {
     if (!on && paused_) lastReal_ = realNow();
@@ -83,6 +82,18 @@ class WebApp {
   }
 
  private:
+  // A button under the mouse shows the hand, as on the desktop.
+  static bool showsHand(const platform::HitResult& hit) {
+    if (!hit.target || !hit.inputEnabled) return false;
+    for (const platform::Clip* c = hit.target.get(); c; c = c->parent())
+      if (c->buttonMode()) return true;
+    return false;
+  }
+  void setHandCursor(bool hand) {
+    if (hand == handShown_) return;
+    handShown_ = hand;
+    er_hand_cursor(hand);
+  }
   Micros realNow() const { return Micros((emscripten_get_now() - start_) * 1000.0); }
   void catchUp() {
     Micros real = realNow();
@@ -115,6 +126,7 @@ class WebApp {
   double start_ = 0;
   Micros lastReal_ = 0;
   bool paused_ = false;
+  bool handShown_ = false;
   int width_ = 0, height_ = 0;
   uint64_t target_ = 1;
 };
@@ -140,8 +152,9 @@ WebGame* runningGame() { return app ? &app->game() : nullptr; }
 
 // What the page's listeners call (web/bridge.js).
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void er_pointer(int phase, double x, double y) {
-  if (web::app) web::app->pointer(phase, x, y);
+// phase: 0 down, 1 move, 2 up; mouse: the pointer is a mouse (it shows a cursor).
+EMSCRIPTEN_KEEPALIVE void er_pointer(int phase, double x, double y, int mouse) {
+  if (web::app) web::app->pointer(phase, x, y, mouse != 0);
 }
 EMSCRIPTEN_KEEPALIVE void er_active(int on) {
   if (web::app) web::app->active(on != 0);
@@ -149,8 +162,11 @@ EMSCRIPTEN_KEEPALIVE void er_active(int on) {
 EMSCRIPTEN_KEEPALIVE void er_online(int on) {
   if (web::app) web::app->online(on != 0);
 }
-EMSCRIPTEN_KEEPALIVE void er_back() {
-  if (web::app) web::app->back();
+// key: 0 back, 1 menu, 2 search.
+EMSCRIPTEN_KEEPALIVE void er_key(int key) {
+  using platform::SystemKey;
+  if (web::app && key >= 0 && key <= 2)
+    web::app->key(key == 0 ? SystemKey::Back : key == 1 ? SystemKey::Menu : SystemKey::Search);
 }
 EMSCRIPTEN_KEEPALIVE void er_pause(int on) {
   if (web::app) web::app->pause(on != 0);

@@ -96,13 +96,15 @@ bool readFile(const std::filesystem::path& p, std::string& out) {
 }
 }  // namespace
 
-void StoreMirror::load() {
-  er_load_stores(dir_.c_str());
+StoreMirror StoreMirror::loaded(std::filesystem::path dir) {
+  StoreMirror m(std::move(dir));
+  er_load_stores(m.dir_.c_str());
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+  for (const auto& e : std::filesystem::directory_iterator(m.dir_, ec)) {
     std::string text;
-    if (e.is_regular_file(ec) && readFile(e.path(), text)) kept_[e.path().filename()] = text;
+    if (e.is_regular_file(ec) && readFile(e.path(), text)) m.kept_[e.path().filename()] = text;
   }
+  return m;
 }
 
 void StoreMirror::sync() {

@@ -61,16 +61,17 @@ class WebBrowser : public platform::Browser {
 };
 
 // The store folder (in the page's memory) and its copy in localStorage: one entry per file,
-// damaged files kept aside included. load() fills the folder before the stores open; sync()
+// damaged files kept aside included. loaded() fills the folder before the stores open; sync()
 // writes through every file that changed since and removes the entries of files that went.
 class StoreMirror {
  public:
-  explicit StoreMirror(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  // The mirror of `dir` with the folder filled from the browser's storage.
+  static StoreMirror loaded(std::filesystem::path dir);
   const std::filesystem::path& dir() const { return dir_; }
-  void load();
   void sync();
 
  private:
+  explicit StoreMirror(std::filesystem::path dir) : dir_(std::move(dir)) {}
   std::filesystem::path dir_;
   std::map<std::string, std::string> kept_;  // file name -> what localStorage holds
 };
