@@ -182,15 +182,17 @@ async function runProfile(browser, base, profile) {
         d.level && d.level.GME_STARTED === true && JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level && d.level.GME_ARRAY));
 
   // The page hidden (another tab, the phone's home screen): the game stops its clock and saves.
-  await page.evaluate(() => localStorage.removeItem("escape-room/stores/survival_01.json"));
-  await page.evaluate(() => {
+  // The save must be in the browser's storage when the event returns: a hidden page may get
+  // no frame again.
+  const saved = await page.evaluate(() => {
+    localStorage.removeItem("escape-room/stores/survival_01.json");
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
     document.dispatchEvent(new Event("visibilitychange"));
+    return localStorage.getItem("escape-room/stores/survival_01.json");
   });
   const before = (await dump()).level.TIMECNT;
   await waitGame(2500);
   d = await dump();
-  const saved = await page.evaluate(() => localStorage.getItem("escape-room/stores/survival_01.json"));
   let savedItems = null;
   try { savedItems = JSON.parse(saved).keys.GME_ARRAY; } catch (e) {}
   check(profile.name, "a hidden page pauses the game", d.shell.GAME_DEACTIVE === true && d.level.TIMECNT === before,
