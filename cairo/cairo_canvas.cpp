@@ -7,6 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/box_blur.h"
+#include "platform/utf8.h"
+
 namespace platform {
 
 namespace {
@@ -17,40 +20,6 @@ cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty
 
 void setColor(cairo_t* cr, const Color& c) {
   cairo_set_source_rgba(cr, clampUnit(c.r), clampUnit(c.g), clampUnit(c.b), clampUnit(c.a));
-}
-
-// Cairo rejects invalid UTF-8 with a sticky error on the context, so bad bytes become '?'.
-std::string validUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80           ? 1
-                 : (c >> 5) == 0x6  ? 2
-                 : (c >> 4) == 0xE  ? 3
-                 : (c >> 3) == 0x1E ? 4
-                                    : 0;
-    bool ok = len > 0 && i + len <= s.size() && c != 0;
-    for (size_t k = 1; ok && k < len; ++k)
-      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (ok && len > 1) {
-      // Overlong forms, surrogates and values past U+10FFFF are invalid too.
-      uint32_t cp = c & (0xFF >> (len + 1));
-      for (size_t k = 1; k < len; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    }
-    if (ok) {
-      out.append(s.substr(i, len));
-      i += len;
-    } else {
-      out += '?';
-      ++i;
-    }
-  }
-  return out;
 }
 
 class CairoLayer final : public Layer {
@@ -75,27 +44,6 @@ cairo_surface_t* newImage(int w, int h) {
     return nullptr;
   }
   return s;
-}
-
-// One pass of a box blur along rows (step 1) or columns (step = row length) of an alpha
-// plane; pixels beyond the edge count as transparent.
-void boxPass(std::vector<uint8_t>& plane, std::vector<uint8_t>& line, int count, int length,
-             int lineStep, int step, int radius) {
-  if (radius <= 0) return;
-  const int window = 2 * radius + 1;
-  line.resize(size_t(length));
-  for (int l = 0; l < count; ++l) {
-    uint8_t* base = plane.data() + size_t(l) * size_t(lineStep);
-    for (int i = 0; i < length; ++i) line[size_t(i)] = base[size_t(i) * size_t(step)];
-    int sum = 0;
-    for (int i = 0; i <= std::min(radius, length - 1); ++i) sum += line[size_t(i)];
-    for (int i = 0; i < length; ++i) {
-      base[size_t(i) * size_t(step)] = static_cast<uint8_t>((sum + window / 2) / window);
-      int in = i + radius + 1, out = i - radius;
-      if (in < length) sum += line[size_t(in)];
-      if (out >= 0) sum -= line[size_t(out)];
-    }
-  }
 }
 
 }  // namespace
@@ -427,13 +375,7 @@ LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
     auto* row = reinterpret_cast<const uint32_t*>(sdata + size_t(y) * size_t(sstride));
     for (int x = 0; x < w; ++x) plane[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
   }
-  std::vector<uint8_t> line;
-  const int passes = std::clamp(g.passes, 0, 16);
-  const int rx = std::clamp(g.radiusX, 0, 1024), ry = std::clamp(g.radiusY, 0, 1024);
-  for (int p = 0; p < passes; ++p) {
-    boxPass(plane, line, h, w, w, 1, rx);  // rows
-    boxPass(plane, line, w, h, 1, w, ry);  // columns
-  }
+  boxBlurAlpha(plane, w, h, g.radiusX, g.radiusY, g.passes);
 
   auto finiteOr0 = [](double v) { return std::isfinite(v) ? std::max(v, 0.0) : 0.0; };
   const double factor = finiteOr0(g.alpha) * finiteOr0(g.strength) * clampUnit(g.color.a) / 255.0;
