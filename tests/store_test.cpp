@@ -332,10 +332,12 @@ TEST(Store, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
   ASSERT_EQ(f.errors.size(), 1u);
   EXPECT_NE(f.errors[0].find("could not move"), std::string::npos) << f.errors[0];
 
+  // Retried by every flush and clear, and reported only the first time.
   s->set("level", 1);
   EXPECT_FALSE(s->flush());
+  EXPECT_FALSE(s->flush());
   EXPECT_FALSE(s->clear());
-  ASSERT_EQ(f.errors.size(), 3u);
+  ASSERT_EQ(f.errors.size(), 1u);
   EXPECT_EQ(readBytes(s->file()), "{damaged");
 
   // Once a name is free, the next flush moves the file aside and then writes.
