@@ -424,7 +424,19 @@ fs::path Store::moveAside(std::string reason, bool quietOnFailure) {  // a copy:
 StoreFolder::StoreFolder(fs::path dir)
     : dir_(std::move(dir)),
       sink_(std::make_shared<ErrorSink>(writeToStderr)),
-      hooks_(std::make_shared<StoreHooks>()) {}
+      hooks_(std::make_shared<StoreHooks>()) {
+  // A .tmp left by a crash is never read; removed at start, it does not lie about for ever.
+  // Only plain files of store names: anything else in a .tmp's place makes the writes fail,
+  // and they say so.
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    constexpr std::string_view kTmp = ".json.tmp";
+    if (n.size() <= kTmp.size() || !n.ends_with(kTmp)) continue;
+    if (!validName(std::string_view(n).substr(0, n.size() - kTmp.size()))) continue;
+    if (it->symlink_status(ec).type() == fs::file_type::regular) ::unlink(it->path().c_str());
+  }
+}
 
 fs::path StoreFolder::defaultDir() {
   // Relative XDG paths are to be ignored: they would depend on the working folder.
@@ -454,12 +466,6 @@ std::shared_ptr<Store> StoreFolder::open(const std::string& name) {
                                 ": use 1 to 64 of the characters A-Z a-z 0-9 _ -");
   if (auto it = stores_.find(name); it != stores_.end()) return it->second;
   std::shared_ptr<Store> store(new Store(name, dir_, sink_, hooks_));
-  // A .tmp left by a crash is never read; removed now, it does not lie about for ever. Only a
-  // plain file: anything else in its place makes the writes fail, and they say so.
-  fs::path tmp = store->file_;
-  tmp += ".tmp";
-  std::error_code ec;
-  if (fs::symlink_status(tmp, ec).type() == fs::file_type::regular) ::unlink(tmp.c_str());
   store->load();
   stores_.emplace(name, store);
   return store;
