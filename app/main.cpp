@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/driver.h"
 #include "app/session.h"
+#include "cairo/cairo_canvas.h"
 #include "desktop/sdl_app.h"
 #include "platform/assets.h"
 #include "platform/store.h"
@@ -90,16 +91,20 @@ int main(int argc, char** argv) {
   }
   if (!headless) return desktop::runWindow(opt, window, std::cerr);
 
+  int rc = 1;
   try {
     app::Session session(opt, app::makeGame);
     app::Driver driver(session, std::cout);
     if (!script.empty()) {
       std::ifstream in(script);
-      return driver.run(in);
+      rc = driver.run(in);
+    } else {
+      rc = driver.run(std::cin);
     }
-    return driver.run(std::cin);
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
-    return 1;
   }
+  // Nothing draws any more: a leak checker then sees fontconfig's caches freed.
+  platform::releaseFontCaches();
+  return rc;
 }
