@@ -593,6 +593,7 @@ class Loader {
   static void checkCycles(const AssetLibrary& lib) {
     std::map<std::string, int> state;  // 1: on the current path, 2: checked
     std::map<std::string, uint64_t> clips;  // clips in one instance, itself included
+    std::map<std::string, int> depth;       // levels of clips in one instance, itself included
     struct Step {
       const Symbol* s;
       size_t next;  // the next item to look at
@@ -607,8 +608,18 @@ class Loader {
         const Symbol& s = *top.s;
         if (top.next == s.items.size()) {
           uint64_t n = 1;
+          int levels = 1;
           for (const Placement& p : s.items)
-            if (p.kind == PlacementKind::Clip) n = std::min(n + clips[p.symbol], kMaxClips + 1);
+            if (p.kind == PlacementKind::Clip) {
+              n = std::min(n + clips[p.symbol], kMaxClips + 1);
+              levels = std::max(levels, depth[p.symbol] + 1);
+            }
+          // The display tree is walked recursively when drawn and hit-tested.
+          if (levels > kMaxNesting)
+            fail(Where{s.file, s.name, "/symbols"} / s.name,
+                 "symbol " + quote(s.name) + " nests clips more than " +
+                     std::to_string(kMaxNesting) + " levels deep");
+          depth[s.name] = levels;
           if (n > kMaxClips)
             fail(Where{s.file, s.name, "/symbols"} / s.name,
                  "an instance of symbol " + quote(s.name) + " would hold more than " +

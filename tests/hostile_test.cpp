@@ -249,7 +249,9 @@ TEST(HostileAssets, EachIsRefusedWithItsPlaceOrLoadsWithoutHarm) {
     const char* expected;  // part of the message; empty: it loads
   };
   const std::vector<Row> rows = {
-      {"a chain of 14,000 nested symbols", roomWith(chain(14000, "")), ""},
+      {"a chain of 14,000 nested symbols", roomWith(chain(14000, "")),
+       "nests clips more than 100 levels deep"},
+      {"a chain of 90 nested symbols", roomWith(chain(90, "")), ""},
       {"a chain of 14,000 nested symbols closing on itself", roomWith(chain(14000, "S0")),
        "contains itself"},
       {"symbols fanning out to 2^30 clips", roomWith(fanOut(30)),
