@@ -91,8 +91,9 @@ class Soak {
       }
     }
     int r = pick(100);
-    if (r < 40) {  // a tap on a visible clip that reacts to the pointer
-      auto targets = pressable();
+    if (r < 40) {  // a tap on a visible clip that reacts to the pointer, often an item
+      auto targets = pick(3) == 0 ? pressable("obj") : std::vector<platform::Point>{};
+      if (targets.empty()) targets = pressable();
       if (!targets.empty()) return {"tapxy " + point(targets[size_t(pick(int(targets.size())))])};
       return {"wait 500"};
     }
@@ -178,8 +179,9 @@ class Soak {
     go("wait 3000");
   }
 
-  // The centres (on the stage) of visible clips that something would happen to when pressed.
-  std::vector<platform::Point> pressable() {
+  // The centres (on the stage) of visible clips that something would happen to when pressed;
+  // only those whose name starts with `prefix` when one is given.
+  std::vector<platform::Point> pressable(const std::string& prefix = "") {
     std::vector<platform::Point> out;
     platform::Rect stage{0, 0, session_->stage().width(), session_->stage().height()};
     std::vector<Clip*> todo = {&session_->stage().root()};
@@ -188,8 +190,9 @@ class Soak {
       todo.pop_back();
       for (Clip* ch : c->children())
         if (ch->visible()) todo.push_back(ch);
-      if (c->hasAnyHandler(platform::PointerKind::Click) ||
-          c->hasAnyHandler(platform::PointerKind::Down)) {
+      if ((c->hasAnyHandler(platform::PointerKind::Click) ||
+           c->hasAnyHandler(platform::PointerKind::Down)) &&
+          c->name().rfind(prefix, 0) == 0) {
         platform::Rect b = c->stageBounds().intersected(stage);
         if (!b.empty()) out.push_back(b.centre());
       }
