@@ -89,7 +89,11 @@ int main(int argc, char** argv) {
     window.screenshotAfterMs = screenshot.first;
     window.screenshotFile = screenshot.second;
   }
-  if (!headless) return desktop::runWindow(opt, window, std::cerr);
+  if (!headless) {
+    int rc = desktop::runWindow(opt, window, std::cerr);
+    platform::releaseFontCaches();  // the window is closed: nothing draws any more
+    return rc;
+  }
 
   int rc = 1;
   try {
