@@ -1,6 +1,8 @@
 #include "app/driver.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -23,6 +25,7 @@ struct CommandError : std::runtime_error {
 };
 
 constexpr double kMaxWaitMs = 3'600'000;  // one hour of game time per command
+constexpr size_t kExcerptBytes = 60;      // of a bad line, quoted in its answer
 constexpr int kDragSteps = 8;             // pointer moves of a drag, one per frame
 constexpr int kDragSettleFrames = 4;      // frames at the end point before the release
 
@@ -102,6 +105,23 @@ Clip* resolve(platform::Stage& stage, const std::string& target) {
   return c;
 }
 
+platform::Rect stageRect(platform::Stage& stage) {
+  return {0, 0, stage.width(), stage.height()};
+}
+
+std::string pointText(platform::Point p) {
+  json j = json::array({p.x, p.y});
+  return "(" + j[0].dump() + ", " + j[1].dump() + ")";
+}
+
+// A finger only touches the screen: a point off the stage is refused, not sent.
+void onStage(platform::Stage& stage, double x, double y) {
+  if (!stageRect(stage).contains({x, y}))
+    throw CommandError("the point " + pointText({x, y}) + " lies outside the stage (" +
+                       json(stage.width()).dump() + " x " + json(stage.height()).dump() +
+                       "): no finger can press there");
+}
+
 bool within(const Clip* c, const Clip* ancestor) {
   for (; c; c = c->parent())
     if (c == ancestor) return true;
@@ -112,8 +132,13 @@ bool within(const Clip* c, const Clip* ancestor) {
 // is not on the clip's own drawing, the nearest point that is.
 platform::Point pressPoint(platform::Stage& stage, Clip& c) {
   if (!c.visibleOnStage()) throw CommandError("\"" + c.path() + "\" is not visible");
-  platform::Rect b = c.stageBounds();
-  if (b.empty()) throw CommandError("\"" + c.path() + "\" draws nothing to press");
+  platform::Rect all = c.stageBounds();
+  if (all.empty()) throw CommandError("\"" + c.path() + "\" draws nothing to press");
+  // Only the part on the stage can be touched.
+  platform::Rect b = all.intersected(stageRect(stage));
+  if (b.empty())
+    throw CommandError("\"" + c.path() + "\" lies outside the stage, at " + pointText(all.centre()) +
+                       ": no finger can press there");
   platform::Point centre = b.centre();
   if (stage.hitTestIn(c, centre.x, centre.y)) return centre;
   double step = std::max(1.0, std::min(b.w, b.h) / 32);
@@ -164,7 +189,56 @@ platform::SystemKey keyOf(const std::string& w) {
 
 }  // namespace
 
+// The bytes as a reader can see them: printable ASCII as it stands, anything else as \xNN.
+std::string printableExcerpt(std::string_view text, size_t limit) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < limit; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += char(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (text.size() > limit) out += "...";
+  return out;
+}
+
+std::string badLine(std::string_view text) {
+  auto refuse = [&](const std::string& why) {
+    return "bad line: " + why + ": \"" + printableExcerpt(text, kExcerptBytes) + "\"";
+  };
+  if (text.size() > kMaxLineBytes)
+    return refuse("it is " + std::to_string(text.size()) + " bytes, above the limit of " +
+                  std::to_string(kMaxLineBytes));
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return refuse("a NUL byte at byte " + std::to_string(nul + 1));
+  // UTF-8: the lead byte gives the length; no overlong forms, surrogates or values past U+10FFFF.
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = n > 0 && i + n <= text.size();
+    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1f : n == 3 ? c & 0x0f : c & 0x07;
+    for (size_t k = 1; ok && k < n; ++k) {
+      unsigned char d = static_cast<unsigned char>(text[i + k]);
+      ok = (d >> 6) == 2;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if (ok) {
+      static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kLeast[n] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+    }
+    if (!ok) return refuse("invalid UTF-8 at byte " + std::to_string(i + 1));
+    i += n;
+  }
+  return {};
+}
+
 json Driver::command(const std::string& text) {
+  if (std::string why = badLine(text); !why.empty())
+    return {{"ok", false}, {"cmd", ""}, {"error", why}};
   auto w = words(text);
   json a;
   a["cmd"] = w.empty() ? "" : w[0];
@@ -218,6 +292,9 @@ json Driver::command(const std::string& text) {
     } else if (cmd == "tapxy" || cmd == "down" || cmd == "move" || cmd == "up") {
       want(w, 2, 2, (cmd + " X Y").c_str());
       double x = number(w[1], "X"), y = number(w[2], "Y");
+      // A held pointer may be dragged past the edge, and the window still reports its moves;
+      // no finger goes down or comes up there.
+      if (cmd != "move") onStage(stage, x, y);
       platform::HitResult r;
       if (cmd == "tapxy") {
         stage.pointerDown(x, y);
@@ -303,6 +380,10 @@ json Driver::command(const std::string& text) {
   } catch (const CommandError& e) {
     a["ok"] = false;
     a["error"] = e.what();
+  } catch (const std::exception& e) {
+    // A fault inside the game or a library is one failed answer, never the driver's end.
+    a["ok"] = false;
+    a["error"] = std::string("the command failed: ") + e.what();
   }
   return a;
 }
@@ -310,11 +391,15 @@ json Driver::command(const std::string& text) {
 bool Driver::line(const std::string& text) {
   auto first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos || text[first] == '#') return !ended_;
-  json a = command(text.substr(first));
+  answer(command(text.substr(first)));
+  return !ended_;
+}
+
+void Driver::answer(json a) {
   // "ok" leads each answer so that a reader sees the outcome first.
   std::string answer = "{\"ok\":" + std::string(a["ok"].get<bool>() ? "true" : "false");
   a.erase("ok");
-  std::string rest = a.dump();
+  std::string rest = a.dump(-1, ' ', false, json::error_handler_t::replace);
   answer += rest.size() > 2 ? "," + rest.substr(1) : "}";
   out_ << answer << "\n" << std::flush;
   if (!answer.starts_with("{\"ok\":true")) failed_ = true;
@@ -322,11 +407,32 @@ bool Driver::line(const std::string& text) {
     out_ << "{\"event\":\"quit\"}\n" << std::flush;
     ended_ = true;
   }
-  return !ended_;
 }
 
 int Driver::run(std::istream& in) {
-  for (std::string text; !ended_ && std::getline(in, text);) line(text);
+  std::string text;
+  while (!ended_) {
+    // Past the limit the rest of a line is counted, not kept: a huge line costs no memory.
+    text.clear();
+    size_t length = 0;
+    int c = 0;
+    while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
+      if (text.size() <= kMaxLineBytes) text += char(c);
+      ++length;
+    }
+    if (c == std::char_traits<char>::eof() && length == 0) break;
+    if (length > kMaxLineBytes) {
+      answer({{"ok", false},
+              {"cmd", ""},
+              {"error", "bad line: it is " + std::to_string(length) +
+                            " bytes, above the limit of " + std::to_string(kMaxLineBytes) +
+                            ": \"" + printableExcerpt(text.substr(0, kExcerptBytes), kExcerptBytes) +
+                            "...\""}});
+    } else {
+      line(text);
+    }
+    if (c == std::char_traits<char>::eof()) break;
+  }
   return failed_ ? 1 : 0;
 }
 

@@ -5,10 +5,19 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/session.h"
 
 namespace app {
+
+// Lines longer than this are refused without being kept or echoed whole.
+inline constexpr size_t kMaxLineBytes = 4096;
+
+// Why a line is refused before it is read as a command (too long, a NUL byte, invalid UTF-8),
+// with a printable excerpt; empty for a good line.
+std::string badLine(std::string_view text);
+std::string printableExcerpt(std::string_view text, size_t limit);
 
 class Driver {
  public:
@@ -27,6 +36,8 @@ class Driver {
   bool ended() const { return ended_; }
 
  private:
+  void answer(nlohmann::json a);  // writes it, "ok" first
+
   Session& s_;
   std::ostream& out_;
   bool failed_ = false;

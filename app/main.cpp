@@ -8,6 +8,7 @@
 #include "app/driver.h"
 #include "app/session.h"
 #include "app/window.h"
+#include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 
@@ -95,18 +96,26 @@ int main(int argc, char** argv) {
     window.screenshotAfterMs = screenshot.first;
     window.screenshotFile = screenshot.second;
   }
-  if (!headless) return app::runGameWindow(opt, window, std::cerr);
+  if (!headless) {
+    int rc = app::runGameWindow(opt, window, std::cerr);
+    platform::releaseFontCaches();  // the window is closed: nothing draws any more
+    return rc;
+  }
 
+  int rc = 1;
   try {
     app::Session session(opt, app::makeGame);
     app::Driver driver(session, std::cout);
     if (!script.empty()) {
       std::ifstream in(script);
-      return driver.run(in);
+      rc = driver.run(in);
+    } else {
+      rc = driver.run(std::cin);
     }
-    return driver.run(std::cin);
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
-    return 1;
   }
+  // Nothing draws any more: a leak checker then sees fontconfig's caches freed.
+  platform::releaseFontCaches();
+  return rc;
 }

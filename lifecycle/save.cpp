@@ -58,7 +58,8 @@ int64_t flags(const engine::RoomData& d) { return d.flags; }
 
 // In the order they are written.
 const SavedKey kKeys[] = {
-    {"SameCount", Shape::Number, in<&LC::inventory, &Inventory::SameCount>},
+    {"SameCount", Shape::Number, in<&LC::inventory, &Inventory::SameCount>, zero,
+     [](const engine::RoomData&) -> int64_t { return 100000; }},
     {"SAME_HIT_ARR", Shape::Flag, in<&LC::inventory, &Inventory::SAME_HIT_ARR>},
     {"GME_TOPCOUNT", Shape::Whole, in<&LC::navigation, &Navigation::GME_TOPCOUNT>, zero, zooms},
     {"GME_TOTAL", Shape::Whole, in<&LC::inventory, &Inventory::GME_TOTAL>, items, items},
@@ -112,10 +113,16 @@ std::string typed(const Value& v, const char* wanted) {
 // Checks one stored value; on success `out` holds it as its field keeps it.
 engine::ShapeFault decode(const SavedKey& k, const Value& v, const engine::RoomData& d, Decoded& out) {
   switch (k.shape) {
-    case Shape::Number:
-      if (v.isInt()) return out = int(v.asInt()), std::nullopt;
-      if (v.isDouble()) return out = int(v.asDouble()), std::nullopt;
-      return typed(v, "a number");
+    case Shape::Number: {
+      if (!v.isInt() && !v.isDouble()) return typed(v, "a number");
+      // Checked as a double before it becomes an int: a conversion out of range is undefined.
+      double x = v.isInt() ? double(v.asInt()) : v.asDouble();
+      int64_t lo = k.low(d), hi = k.high(d);
+      if (!(x >= double(lo) && x <= double(hi)))
+        return "is " + (v.isInt() ? std::to_string(v.asInt()) : Value(x).toJson().dump()) +
+               ", outside " + std::to_string(lo) + ".." + std::to_string(hi);
+      return out = int(x), std::nullopt;
+    }
     case Shape::Flag:
       if (!v.isBool()) return typed(v, "true or false");
       return out = v.asBool(), std::nullopt;

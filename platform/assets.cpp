@@ -171,6 +171,9 @@ class Loader {
         auto wh = numbers(*st, w / "stage", 2, "a [width, height] pair");
         if (wh[0] <= 0 || wh[1] <= 0)
           fail(w / "stage", "the stage's width and height must be more than 0");
+        if (wh[0] > kMaxStageSide || wh[1] > kMaxStageSide)
+          fail(w / "stage", "the stage's width and height must be at most " +
+                                num(kMaxStageSide) + ", not " + num(wh[0]) + " x " + num(wh[1]));
         lib.stageWidth = wh[0];
         lib.stageHeight = wh[1];
       }
@@ -583,32 +586,69 @@ class Loader {
     }
   }
 
-  // A symbol that contains itself would create instances forever.
+  // A symbol that contains itself would create instances forever. Depth-first with a stack of
+  // its own, so that a chain of any length costs no program stack. Then, children before
+  // parents, the count of clips an instance can hold at once (every clip placement counted as
+  // if on stage together): a symbol whose clips fan out past kMaxClips would exhaust memory.
   static void checkCycles(const AssetLibrary& lib) {
     std::map<std::string, int> state;  // 1: on the current path, 2: checked
-    std::vector<std::string> path;
-    std::function<void(const Symbol&)> visit = [&](const Symbol& s) {
-      state[s.name] = 1;
-      path.push_back(s.name);
-      for (size_t i = 0; i < s.items.size(); ++i) {
+    std::map<std::string, uint64_t> clips;  // clips in one instance, itself included
+    std::map<std::string, int> depth;       // levels of clips in one instance, itself included
+    struct Step {
+      const Symbol* s;
+      size_t next;  // the next item to look at
+    };
+    std::vector<Step> path;
+    for (auto& entry : lib.symbols) {
+      if (state[entry.first] != 0) continue;
+      state[entry.first] = 1;
+      path.push_back({entry.second.get(), 0});
+      while (!path.empty()) {
+        Step& top = path.back();
+        const Symbol& s = *top.s;
+        if (top.next == s.items.size()) {
+          uint64_t n = 1;
+          int levels = 1;
+          for (const Placement& p : s.items)
+            if (p.kind == PlacementKind::Clip) {
+              n = std::min(n + clips[p.symbol], kMaxClips + 1);
+              levels = std::max(levels, depth[p.symbol] + 1);
+            }
+          // The display tree is walked recursively when drawn and hit-tested.
+          if (levels > kMaxNesting)
+            fail(Where{s.file, s.name, "/symbols"} / s.name,
+                 "symbol " + quote(s.name) + " nests clips more than " +
+                     std::to_string(kMaxNesting) + " levels deep");
+          depth[s.name] = levels;
+          if (n > kMaxClips)
+            fail(Where{s.file, s.name, "/symbols"} / s.name,
+                 "an instance of symbol " + quote(s.name) + " would hold more than " +
+                     std::to_string(kMaxClips) + " clips (counting every clip placement of it "
+                     "and of the symbols it places)");
+          clips[s.name] = n;
+          state[s.name] = 2;
+          path.pop_back();
+          continue;
+        }
+        size_t i = top.next++;
         const Placement& p = s.items[i];
         if (p.kind != PlacementKind::Clip) continue;
         int st = state[p.symbol];
         if (st == 1) {
           std::string chain;
-          auto from = std::find(path.begin(), path.end(), p.symbol);
-          for (auto it = from; it != path.end(); ++it) chain += *it + " > ";
+          auto from = std::find_if(path.begin(), path.end(),
+                                   [&](const Step& x) { return x.s->name == p.symbol; });
+          for (auto it = from; it != path.end(); ++it) chain += it->s->name + " > ";
           fail(itemWhere(s, i) / "clip", "symbol " + quote(p.symbol) + " contains itself (" +
                                              chain + p.symbol +
                                              "): it would be instantiated forever");
         }
-        if (st == 0) visit(*lib.find(p.symbol));
+        if (st == 0) {
+          state[p.symbol] = 1;
+          path.push_back({lib.find(p.symbol), 0});  // may move `top`: not used after this
+        }
       }
-      path.pop_back();
-      state[s.name] = 2;
-    };
-    for (auto& [name, s] : lib.symbols)
-      if (state[name] == 0) visit(*s);
+    }
   }
 
   std::string setName_;
@@ -626,6 +666,9 @@ auto asAssetError(Fn&& fn) {
     return fn();
   } catch (const reader::Error& e) {
     throw AssetError(e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // Not expected past the typed access; still a fault of the files, never an exit.
+    throw AssetError(std::string("asset files: ") + e.what());
   }
 }
 
@@ -655,11 +698,10 @@ std::shared_ptr<const AssetLibrary> loadAssetFolder(const std::filesystem::path&
             [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
   Loader loader(dir.string());
   for (auto& p : paths) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in) throw AssetError(p.string() + ": cannot be read");
-    asAssetError([&] { loader.add(p.filename().string(), content.str()); });
+    std::string content;
+    if (std::string err = reader::readFile(p, reader::kFileLimits.maxBytes, content); !err.empty())
+      throw AssetError(p.string() + ": " + err);
+    asAssetError([&] { loader.add(p.filename().string(), content); });
   }
   return asAssetError([&] { return loader.finish(); });
 }

@@ -2,6 +2,7 @@
 // and the static check that the names the code binds exist in it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +19,13 @@ namespace platform {
 struct AssetError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Bounds a loaded asset set keeps (docs/assets.md), far above what the game ships (its main
+// symbol holds 970 clip placements in all, nested 8 deep; its stage is 800 x 480): past them
+// an instance would exhaust memory or the program stack, or the stage could not be drawn.
+inline constexpr uint64_t kMaxClips = 100'000;
+inline constexpr int kMaxNesting = 100;
+inline constexpr double kMaxStageSide = 8192;
 
 // Every *.json directly in `dir`, in file-name order; their symbols, colours and styles form
 // one library. Throws AssetError on the first fault found.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <tuple>
 
@@ -61,8 +62,16 @@ namespace {
 // Parsing: a SAX handler that builds the tree itself, because the library's own parser keeps
 // the last of two equal keys without a word.
 
-class TreeBuilder final : public nlohmann::json_sax<json> {
+template <class Json>
+class TreeBuilder final : public nlohmann::json_sax<Json> {
  public:
+  using json = Json;
+  using number_integer_t = typename json::number_integer_t;
+  using number_unsigned_t = typename json::number_unsigned_t;
+  using number_float_t = typename json::number_float_t;
+  using string_t = typename json::string_t;
+  using binary_t = typename json::binary_t;
+
   TreeBuilder(const std::string& file, const std::string& text, const DuplicateNamer& namer)
       : file_(file), text_(text), namer_(namer) {}
 
@@ -91,7 +100,8 @@ class TreeBuilder final : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const json::exception& e) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& e) override {
     // The byte offset counts the offending character; turn it into line:column.
     size_t at = std::min(position > 0 ? position - 1 : 0, text_.size());
     size_t line = 1 + std::count(text_.begin(), text_.begin() + long(at), '\n');
@@ -166,11 +176,81 @@ class TreeBuilder final : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer) {
-  TreeBuilder b(file, text, namer);
-  if (!json::sax_parse(text, &b) || !b.error.empty())
-    throw Error(b.error.empty() ? file + ": cannot be parsed" : b.error);
+namespace {
+template <class Json>
+Json parseAs(const std::string& file, const std::string& text, const DuplicateNamer& namer,
+             const Limits& limits) {
+  checkLimits(file, text, limits);
+  TreeBuilder<Json> b(file, text, namer);
+  // Whatever the library throws (it reports most faults through parse_error) is a fault of
+  // the file, never of the program.
+  try {
+    if (!Json::sax_parse(text, &b) || !b.error.empty())
+      throw Error(b.error.empty() ? file + ": cannot be parsed" : b.error);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(file + ": cannot be parsed: " + e.what());
+  }
   return std::move(b.root);
+}
+}  // namespace
+
+size_t nestingDepth(std::string_view text, size_t stopAt) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > stopAt) return deepest;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+void checkLimits(const std::string& file, std::string_view text, const Limits& limits) {
+  if (text.size() > limits.maxBytes)
+    throw Error(file + ": the file is " + std::to_string(text.size()) +
+                " bytes, above the limit of " + std::to_string(limits.maxBytes));
+  if (nestingDepth(text, limits.maxDepth) > limits.maxDepth)
+    throw Error(file + ": lists and objects are nested deeper than the limit of " +
+                std::to_string(limits.maxDepth));
+}
+
+json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer,
+           const Limits& limits) {
+  return parseAs<json>(file, text, namer, limits);
+}
+
+nlohmann::ordered_json parseOrdered(const std::string& file, const std::string& text,
+                                    const Limits& limits) {
+  return parseAs<nlohmann::ordered_json>(file, text, {}, limits);
+}
+
+std::string readFile(const std::filesystem::path& file, size_t maxBytes, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot be read";
+  char buf[16384];
+  while (in) {
+    in.read(buf, sizeof buf);
+    out.append(buf, size_t(in.gcount()));
+    // One byte past the limit is enough to refuse the file: a huge one is never held whole.
+    if (out.size() > maxBytes) return "is larger than the limit of " + std::to_string(maxBytes) +
+                                      " bytes";
+  }
+  if (in.bad()) return "cannot be read";
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <string_view>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -44,10 +46,32 @@ std::string num(double v);  // shortest form, for messages
 using DuplicateNamer = std::function<std::pair<std::string, std::string>(
     const std::vector<std::string>& path, const std::string& key)>;
 
-// Parses a whole file. A syntax error is reported as "file:line:column: syntax error: ...",
+// Refused before parsing, so that a hostile file costs little time and memory, and so that
+// nothing that walks the tree afterwards recurses deeper than maxDepth.
+struct Limits {
+  size_t maxBytes;
+  size_t maxDepth;  // of nested lists and objects; the top level counts 1
+};
+// Far above anything shipped or hand-edited (the deepest shipped file nests 9, the largest is
+// 150 KB); documented in docs/assets.md.
+inline constexpr Limits kFileLimits{16u << 20, 64};
+
+// Deepest nesting of [ and { outside strings; stops at the first depth above stopAt.
+size_t nestingDepth(std::string_view text, size_t stopAt);
+// Throws Error naming the file when the text passes a limit.
+void checkLimits(const std::string& file, std::string_view text, const Limits& limits);
+// Reads a whole file, stopping one byte past maxBytes. Empty, or why it failed.
+std::string readFile(const std::filesystem::path& file, size_t maxBytes, std::string& out);
+
+// Parses a whole file, after checking its limits. A syntax error is reported as "file:line:column: syntax error: ...",
 // a duplicate key as a located message: the library alone would keep the last of two equal
 // keys without a word. Throws Error.
-json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer = {});
+// Any exception of the library becomes an Error naming the file.
+json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer = {},
+           const Limits& limits = kFileLimits);
+// The same, keeping the members of each object in file order.
+nlohmann::ordered_json parseOrdered(const std::string& file, const std::string& text,
+                                    const Limits& limits);
 
 // --- typed access: each throws Error naming the place and what was expected -----------------
 std::string describe(const json& v);

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/json_reader.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -22,6 +24,9 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr int64_t kFormat = 1;
+// A saved level is about 1 KB nested 4 deep: a file past these is no save of ours, and is
+// refused before it is parsed (docs/saves.md).
+constexpr reader::Limits kStoreLimits{1u << 20, 32};
 
 // Quoted and escaped, so that a name or key holding anything stays on one readable line.
 std::string quote(std::string_view s) {
@@ -92,7 +97,10 @@ std::string syncDir(const fs::path& dir) {
 // Writes text to tmp, syncs it and renames it over file. Returns what went wrong, or empty.
 // Whatever fails, file is either the old file or the whole new one.
 std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs::path& tmp,
-                            const std::string& text) {
+                            const std::string& text, const std::function<void(WriteStep)>& step) {
+  auto at = [&](WriteStep s) {
+    if (step) step(s);
+  };
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return "cannot create the folder " + dir.string() + ": " + ec.message();
@@ -108,28 +116,40 @@ std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs:
     ::unlink(tmp.c_str());
     return what + ": " + errnoText(err);
   };
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failAfterCreate("cannot write " + tmp.string(), errno);
+  at(WriteStep::TempCreated);
+  // In two halves, so that a test can stop the writer with half a file on disk.
+  auto writeAll = [&](const char* p, size_t left) -> int {
+    while (left > 0) {
+      ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    return 0;
+  };
+  size_t half = text.size() / 2;
+  int werr = writeAll(text.data(), half);
+  if (werr == 0) {
+    at(WriteStep::TempHalfWritten);
+    werr = writeAll(text.data() + half, text.size() - half);
   }
+  if (werr != 0) return failAfterCreate("cannot write " + tmp.string(), werr);
   if (::fsync(fd) != 0) return failAfterCreate("cannot sync " + tmp.string(), errno);
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return "cannot close " + tmp.string() + ": " + errnoText(err);
   }
+  at(WriteStep::TempComplete);
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return "cannot replace " + file.string() + ": " + errnoText(err);
   }
+  at(WriteStep::Renamed);
   return syncDir(dir);
 }
 
@@ -155,7 +175,7 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
 #endif
 }
 
-// The whole file, or what stopped the read.
+// The whole file, or what stopped the read; never more than the size limit and one byte.
 std::string readWhole(const fs::path& file, std::string& out) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errnoText(errno);
@@ -170,6 +190,10 @@ std::string readWhole(const fs::path& file, std::string& out) {
       return errnoText(err);
     }
     out.append(buf, static_cast<size_t>(n));
+    if (out.size() > kStoreLimits.maxBytes) {
+      ::close(fd);
+      return "it is larger than the limit of " + std::to_string(kStoreLimits.maxBytes) + " bytes";
+    }
   }
   ::close(fd);
   return {};
@@ -209,11 +233,13 @@ std::ostream& operator<<(std::ostream& os, const Value& v) {
 
 // --- Store --------------------------------------------------------------------------------
 
-Store::Store(std::string name, fs::path dir, std::shared_ptr<ErrorSink> sink)
+Store::Store(std::string name, fs::path dir, std::shared_ptr<ErrorSink> sink,
+             std::shared_ptr<StoreHooks> hooks)
     : name_(std::move(name)),
       dir_(std::move(dir)),
       file_(dir_ / (name_ + ".json")),
-      sink_(std::move(sink)) {}
+      sink_(std::move(sink)),
+      hooks_(std::move(hooks)) {}
 
 const Value* Store::find(std::string_view key) const {
   for (const auto& [k, v] : entries_)
@@ -269,13 +295,17 @@ void Store::load() {
     return;
   }
 
-  ordered_json root;
+  // Every fault of the library is a fault of the file: nothing it throws may end the game.
   try {
-    root = ordered_json::parse(text);
-  } catch (const ordered_json::parse_error& e) {
+    readEntries(text);
+  } catch (const std::exception& e) {
     keepAside(std::string("the file cannot be parsed: ") + e.what());
-    return;
   }
+}
+
+void Store::readEntries(const std::string& text) {
+  // Duplicate keys are damage: the library alone would keep the last without a word.
+  ordered_json root = reader::parseOrdered(file_.string(), text, kStoreLimits);
 
   auto header = [&]() -> std::string {
     if (!root.is_object()) return "the top level is not an object";
@@ -309,42 +339,49 @@ void Store::load() {
 }
 
 bool Store::flush() {
-  // The failed move reports itself.
-  if (pendingAside_ && moveAside(*pendingAside_).empty()) return false;
+  // The damaged file was reported when it could not be moved: a retry that fails again says
+  // nothing more on stderr, but the player still learns that the game is not being saved.
+  if (pendingAside_ && moveAside(*pendingAside_, true).empty())
+    return writeFailed("the damaged file " + file_.string() + " is in the way", true);
 
   std::string text = "{\n  \"format\": " + std::to_string(kFormat) +
                      ",\n  \"store\": " + quote(name_) + ",\n  \"keys\": {";
   for (size_t i = 0; i < entries_.size(); ++i) {
     const auto& [key, value] = entries_[i];
     if (holdsNonFinite(value)) {
-      report("not written: key " + quote(key) + " holds NaN or infinity, which JSON cannot store");
-      return false;
+      return writeFailed("not written: key " + quote(key) +
+                         " holds NaN or infinity, which JSON cannot store");
     }
     try {
       // Default (strict) dump: invalid UTF-8 throws rather than being silently altered.
       text +=
           (i == 0 ? "\n    " : ",\n    ") + ordered_json(key).dump() + ": " + value.toJson().dump();
     } catch (const ordered_json::type_error& e) {
-      report("not written: key " + quote(key) + ": " + e.what());
-      return false;
+      return writeFailed("not written: key " + quote(key) + ": " + e.what());
     }
   }
   text += entries_.empty() ? "}\n}\n" : "\n  }\n}\n";
 
   fs::path tmp = file_;
   tmp += ".tmp";
-  std::string err = writeAtomically(dir_, file_, tmp, text);
-  if (!err.empty()) {
-    report("could not write " + file_.string() + ": " + err);
-    return false;
-  }
+  std::string err = writeAtomically(dir_, file_, tmp, text, hooks_->step);
+  if (!err.empty()) return writeFailed("could not write " + file_.string() + ": " + err);
+  failing_ = false;
   return true;
+}
+
+bool Store::writeFailed(const std::string& what, bool reported) {
+  if (failing_) return false;
+  failing_ = true;
+  if (!reported) report(what);
+  if (hooks_->writeFailed) hooks_->writeFailed(*this, what);
+  return false;
 }
 
 bool Store::clear() {
   entries_.clear();
   // A damaged file is kept for the player, never removed: only moved out of the way.
-  if (pendingAside_) return !moveAside(*pendingAside_).empty();
+  if (pendingAside_) return !moveAside(*pendingAside_, true).empty();
   if (::unlink(file_.c_str()) != 0) {
     if (errno == ENOENT) return true;
     report("could not remove " + file_.string() + ": " + errnoText(errno));
@@ -357,10 +394,11 @@ bool Store::clear() {
 
 fs::path Store::keepAside(const std::string& reason) {
   entries_.clear();
-  return moveAside(reason);
+  return moveAside(reason, false);
 }
 
-fs::path Store::moveAside(std::string reason) {  // a copy: it may be pendingAside_ itself
+// quietOnFailure: the failure was reported already, on the first try.
+fs::path Store::moveAside(std::string reason, bool quietOnFailure) {  // a copy: it may be pendingAside_
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file_, ec))) {
     pendingAside_.reset();
@@ -381,6 +419,7 @@ fs::path Store::moveAside(std::string reason) {  // a copy: it may be pendingAsi
     return aside;
   }
   pendingAside_ = reason;
+  if (quietOnFailure) return {};
   report(reason + "; could not move the damaged file " + file_.string() + " aside (" +
          (err == EEXIST ? "every name up to .damaged-" + std::to_string(kMaxTries) + " is taken"
                         : errnoText(err)) +
@@ -391,7 +430,21 @@ fs::path Store::moveAside(std::string reason) {  // a copy: it may be pendingAsi
 // --- StoreFolder --------------------------------------------------------------------------
 
 StoreFolder::StoreFolder(fs::path dir)
-    : dir_(std::move(dir)), sink_(std::make_shared<ErrorSink>(writeToStderr)) {}
+    : dir_(std::move(dir)),
+      sink_(std::make_shared<ErrorSink>(writeToStderr)),
+      hooks_(std::make_shared<StoreHooks>()) {
+  // A .tmp left by a crash is never read; removed at start, it does not lie about for ever.
+  // Only plain files of store names: anything else in a .tmp's place makes the writes fail,
+  // and they say so.
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    constexpr std::string_view kTmp = ".json.tmp";
+    if (n.size() <= kTmp.size() || !n.ends_with(kTmp)) continue;
+    if (!validName(std::string_view(n).substr(0, n.size() - kTmp.size()))) continue;
+    if (it->symlink_status(ec).type() == fs::file_type::regular) ::unlink(it->path().c_str());
+  }
+}
 
 fs::path StoreFolder::defaultDir() {
   // Relative XDG paths are to be ignored: they would depend on the working folder.
@@ -420,11 +473,17 @@ std::shared_ptr<Store> StoreFolder::open(const std::string& name) {
     throw std::invalid_argument("invalid store name " + quote(name) +
                                 ": use 1 to 64 of the characters A-Z a-z 0-9 _ -");
   if (auto it = stores_.find(name); it != stores_.end()) return it->second;
-  std::shared_ptr<Store> store(new Store(name, dir_, sink_));
+  std::shared_ptr<Store> store(new Store(name, dir_, sink_, hooks_));
   store->load();
   stores_.emplace(name, store);
   return store;
 }
+
+void StoreFolder::onWriteFailed(std::function<void(const Store&, const std::string&)> fn) {
+  hooks_->writeFailed = std::move(fn);
+}
+
+void StoreFolder::setWriteSteps(std::function<void(WriteStep)> fn) { hooks_->step = std::move(fn); }
 
 void StoreFolder::setErrorSink(ErrorSink sink) {
   *sink_ = sink ? std::move(sink) : ErrorSink(writeToStderr);

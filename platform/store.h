@@ -27,7 +27,10 @@
 //   damaged file is never deleted or overwritten: if it cannot be moved it stays in place, and
 //   flush() and clear() retry the move and fail until it succeeds.
 // - Writes go to <name>.json.tmp, are synced, and are renamed over <name>.json, so the real name
-//   always holds a whole file. A .tmp left by a crash is never read; the next write replaces it.
+//   always holds a whole file. A .tmp left by a crash is never read; it is removed when the
+//   store is opened.
+// - A file above 1 MiB or nested deeper than 32 is damaged, refused before it is parsed; so is
+//   one with a key written twice.
 //
 // Store names come from code but are checked like outside input: [A-Za-z0-9_-]{1,64}.
 // StoreFolder::open throws std::invalid_argument for any other name and touches no file.
@@ -97,6 +100,15 @@ std::ostream& operator<<(std::ostream& os, const Value& v);
 
 using ErrorSink = std::function<void(const std::string& line)>;
 
+// The points of a write where a test may cut the writer off (by throwing from the hook).
+enum class WriteStep { TempCreated, TempHalfWritten, TempComplete, Renamed };
+
+class Store;
+struct StoreHooks {
+  std::function<void(const Store&, const std::string&)> writeFailed;
+  std::function<void(WriteStep)> step;
+};
+
 // One named store. Changes stay in memory until flush().
 class Store {
  public:
@@ -114,8 +126,9 @@ class Store {
   void set(std::string key, Value v);
   std::vector<std::string> keys() const;  // in first-written order
 
-  // Writes the whole store atomically, creating the folder if needed. On failure returns false,
-  // reports one line, and leaves the previous file as it was.
+  // Writes the whole store atomically, creating the folder if needed. On failure returns false
+  // and leaves the previous file as it was; the first failure of a run of them reports one line
+  // and calls the folder's onWriteFailed, the later ones are silent until a write succeeds.
   bool flush();
   // Removes every key and the file on disk. False (and one line) if the file could not be
   // removed. A damaged file still waiting to be moved aside is kept, not removed.
@@ -130,17 +143,22 @@ class Store {
 
  private:
   friend class StoreFolder;
-  Store(std::string name, std::filesystem::path dir, std::shared_ptr<ErrorSink> sink);
+  Store(std::string name, std::filesystem::path dir, std::shared_ptr<ErrorSink> sink,
+        std::shared_ptr<StoreHooks> hooks);
 
   const Value* find(std::string_view key) const;
   void load();
-  std::filesystem::path moveAside(std::string reason);
+  void readEntries(const std::string& text);
+  std::filesystem::path moveAside(std::string reason, bool quietOnFailure);
   void report(const std::string& what) const;
+  bool writeFailed(const std::string& what, bool reported = false);
 
   std::string name_;
   std::filesystem::path dir_;
   std::filesystem::path file_;
   std::shared_ptr<ErrorSink> sink_;
+  std::shared_ptr<StoreHooks> hooks_;
+  bool failing_ = false;  // the last write failed, and was reported
   // Few keys (the game writes 17): a vector keeps their order and a linear search is enough.
   std::vector<std::pair<std::string, Value>> entries_;
   // Set while a damaged file could not be moved aside: it must not be overwritten.
@@ -166,10 +184,16 @@ class StoreFolder {
   // Where error lines go, for stores opened before and after; the default (or an empty
   // function) writes each line to stderr.
   void setErrorSink(ErrorSink sink);
+  // Called once when a store's writes start failing (the game tells the player); again only
+  // after a write has succeeded in between.
+  void onWriteFailed(std::function<void(const Store&, const std::string& why)> fn);
+  // Test seam: called at each step of every write.
+  void setWriteSteps(std::function<void(WriteStep)> fn);
 
  private:
   std::filesystem::path dir_;
   std::shared_ptr<ErrorSink> sink_;
+  std::shared_ptr<StoreHooks> hooks_;
   std::map<std::string, std::shared_ptr<Store>, std::less<>> stores_;
 };
 

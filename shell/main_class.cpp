@@ -20,9 +20,11 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
   GAME_MC->setPosition(0, 0);
   // The main timeline is the stage's root, so it is on the stage from the start.
   StageInit();
+  stores_.onWriteFailed([this](const platform::Store&, const std::string&) { showSaveNotice(); });
 }
 
 MainClass::~MainClass() {
+  stores_.onWriteFailed({});
   owner_.revoke();
   Obj1.reset();
   Obj2.reset();
@@ -47,6 +49,19 @@ Clip* MainClass::button(Clip* c, const char* handler, std::function<void()> onCl
 void MainClass::unbutton(Clip* c, const char* handler) {
   if (!c) return;
   c->disarm(owner_, handler);
+}
+
+// Once per run of failed saves (the store says when): the player learns that progress is not
+// being kept, and plays on.
+void MainClass::showSaveNotice() {
+  Clip* notice = child("saveNotice");
+  if (!notice) return;
+  notice->setY(0);
+  saveNoticeShown = true;
+  rt_.clock().after(owner_, kSaveNoticeMs, [this] {
+    if (Clip* n = child("saveNotice")) n->setY(-800);
+    saveNoticeShown = false;
+  });
 }
 
 void MainClass::trace(const std::string& line) {
@@ -464,6 +479,7 @@ nlohmann::json MainClass::dump() const {
   o["LevelCompletbg"] = LevelCompletbg;
   o["adIsshowed"] = adIsshowed;
   o["isBackground"] = isBackground;
+  o["saveNoticeShown"] = saveNoticeShown;
   o["BackPressed"] = BackPressed;
   o["onLoaderStart"] = onLoaderStart;
   o["LoadOnce"] = LoadOnce;

@@ -46,6 +46,10 @@ class MainClass : public lifecycle::ShellContract {
   // Settings supplied with the build.
   std::string _privacyPolicyUrl, _adUnitId, _interstitialUnitId, _rewardedVideoAdUnitId;
   std::vector<std::string> WalkIdArr;
+  // A save could not be written: the notice is on screen.
+  bool saveNoticeShown = false;
+  static constexpr double kSaveNoticeMs = 6000;
+  void showSaveNotice();
   // The advert objects: the banner view, the interstitial (dropped when disposed) and the
   // rewarded video (kept once created).
   std::shared_ptr<platform::AdBanner> _bannerView;

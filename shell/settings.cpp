@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/json_reader.h"
+
 namespace shell {
 
 namespace {
@@ -34,11 +36,16 @@ std::string text(const json& j, const std::string& file, const std::string& key)
 
 }  // namespace
 
+// A settings file is a few hundred bytes nested 2 deep.
+constexpr platform::reader::Limits kSettingsLimits{1u << 20, 16};
+
 Settings Settings::parse(const std::string& textIn, const std::string& file) {
   json j;
   try {
-    j = json::parse(textIn);
-  } catch (const json::parse_error& e) {
+    // Duplicate keys, numbers beyond a double and every other fault of the library are
+    // reported with the file's name and the place.
+    j = platform::reader::parse(file, textIn, {}, kSettingsLimits);
+  } catch (const std::exception& e) {
     fail(file, "", std::string("not valid JSON: ") + e.what());
   }
   if (!j.is_object()) fail(file, "", "must hold one JSON object");
@@ -72,11 +79,11 @@ Settings Settings::parse(const std::string& textIn, const std::string& file) {
 }
 
 Settings Settings::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) fail(file.string(), "", "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), file.string());
+  std::string text;
+  if (std::string err = platform::reader::readFile(file, kSettingsLimits.maxBytes, text);
+      !err.empty())
+    fail(file.string(), "", err);
+  return parse(text, file.string());
 }
 
 }  // namespace shell

@@ -181,6 +181,7 @@ TEST_F(Room2, WrongDropsAndFinishedZoomsChangeNothing) {
   // Item 9 on zoom 11 before its handle (item 10) is a miss and comes back to the panel.
   lvl()->inventory.OBJECTTAKE_ARR[9] = 1;
   lvl()->inventory.GME_ARRAY = {9};
+  lvl()->inventory.OBJ_ARRANGE_FUN();  // its icon into the panel's first slot
   snapshot();
   use(9, 11);
   expectSet("item 9 on zoom 11 before item 10", {}, {});

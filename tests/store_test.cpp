@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -318,10 +319,12 @@ TEST(Store, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
   ASSERT_EQ(f.errors.size(), 1u);
   EXPECT_NE(f.errors[0].find("could not move"), std::string::npos) << f.errors[0];
 
+  // Retried by every flush and clear, and reported only the first time.
   s->set("level", 1);
   EXPECT_FALSE(s->flush());
+  EXPECT_FALSE(s->flush());
   EXPECT_FALSE(s->clear());
-  ASSERT_EQ(f.errors.size(), 3u);
+  ASSERT_EQ(f.errors.size(), 1u);
   EXPECT_EQ(readBytes(s->file()), "{damaged");
 
   // Once a name is free, the next flush moves the file aside and then writes.
@@ -388,3 +391,62 @@ TEST(StoreFolder, DefaultDirFollowsXdgDataHomeThenHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer is cut off at one step: the process ends there, as on a crash or power loss.
+void saveAndDieAt(const fs::path& dir, std::optional<WriteStep> cut, int level) {
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    StoreFolder f(dir);
+    f.setErrorSink([](const std::string&) {});
+    f.setWriteSteps([&](WriteStep s) {
+      if (cut && s == *cut) ::_exit(0);
+    });
+    auto s = f.open("survival_01");
+    s->set("level", level);
+    s->set("note", std::string(4000, 'n'));  // long enough to be cut mid-file
+    ::_exit(s->flush() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+}
+
+}  // namespace
+
+TEST(Store, AWriterCutOffAtAnyStepLeavesTheOldSaveOrTheNewNeverABrokenOne) {
+  struct Case {
+    const char* at;
+    std::optional<WriteStep> cut;
+    bool hadSave;              // a save was there before
+    std::optional<int> found;  // the level found afterwards; none: an empty store
+  };
+  const std::vector<Case> cases = {
+      {"the temp file just created", WriteStep::TempCreated, true, 1},
+      {"half the temp file written", WriteStep::TempHalfWritten, true, 1},
+      {"the temp file complete, before the rename", WriteStep::TempComplete, true, 1},
+      {"after the rename, before the folder sync", WriteStep::Renamed, true, 2},
+      {"not cut off", std::nullopt, true, 2},
+      {"the first save, half written", WriteStep::TempHalfWritten, false, std::nullopt},
+      {"the first save, renamed", WriteStep::Renamed, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    TempDir tmp;
+    if (c.hadSave) saveAndDieAt(tmp.path, std::nullopt, 1);
+    saveAndDieAt(tmp.path, c.cut, 2);
+
+    Folder f(tmp.path);  // the next launch
+    auto s = f.open("survival_01");
+    EXPECT_TRUE(f.errors.empty()) << f.errors[0];  // never a damaged file
+    if (c.found) {
+      EXPECT_EQ(valueAt(*s, "level"), Value(*c.found));
+      EXPECT_EQ(valueAt(*s, "note"), Value(std::string(4000, 'n')));
+    } else {
+      EXPECT_EQ(s->size(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(tmp.path / "survival_01.json.tmp"));  // removed at start
+  }
+}

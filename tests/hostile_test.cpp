@@ -1,0 +1,366 @@
+// What players, disks and hand-edited files do to the game: hostile saves, settings and asset
+// files, a store folder that cannot be written, and driver lines no keyboard types. Each row
+// is one such input with the sound outcome: a clear message naming the file, nothing lost, the
+// game going on.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/assets.h"
+#include "shell/settings.h"
+#include "tests/game_fixture.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+struct Hostile : GameFixture {
+  std::vector<std::string> lines;  // the store's error lines
+  void sinkErrors() {
+    session->stores().setErrorSink([this](const std::string& l) { lines.push_back(l); });
+  }
+  fs::path save() const { return stores / "survival_01.json"; }
+  int damagedFiles() const {
+    int n = 0;
+    if (fs::exists(stores))
+      for (auto& e : fs::directory_iterator(stores))
+        n += e.path().filename().string().find("damaged") != std::string::npos;
+    return n;
+  }
+  // A good save of level 1, as the game writes it.
+  std::string goodSave() {
+    toLevelSelect();
+    playLevel(1);
+    cmd("frames 2");
+    cmd("background");
+    std::string text = readBytes(save());
+    EXPECT_NE(text.find("\"Score\""), std::string::npos);
+    return text;
+  }
+};
+
+std::string replaceValue(const std::string& save, const std::string& key,
+                         const std::string& value) {
+  return std::regex_replace(save, std::regex("\"" + key + "\": [^,\\n]+"),
+                            "\"" + key + "\": " + value);
+}
+
+TEST_F(Hostile, ASaveThatCannotBeTrustedIsKeptAsideNamedOnceAndTheLevelStartsNew) {
+  struct Row {
+    const char* input;
+    std::function<std::string(const std::string& good)> bytes;
+    const char* reason;  // part of the one line
+  };
+  const std::string head = R"({"format": 1, "store": "survival_01", "keys": {"Score": )";
+  const std::vector<Row> rows = {
+      {"Score 1e400, beyond any double",
+       [](const std::string& g) { return replaceValue(g, "Score", "1e400"); }, "1e400"},
+      {"nested 25,000 lists deep in 50 KB",
+       [&](const std::string&) {
+         return head + std::string(25000, '[') + std::string(25000, ']') + "}}";
+       },
+       "nested deeper than the limit of 32"},
+      {"a 50 MB save, one long array",
+       [&](const std::string&) {
+         std::string s = head + "[";
+         s.reserve(50u << 20);
+         while (s.size() < (50u << 20)) s += "0,";
+         return s + "0]}}";
+       },
+       "larger than the limit of 1048576 bytes"},
+      {"Score twice",
+       [](const std::string& g) {
+         return std::regex_replace(g, std::regex("\"Score\""), "\"Score\": 5,\n    \"Score\"");
+       },
+       "duplicate key \"Score\""},
+      {"SameCount 1e308, no whole number an int can hold",
+       [](const std::string& g) { return replaceValue(g, "SameCount", "1e308"); },
+       "SameCount is 1e+308, outside 0..100000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TearDown();
+    start();
+    std::string good = goodSave();
+    writeBytes(save(), row.bytes(good));
+    lines.clear();
+    start();
+    sinkErrors();
+    toLevelSelect();
+    cmd("tap L1");
+    cmd("wait 3000");
+    EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);  // Continue greyed: nothing of it is used
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(save().string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(row.reason), std::string::npos) << lines[0];
+    EXPECT_LT(lines[0].size(), 1000u) << "the line quotes too much";
+    EXPECT_EQ(damagedFiles(), 1);
+    EXPECT_FALSE(fs::exists(save()));
+    cmd("tap Play_level");  // and the game goes on
+    EXPECT_EQ(levelClip(1).currentFrame(), 2);
+  }
+}
+
+// The store folder cannot take the save: the player is told once on screen and once on stderr,
+// plays on, and the next save tries again.
+TEST_F(Hostile, ASaveThatCannotBeWrittenIsToldOnceAndTriedAgain) {
+  struct Row {
+    const char* input;
+    std::function<void(const fs::path& dir)> block, unblock;
+  };
+  const std::vector<Row> rows = {
+      {"a directory in the temp file's place",
+       [](const fs::path& d) { fs::create_directories(d / "survival_01.json.tmp" / "x"); },
+       [](const fs::path& d) { fs::remove_all(d / "survival_01.json.tmp"); }},
+      {"the store folder read-only (a file in its place where permissions do not bind root)",
+       [](const fs::path& d) {
+         if (::geteuid() == 0) {
+           fs::remove_all(d);
+           writeBytes(d, "not a folder");
+         } else {
+           fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         }
+       },
+       [](const fs::path& d) {
+         if (::geteuid() == 0)
+           fs::remove(d);
+         else
+           fs::permissions(d, fs::perms::owner_all);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TearDown();
+    start();
+    sinkErrors();
+    lines.clear();
+    toLevelSelect();
+    playLevel(1);
+    fs::create_directories(stores);
+    row.block(stores);
+    for (int i = 0; i < 5; ++i) {  // five saves in a row, each failing
+      cmd("background");
+      cmd("foreground");
+    }
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(cmd("dump")["shell"]["saveNoticeShown"], true);
+    json bounds = cmd("find saveNotice")["bounds"];  // on the stage, at its foot
+    EXPECT_GT(bounds[1], 400);
+    EXPECT_LE(bounds[1].get<double>() + bounds[3].get<double>(), 480);
+    cmd("wait 6000");
+    EXPECT_EQ(cmd("dump")["shell"]["saveNoticeShown"], false);
+    EXPECT_EQ(levelClip(1).currentFrame(), 2);  // the game goes on
+
+    row.unblock(stores);
+    cmd("background");  // tried again, and now it holds
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(save()));
+    cmd("foreground");
+  }
+}
+
+TEST_F(Hostile, ADamagedFileThatCannotBeMovedAsideIsReportedOnce) {
+  fs::create_directories(stores);
+  for (int n = 1; n <= 100; ++n)
+    writeBytes(stores / ("survival_01.damaged-" + std::to_string(n) + ".json"), "old");
+  writeBytes(save(), "{damaged");
+  start();
+  sinkErrors();
+  toLevelSelect();
+  playLevel(1);
+  for (int i = 0; i < 5; ++i) {
+    cmd("background");
+    cmd("foreground");
+  }
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(cmd("dump")["shell"]["saveNoticeShown"], true);
+  EXPECT_EQ(readBytes(save()), "{damaged");
+}
+
+TEST_F(Hostile, AStaleTempFileIsRemovedAtStart) {
+  fs::create_directories(stores);
+  writeBytes(stores / "survival_01.json.tmp", "left by a crash");
+  writeBytes(stores / "my notes.json.tmp", "no store's name: not ours");
+  start();
+  EXPECT_FALSE(fs::exists(stores / "survival_01.json.tmp"));
+  EXPECT_TRUE(fs::exists(stores / "my notes.json.tmp"));
+}
+
+// --- asset files ----------------------------------------------------------------------------
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+std::string loadError(const Files& files) {
+  try {
+    platform::loadAssetTexts(files);
+  } catch (const platform::AssetError& e) {
+    return e.what();
+  }
+  return "(loaded without error)";
+}
+
+std::string roomWith(const std::string& symbols, const std::string& stage = "[800, 480]") {
+  return R"({"format": 1, "main": "Main", "stage": )" + stage + R"(, "symbols": {)" + symbols +
+         "}}";
+}
+
+// S0 places S1 places ... S(n-1); the last places `last` (empty: nothing).
+std::string chain(int n, const std::string& last) {
+  std::string s = R"("Main": {"items": [{"clip": "S0"}]})";
+  for (int i = 0; i < n; ++i) {
+    std::string next = i + 1 < n ? "S" + std::to_string(i + 1) : last;
+    s += ", \"S" + std::to_string(i) + "\": {\"items\": [" +
+         (next.empty() ? "" : "{\"clip\": \"" + next + "\"}") + "]}";
+  }
+  return s;
+}
+
+// F0 places F1 twice, F1 places F2 twice, ...: 2^n clips from a few hundred bytes.
+std::string fanOut(int n) {
+  std::string s = R"("Main": {"items": [{"clip": "F0"}]})";
+  for (int i = 0; i < n; ++i) {
+    std::string next = "F" + std::to_string(i + 1);
+    s += ", \"F" + std::to_string(i) + "\": {\"items\": [{\"clip\": \"" + next +
+         "\"}, {\"clip\": \"" + next + "\", \"x\": 1}]}";
+  }
+  return s + ", \"F" + std::to_string(n) + "\": {}";
+}
+
+TEST(HostileAssets, EachIsRefusedWithItsPlaceOrLoadsWithoutHarm) {
+  struct Row {
+    const char* input;
+    std::string text;
+    const char* expected;  // part of the message; empty: it loads
+  };
+  const std::vector<Row> rows = {
+      {"a chain of 14,000 nested symbols", roomWith(chain(14000, "")),
+       "nests clips more than 100 levels deep"},
+      {"a chain of 90 nested symbols", roomWith(chain(90, "")), ""},
+      {"a chain of 14,000 nested symbols closing on itself", roomWith(chain(14000, "S0")),
+       "contains itself"},
+      {"symbols fanning out to 2^30 clips", roomWith(fanOut(30)),
+       "would hold more than 100000 clips"},
+      {"a stage of 100000 x 100000", roomWith(R"("Main": {})", "[100000, 100000]"),
+       "at most 8192"},
+      {"lists nested 100,000 deep",
+       roomWith(R"("Main": {"items": )" + std::string(100000, '[') + std::string(100000, ']') +
+                "}"),
+       "nested deeper than the limit of 64"},
+      {"a number beyond any double", roomWith(R"("Main": {"frames": 1e400})"), "1e400"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    std::string error = loadError({{"room.json", row.text}});
+    if (*row.expected == 0) {
+      EXPECT_EQ(error, "(loaded without error)");
+    } else {
+      EXPECT_NE(error.find("room.json"), std::string::npos) << error;
+      EXPECT_NE(error.find(row.expected), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(HostileAssets, AFileAboveTheSizeLimitIsRefusedUnread) {
+  fs::path dir = fs::temp_directory_path() / ("er-hostile-assets-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / "big.json", std::ios::binary);
+    out << R"({"format": 1, "//": ")";
+    std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 17; ++i) out << chunk;
+    out << "\"}";
+  }
+  try {
+    platform::loadAssetFolder(dir);
+    ADD_FAILURE() << "loaded";
+  } catch (const platform::AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("big.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("larger than the limit"), std::string::npos) << e.what();
+  }
+  fs::remove_all(dir);
+}
+
+// --- the settings file ----------------------------------------------------------------------
+
+TEST(HostileSettings, EveryFaultOfTheFileNamesTheFile) {
+  struct Row {
+    const char* input;
+    std::string text;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"a number beyond any double", R"({"_adUnitId": 1e400})", "1e400"},
+      {"a key twice", R"({"_adUnitId": "a", "_adUnitId": "b"})", "duplicate key"},
+      {"nested 10,000 deep", "{\"x\": " + std::string(10000, '[') + std::string(10000, ']') + "}",
+       "nested deeper"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    try {
+      shell::Settings::parse(row.text, "/tmp/my-settings.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const shell::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find("/tmp/my-settings.json"), std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+// --- the driver's input ---------------------------------------------------------------------
+
+TEST_F(Hostile, TheDriverAnswersEveryLineAndOnlyAsAFingerCouldAct) {
+  struct Row {
+    const char* input;
+    std::string line;
+    const char* expected;  // part of the error
+  };
+  const std::vector<Row> rows = {
+      {"invalid UTF-8", "tap \xff", "invalid UTF-8 at byte 5: \"tap \\xff\""},
+      {"an overlong UTF-8 form", "tap \xc0\xaf", "invalid UTF-8 at byte 5"},
+      {"NUL bytes", std::string("find a\0b", 8), "a NUL byte at byte 7: \"find a\\x00b\""},
+      {"a line of 100 MB", "tap " + std::string(100u << 20, 'x'),
+       "it is 104857604 bytes, above the limit of 4096"},
+      {"a point above the stage", "tapxy 500 -493", "outside the stage"},
+      {"a press off the stage's right edge", "down 801 10", "outside the stage"},
+      {"the exit dialog's button, hidden above the stage", "tap exNo", "outside the stage"},
+  };
+  cmd("wait 4500");
+  std::string script;
+  for (const Row& row : rows) script += row.line + "\n";
+  script += "find play_btn\n";  // and the driver still answers after them
+  std::istringstream in(script);
+  out.str("");
+  EXPECT_EQ(driver->run(in), 1);
+  std::vector<std::string> answers;
+  std::istringstream got(out.str());
+  for (std::string l; std::getline(got, l);) answers.push_back(l);
+  ASSERT_EQ(answers.size(), rows.size() + 1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].input);
+    EXPECT_LT(answers[i].size(), 1000u) << "a bad line is never echoed whole";
+    json a = json::parse(answers[i]);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_NE(a["error"].get<std::string>().find(rows[i].expected), std::string::npos)
+        << a["error"];
+  }
+  EXPECT_EQ(json::parse(answers.back())["ok"], true);
+}
+
+}  // namespace
