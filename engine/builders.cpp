@@ -62,6 +62,32 @@ ZoomView lightingPath(const LightingPath& p) {
   return z;
 }
 
+ZoomView switchGridBehindTap(const SwitchGridBehindTap& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  int solved = s.grid.solved;
+  z.indicator = {{solved, "a2"}};
+  z.labels = {{"a1", {entry(solved, "a4"), armTap()}},
+              {"a2", {entry(solved, "a4"), armLock()}},
+              {"a3", {startMark(solved)}},
+              {"a4", {endMark(s.offers)}}};
+  z.tap = TapHandler{};
+  z.switches = s.grid;
+  return z;
+}
+
+ZoomView spotSearchView(const SpotSearchView& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  int solved = s.search.solved;
+  z.indicator = {{solved, "a2"}};
+  z.labels = {{"a1", {entry(solved, "a3"), armLock()}},
+              {"a2", {blockMark(), setFlag(solved)}},
+              {"a3", {endMark(s.offers)}}};
+  z.spotSearch = s.search;
+  return z;
+}
+
 InspectionView clueView(const ClueView& c) {
   return {.frame = c.frame, .labels = {{"a1", {clueMark(c.clueFlag)}}}, .tap = std::nullopt};
 }

@@ -69,6 +69,25 @@ struct LightingPath {
 };
 ZoomView lightingPath(const LightingPath& p);
 
+// A switch grid behind clickmc: "a1" arms clickmc, whose tap shows the switches on "a2" (no
+// flag, no DOWN_CLIP: every opening needs the tap again, and Down closes the zoom view); "a3"
+// is the solve label marking the grid's solved flag, "a4" the settled label offering `offers`.
+struct SwitchGridBehindTap {
+  int zoom = 0;
+  SwitchGrid grid{};
+  std::vector<int> offers{};
+};
+ZoomView switchGridBehindTap(const SwitchGridBehindTap& s);
+
+// A spot search open from the start: "a1" arms the spots, "a2" is the solve label (blocks
+// input, sets the search's solved flag), "a3" the settled label offering `offers`.
+struct SpotSearchView {
+  int zoom = 0;
+  SpotSearch search{};
+  std::vector<int> offers{};
+};
+ZoomView spotSearchView(const SpotSearchView& s);
+
 // An inspected view that only shows a clue: seeing it sets `clueFlag`.
 struct ClueView {
   int frame = 0;

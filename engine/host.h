@@ -2,6 +2,8 @@
 // the level layer (lifecycle/) implements it, so the engine never reaches the shell itself.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class RoomHost {
@@ -24,6 +26,9 @@ class RoomHost {
   virtual void doorOpening(int doorOpenFlag) = 0;
   virtual void doorOpen() = 0;
   virtual void doorAlreadyOpen() = 0;
+
+  // The developer's trace (never shown to the player).
+  virtual void trace(const std::string&) {}
 };
 
 }  // namespace engine

@@ -134,6 +134,7 @@ void Room::dumpRoom(json& o) const {
       o[q.prefix + "CLICK_COUNT"] = st.clicks;
     }
   }
+  puzzles_.dump(o);
 }
 
 }  // namespace engine

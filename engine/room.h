@@ -15,6 +15,7 @@
 #include "engine/inventory.h"
 #include "engine/locks.h"
 #include "engine/navigation.h"
+#include "engine/puzzles.h"
 #include "engine/room_data.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
@@ -44,6 +45,9 @@ class Room {
   int flag(int id) const { return id > 0 && id < int(HIT_ID_ARR.size()) ? HIT_ID_ARR[id] : 0; }
   bool taken(int k) const { return inventory.taken(k); }
   void setFlag(int id);
+
+  // The switch grids, tile swaps and spot searches (puzzles.h) and their state.
+  Puzzles& puzzles() { return puzzles_; }
 
   // --- the input switch ----------------------------------------------------------------
   void DisabledFunc();
@@ -81,6 +85,8 @@ class Room {
   void sceneStateDoor(const ZoomView& z, platform::Clip& hotspot);
   void hideTakenPictures(platform::Clip& holder, const std::vector<int>& items);
 
+  friend class Puzzles;
+  Puzzles puzzles_{*this};
   const RoomData& data_;
   RoomHost& host_;
   platform::Runtime& rt_;

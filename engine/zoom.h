@@ -15,7 +15,7 @@ struct Step {
     EntryTest,   // flag set: move to `label` (running its script) and stop here; else stop at this label
     Stop,        // stop at this label (a resting label of an item stage)
     ArmTap,      // clickmc reacts to taps with the zoom's tap handler
-    ArmLock,     // arm the zoom's lock (wheels or sequence)
+    ArmLock,     // arm the zoom's lock (wheels, sequence, switch grid, tile swap or spot search)
     StartMark,   // set `flag`, then block input
     SetFlag,     // set `flag` only
     BlockMark,   // block input
@@ -80,6 +80,46 @@ struct ExitDoor {
   int open = 0;      // D
 };
 
+// A switch grid: switches c1..cN, each tap steps the tapped one a frame on (from its last frame
+// back to 1); after every tap the frames are compared with the targets, and a full match while
+// the gate flag is set blocks input and plays the interior from the solve label 100 ms later.
+struct SwitchGrid {
+  std::string handler{};       // the switches' tap handler: CLICK_Z_1_CLIP_FUNCTION
+  std::string check{};         // the check after each tap: Z_1_CLIP_Function
+  int switches = 0;            // N
+  std::vector<int> targets{};  // frame of each switch, without placeholder
+  int gate = 0;                // 0: the grid has no gate flag
+  int solved = 0;              // set by the solve label's start mark, not by the grid
+  std::string solveLabel = "a3";
+};
+
+// A tile swap: tiles m1..mK in the interior, each showing one picture (frame). A tap chooses a
+// tile (it glows), a tap on a tile it may swap with slides the two to each other's place over
+// 0.4 s and they trade pictures; a second tap on the chosen tile lets it go. When every tile
+// shows its target the swap sets the solved flag and plays the interior from the solve label.
+struct TileSwap {
+  std::string prefix{};        // "Z_14_CLIP_": its fields and handlers carry it (<prefix>fun1)
+  std::string targetsName{};   // Z14_FIN_ARR: the name the driver dumps the targets under
+  int tiles = 0;               // K
+  std::vector<int> startFrames{};            // <prefix>frmArr: each tile's picture at set-up
+  std::vector<std::vector<int>> partners{};  // <prefix>nextArr: the tiles each may swap with;
+                                             // empty: every other tile
+  std::vector<int> targets{};  // the solved picture of each tile, without placeholder
+  int solved = 0;              // set by the swap itself once solved
+  std::string solveLabel = "a5";
+};
+
+// A spot search: spots a1..aK in the interior (frame 1 not found, 2 being revealed, 3 found).
+// A tap reveals its spot for 500 ms with input blocked, after which it stays found and ignores
+// taps; once all are found, 100 ms later the interior plays from the solve label.
+struct SpotSearch {
+  std::string handler = "find_func";  // the spots' tap handler
+  std::string counter = "diff_count";  // the number of the spot being revealed, 0: none
+  int spots = 0;                       // K
+  int solved = 0;                      // set by the solve label's start mark, not by the search
+  std::string solveLabel = "a2";
+};
+
 struct ZoomView {
   int n = 0;
   // The in-scene indicator m<n>_2: flags tested in order, the first set one chooses the label;
@@ -92,6 +132,9 @@ struct ZoomView {
   std::optional<WheelLock> wheels{};
   std::optional<SequenceLock> sequence{};
   std::optional<ExitDoor> door{};
+  std::optional<SwitchGrid> switches{};
+  std::optional<TileSwap> tileSwap{};
+  std::optional<SpotSearch> spotSearch{};
   // Items the interior offers (their pictures in the indicator hide once taken).
   std::vector<int> offers() const;
 };

@@ -211,6 +211,8 @@ void LevelController::doorOpen() {
   if (ctx_.shell.ADS_SUBCLIP) ctx_.shell.ADS_SUBCLIP->gotoAndPlay("a2");
 }
 
+void LevelController::trace(const std::string& line) { ctx_.shell.trace(line); }
+
 void LevelController::doorAlreadyOpen() {
   EnabledFunc();
   REMOVE_LIST();

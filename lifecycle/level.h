@@ -80,6 +80,7 @@ class LevelController : public engine::RoomHost, public engine::Room {
   void doorOpening(int doorOpenFlag) override;
   void doorOpen() override;
   void doorAlreadyOpen() override;
+  void trace(const std::string& line) override;
 
   // --- hint, home and connectivity -----------------------------------------------------
   void HINT_HOME_FUN() override;
