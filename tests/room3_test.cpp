@@ -322,4 +322,161 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
   EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->Score));
 }
 
+// The pieces of a zoom view, by their names in its interior: their frames.
+std::vector<int> framesOf(Room3& t, int n, char prefix, int count) {
+  std::vector<int> out;
+  for (int i = 1; i <= count; ++i)
+    out.push_back(t.cmd("find " + Room3::interior(n) + "." + prefix + std::to_string(i))["frame"]);
+  return out;
+}
+
+TEST_F(Room3, WrongPathsLeaveThingsAsTheyWere) {
+  // Zoom 1: the right pattern before its gate is set does nothing, and is not remembered.
+  switches(1, kGrid1);
+  expectSet("zoom 1's pattern before item 1 was used", {}, {});
+  close();
+  lvl()->HIT_ID_ARR[2] = 1;
+  snapshot();
+  open(1);
+  tapIn(1, "clickmc");
+  cmd("frames 2");
+  EXPECT_EQ(framesOf(*this, 1, 'c', 10), std::vector<int>(10, 1)) << "reopened, every switch is down";
+  // A wrong pattern (one switch off) is left unsolved; flipping the last one back solves it.
+  std::vector<int> wrong = kGrid1;
+  wrong[9] = 1;
+  for (size_t i = 0; i < wrong.size(); ++i)
+    if (wrong[i] == 2) tapIn(1, "c" + std::to_string(i + 1));
+  cmd("wait 2000");
+  expectSet("a wrong switch pattern", {}, {});
+  tapIn(1, "c10");
+  cmd("wait 2000");
+  expectSet("the pattern put right", {3}, {});
+  close();
+
+  // Zoom 20: a search half done and left starts again; the rest alone does not solve it.
+  open(20);
+  findSpots({1, 2, 3});
+  close();
+  open(20);
+  EXPECT_EQ(framesOf(*this, 20, 'a', 7), std::vector<int>(7, 1)) << "every eye hidden again";
+  findSpots({4, 5, 6, 7});
+  cmd("wait 2000");
+  expectSet("four of seven eyes", {}, {});
+  findSpots({1, 2, 3});
+  cmd("wait 2000");
+  expectSet("all seven eyes", {1}, {});
+  close();
+
+  // Zoom 14: the knob before the glass was tapped misses; a tile swap left unsolved starts
+  // again from the first pictures.
+  lvl()->inventory.OBJECTTAKE_ARR[6] = 1;
+  lvl()->inventory.GME_ARRAY = {6};
+  lvl()->inventory.OBJ_ARRANGE_FUN();
+  snapshot();
+  open(14);
+  showIcon(6);
+  cmd("drag md6 " + interior(14) + ".clickmc");
+  cmd("wait 2000");
+  expectSet("item 6 on the glass", {}, {});
+  EXPECT_TRUE(inPanel(6)) << "the knob goes back to the panel";
+  tapIn(14, "clickmc");
+  cmd("frames 2");
+  drop(6, 14);
+  expectSet("the glass and item 6", {12, 13}, {});
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 4}, {1, 6}, {2, 5}}) swapTiles(a, b);
+  tapIn(14, "m3");
+  tapIn(14, "m3");  // chosen and let go again: nothing swaps
+  cmd("wait 600");
+  expectSet("three of the four swaps", {}, {});
+  close();
+  open(14);
+  EXPECT_EQ(framesOf(*this, 14, 'm', 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 4}, {1, 6}, {2, 5}, {3, 6}}) swapTiles(a, b);
+  cmd("wait 2000");
+  expectSet("the four swaps on a fresh opening", {14}, {});
+  close();
+
+  // Zoom 6: c1, c7 before item 2 was seen leaves the lock dead until the view is reopened.
+  open(6);
+  tapIn(6, "clickmc");
+  cmd("wait 2000");
+  expectSet("zoom 6's curtain", {5}, {});
+  sequence(6, {1, 7});
+  lvl()->HIT_ID_ARR[4] = 1;
+  snapshot();
+  sequence(6, {1, 7});
+  expectSet("zoom 6's keys, spoiled before the clue", {}, {});
+  close();
+  lvl()->inventory.OBJECTTAKE_ARR[2] = 1;
+  lvl()->inventory.GME_ARRAY.push_back(2);
+  lvl()->inventory.OBJ_ARRANGE_FUN();
+  snapshot();
+  open(6);
+  cmd("wait 1000");
+  sequence(6, {1, 7});
+  expectSet("zoom 6's keys on a fresh opening", {7}, {});
+  EXPECT_FALSE(inPanel(2));
+  close();
+
+  // Zoom 22: a wrong lamp restarts the order at once.
+  lvl()->HIT_ID_ARR[22] = 1;
+  snapshot();
+  open(22);
+  tapIn(22, "clickmc");
+  cmd("frames 2");
+  expectSet("zoom 22's shutter", {23}, {});
+  sequence(22, {3, 2});
+  EXPECT_EQ(framesOf(*this, 22, 'c', 4), std::vector<int>(4, 1)) << "every lamp out again";
+  sequence(22, {3, 1, 4, 2});
+  expectSet("zoom 22 after the restart", {24}, {});
+}
+
+// The exit view closes itself and the door opens; should the door's scene-state script run once
+// more after the door passed "a3" (the advert pause has begun), the pause must not start again
+// and the level-complete page must come once.
+struct Room3Exit : Room3 {
+  std::ostringstream traces;
+  std::streambuf* saved = nullptr;
+  void SetUp() override {
+    debug = true;
+    saved = std::cerr.rdbuf(traces.rdbuf());
+    Room3::SetUp();
+  }
+  void TearDown() override {
+    std::cerr.rdbuf(saved);
+    Room3::TearDown();
+  }
+  int count(const std::string& line) {
+    std::istringstream in(traces.str());
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+      if (l.find(line) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+TEST_F(Room3Exit, ASecondSceneStateRunAfterTheDoorOpenedEndsTheLevelOnce) {
+  lvl()->inventory.OBJECTTAKE_ARR[18] = 1;
+  lvl()->inventory.GME_ARRAY = {18};
+  lvl()->inventory.OBJ_ARRANGE_FUN();
+  open(3);
+  cmd("drag md18 " + interior(3) + ".hitMc");
+  auto door = [&] { return levelClip(3).descendant("Clip1.m3.m3_2.door"); };
+  ASSERT_TRUE(waitFor([&] { return door() && door()->currentLabel() == "a3"; }, 4000));
+  ASSERT_EQ(count("ad here"), 1);
+  ASSERT_TRUE(shell().ADSCLIP && shell().ADSCLIP->standsAt("a2")) << "the advert pause runs";
+  int pauseFrame = shell().ADS_SUBCLIP->currentFrame();
+
+  lvl()->Z_CLIP_FUN_1(3);
+  cmd("frames 3");
+  EXPECT_EQ(count("ad here"), 1) << "no second advert pause";
+  EXPECT_GE(shell().ADS_SUBCLIP->currentFrame(), pauseFrame) << "the pause went on, not back";
+  ASSERT_TRUE(waitFor([&] { return levelClip(3).currentLabel() == "FinalPage"; }, 10000));
+  int asked = count("showPendingInterstitial");
+  cmd("wait 10000");
+  EXPECT_EQ(levelClip(3).currentLabel(), "FinalPage");
+  EXPECT_EQ(count("ad here"), 1);
+  EXPECT_EQ(count("showPendingInterstitial"), asked) << "the level ended once";
+}
+
 }  // namespace
