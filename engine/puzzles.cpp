@@ -74,7 +74,7 @@ void Puzzles::armSwitches(Clip& interior, const std::string& label, const ZoomVi
   for (int i = 1; i <= g.switches; ++i) {
     Clip* c = interior.child("c" + num(i));
     if (!c) {
-      room_.fault(interior.path() + " has no switch c" + num(i));
+      room_.fault(g.handler + ": " + interior.path() + " has no switch c" + num(i));
       continue;
     }
     c->gotoAndStop(1);
@@ -103,9 +103,14 @@ void Puzzles::CLICK_FUNCTION(int n, Clip& sw) {
 }
 
 bool Puzzles::Function(const SwitchGrid& g, const Clip& interior) const {
+  if (int(g.targets.size()) != g.switches) {
+    room_.fault(g.check + ": " + num(int(g.targets.size())) + " targets for " + num(g.switches) +
+                " switches");
+    return false;
+  }
   for (int i = 1; i <= g.switches; ++i) {
     Clip* c = interior.child("c" + num(i));
-    if (!c || i > int(g.targets.size()) || c->currentFrame() != g.targets[i - 1]) return false;
+    if (!c || c->currentFrame() != g.targets[i - 1]) return false;
   }
   return true;
 }
@@ -117,6 +122,10 @@ void Puzzles::MoveFun1(int n, Clip& interior) {
   if (!z || !z->tileSwap) return;
   const TileSwap& s = *z->tileSwap;
   tiles_[n] = TileSwapState{};
+  if (int(s.startFrames.size()) != s.tiles || int(s.targets.size()) != s.tiles)
+    room_.fault(s.prefix + "MoveFun1: " + num(s.tiles) + " tiles with " +
+                num(int(s.startFrames.size())) + " start pictures and " +
+                num(int(s.targets.size())) + " targets");
   for (int t = 1; t <= s.tiles; ++t) {
     Clip* c = interior.child("m" + num(t));
     if (!c) {

@@ -47,7 +47,6 @@ class Puzzles {
   void fun1(int n, platform::Clip& tile);          // <prefix>fun1: a tap on a tile
   void endFun(int n);                              // <prefix>endFun: one slide has ended
   void checkFun(int n, platform::Clip& interior);  // <prefix>checkFun
-  const TileSwapState& tileSwap(int n) { return tiles_[n]; }
 
   // --- spot search --------------------------------------------------------------------------
   void func(int n, platform::Clip& interior);               // arming (Z_<n>_CLIP_func)

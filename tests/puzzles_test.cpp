@@ -89,13 +89,16 @@ struct TestShell : lifecycle::ShellContract {
 
 struct PuzzleRoomGame : app::Game {
   TestShell shell;
-  explicit PuzzleRoomGame(app::Session& s) : shell(s.runtime()) {
+  PuzzleRoomGame(app::Session& s, const engine::RoomData& room) : shell(s.runtime()) {
     shell.level = std::make_unique<lifecycle::LevelController>(
-        puzzleRoom(), s.stage().root().childPtr("MainGameMc1"),
+        room, s.stage().root().childPtr("MainGameMc1"),
         lifecycle::LevelContext{shell, s.runtime(), s.services(), s.stores()});
   }
   json dumpLevel() const override { return shell.level ? shell.level->dump() : json(nullptr); }
 };
+
+// The level's one glow: pure green, alpha 2, blur 8 by 8, strength 5, quality 2, outer.
+const platform::Glow kGlow{{0, 1, 0, 1}, 2, 8, 8, 5, 2, false, false};
 
 struct PuzzleKinds : ::testing::Test {
   fs::path stores = fs::temp_directory_path() /
@@ -105,13 +108,14 @@ struct PuzzleKinds : ::testing::Test {
   std::unique_ptr<app::Driver> driver;
   std::vector<std::string> faults;
   PuzzleRoomGame* game = nullptr;
+  const engine::RoomData* room = &puzzleRoom();
 
   void SetUp() override {
     app::Options o;
     o.assets = fs::path(ER_TEST_FIXTURES) / "puzzleroom";
     o.storeDir = stores;
     session = std::make_unique<app::Session>(o, [this](app::Session& s) {
-      auto g = std::make_unique<PuzzleRoomGame>(s);
+      auto g = std::make_unique<PuzzleRoomGame>(s, *room);
       game = g.get();
       return g;
     });
@@ -277,12 +281,12 @@ TEST_F(PuzzleKinds, TileSwapSlidesTwoTilesAndTradesTheirPictures) {
   Clip& t4 = piece(2, "m4");
   double x1 = t1.x(), y1 = t1.y(), x4 = t4.x(), y4 = t4.y();
   tapIn(2, "m1");
-  EXPECT_EQ(t1.glow(), lvl().glow);
+  EXPECT_EQ(t1.glow(), kGlow);
   EXPECT_EQ(field("Z_2_CLIP_GlowCount"), 1);
   EXPECT_EQ(field("Z_2_CLIP_temp"), t1.path());
   EXPECT_TRUE(input());
   tapIn(2, "m4");
-  EXPECT_EQ(t4.glow(), lvl().glow);
+  EXPECT_EQ(t4.glow(), kGlow);
   EXPECT_EQ(field("Z_2_CLIP_secondclip"), t4.path());
   EXPECT_FALSE(input());
   cmd("wait 200");  // halfway: each slides towards where the other stood
@@ -310,7 +314,7 @@ TEST_F(PuzzleKinds, TileSwapTappingTheChosenTileAgainLetsItGo) {
   tapIn(2, "m3");
   tapIn(2, "m3");
   EXPECT_FALSE(input());
-  EXPECT_EQ(t3.glow(), lvl().glow);  // for 50 ms
+  EXPECT_EQ(t3.glow(), kGlow);  // for 50 ms
   cmd("wait 50");
   EXPECT_TRUE(input());
   EXPECT_FALSE(t3.glow().has_value());
@@ -464,6 +468,39 @@ TEST_F(PuzzleKinds, SpotSearchLeftHalfDoneStartsAgainAndASolvedOneOffersItsItem)
   down();
   EXPECT_EQ(lvl().navigation.COMPLETE_ARR[3], 1);
   EXPECT_FALSE(find("Clip1.m3.m3_2.obj1_0")->visible());
+}
+
+// A table of the room that does not fit its kind is reported, naming the kind's handler.
+TEST_F(PuzzleKinds, TablesThatDoNotFitTheirPuzzleAreReported) {
+  struct Row {
+    const char* fault;
+    std::function<void(engine::RoomData&)> breakIt;
+    std::function<void(PuzzleKinds&)> play;
+  } rows[] = {
+      {"Z_1_CLIP_Function: 3 targets for 4 switches",
+       [](engine::RoomData& d) { d.zoomViews[1].switches->targets = {2, 1, 2}; },
+       [](PuzzleKinds& t) {
+         t.open(1);
+         t.tapIn(1, "clickmc");
+         t.tapIn(1, "c1");
+       }},
+      {"Z_2_CLIP_MoveFun1: 6 tiles with 5 start pictures and 6 targets",
+       [](engine::RoomData& d) { d.zoomViews[2].tileSwap->startFrames = {1, 2, 3, 4, 5}; },
+       [](PuzzleKinds& t) { t.open(2); }},
+  };
+  for (auto& row : rows) {
+    static engine::RoomData broken;
+    broken = makePuzzleRoom();
+    row.breakIt(broken);
+    room = &broken;
+    restart();
+    row.play(*this);
+    ASSERT_FALSE(faults.empty()) << row.fault;
+    EXPECT_NE(faults.front().find(row.fault), std::string::npos) << faults.front();
+    faults.clear();
+    room = &puzzleRoom();
+    restart();  // off the broken table before the next row rewrites it
+  }
 }
 
 // --- the check of the assets -------------------------------------------------------------------
