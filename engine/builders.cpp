@@ -100,4 +100,14 @@ InspectionView openedView(const OpenedView& o) {
           .tap = TapHandler{.play = true}};
 }
 
+InspectionView tappedClueView(const TappedClueView& t) {
+  return {.frame = t.frame,
+          .labels = {{"a1", {entry(t.clueFlag, "a3"), armTap()}},
+                     {"a2", {setFlag(t.clueFlag)}},
+                     {"a3", {replayMark(t.clueFlag)}},
+                     {"a4", {blockMark()}},
+                     {"a5", {endMark()}}},
+          .tap = TapHandler{.play = true}};
+}
+
 }  // namespace engine

@@ -12,18 +12,6 @@ using namespace engine;
 
 namespace {
 
-// An inspected item tapped open to show a clue: the tap plays "a2", which sets the clue flag
-// and plays on; every later showing replays "a3" to "a5".
-InspectionView tappedClue(int frame, int clueFlag) {
-  return {.frame = frame,
-          .labels = {{"a1", {entry(clueFlag, "a3"), armTap()}},
-                     {"a2", {setFlag(clueFlag)}},
-                     {"a3", {replayMark(clueFlag)}},
-                     {"a4", {blockMark()}},
-                     {"a5", {endMark()}}},
-          .tap = TapHandler{.play = true}};
-}
-
 RoomData build() {
   RoomData d;
   d.level = 3;
@@ -234,8 +222,9 @@ RoomData build() {
   z[27].indicator = {{31, "a2"}};
   z[27].labels = replayedReveal({.stageFlag = 31, .rest = stopHere(), .mark = startMark(31)});
 
-  d.inspectionViews = {{}, clueView({.frame = 1, .clueFlag = 4}), tappedClue(2, 17),
-                       tappedClue(3, 34)};
+  d.inspectionViews = {{}, clueView({.frame = 1, .clueFlag = 4}),
+                       tappedClueView({.frame = 2, .clueFlag = 17}),
+                       tappedClueView({.frame = 3, .clueFlag = 34})};
   return d;
 }
 
