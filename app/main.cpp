@@ -7,7 +7,7 @@
 #include "app/game.h"
 #include "app/driver.h"
 #include "app/session.h"
-#include "desktop/sdl_app.h"
+#include "app/window.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 
@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "driver commands to run instead of stdin")->check(CLI::ExistingFile);
   cli.add_flag("--debug", opt.debug, "write the developer's trace lines to stderr");
   cli.add_flag("--fullscreen", window.fullscreen, "start the window on the full screen (F11 switches)");
+  std::string present = "surface";
+  cli.add_option("--renderer", present,
+                 "how the window presents: surface (the window's own surface, no GPU needed; "
+                 "default) or gpu (an SDL renderer)")
+      ->check(CLI::IsMember({"surface", "gpu"}));
   auto* shot = cli.add_option("--screenshot-after", screenshot,
                               "write what the window shows after MS of real time to FILE (PNG), "
                               "then quit")
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!network.empty()) opt.network = network == "on";
+  window.present = *desktop::presentPathNamed(present);
+  window.debug = opt.debug;
   if (opt.assets.empty()) {
     try {
       opt.assets = app::defaultAssetDir();
@@ -88,7 +95,7 @@ int main(int argc, char** argv) {
     window.screenshotAfterMs = screenshot.first;
     window.screenshotFile = screenshot.second;
   }
-  if (!headless) return desktop::runWindow(opt, window, std::cerr);
+  if (!headless) return app::runGameWindow(opt, window, std::cerr);
 
   try {
     app::Session session(opt, app::makeGame);

@@ -42,12 +42,14 @@ std::filesystem::path defaultAssetDir() {
   return findAssetDir(exe, ER_SOURCE_ASSETS);
 }
 
-Session::Session(const Options& options, const GameFactory& makeGame, platform::Services backend)
+Session::Session(const Options& options, const GameFactory& makeGame, platform::Services backend,
+                 std::shared_ptr<const platform::AssetLibrary> clips)
     : options_(options), backend_(backend) {
   if (options_.assets.empty()) options_.assets = defaultAssetDir();
   settings_ = shell::Settings::load(options_.settings.empty() ? options_.assets / "settings.json"
                                                        : options_.settings);
-  runtime_ = std::make_unique<platform::Runtime>(platform::loadAssetFolder(options_.assets / "clips"));
+  if (!clips) clips = platform::loadAssetFolder(options_.assets / "clips");
+  runtime_ = std::make_unique<platform::Runtime>(std::move(clips));
   stores_ = std::make_unique<platform::StoreFolder>(
       options_.storeDir.empty() ? platform::StoreFolder::defaultDir() : options_.storeDir);
   // The headless device has no network of its own: it is online unless told otherwise.

@@ -17,6 +17,7 @@
 
 namespace platform {
 class StoreFolder;
+struct AssetLibrary;
 }
 
 namespace app {
@@ -56,8 +57,10 @@ using GameFactory = std::function<std::unique_ptr<Game>(Session&)>;
 class Session {
  public:
   // Throws platform::AssetError or SettingsError with a message naming the file at fault.
-  // `backend` replaces the headless services it names (those not null).
-  Session(const Options& options, const GameFactory& makeGame, platform::Services backend = {});
+  // `backend` replaces the headless services it names (those not null). `clips`, when given,
+  // is the clips folder already loaded (the window loads it while it opens).
+  Session(const Options& options, const GameFactory& makeGame, platform::Services backend = {},
+          std::shared_ptr<const platform::AssetLibrary> clips = nullptr);
   ~Session();
 
   const Options& options() const { return options_; }

@@ -7,64 +7,19 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/box_blur.h"
+#include "platform/utf8.h"
+
 namespace platform {
 
 namespace {
 
 std::atomic<uint64_t> nextBufferId{0};
 
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
-
-bool finite(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
-}
-
-// Cairo refuses (and latches an error for) matrices it cannot invert.
-bool usable(const Matrix& m) {
-  if (!finite(m)) return false;
-  double det = m.determinant();
-  return std::isfinite(det) && std::abs(det) > 1e-12;
-}
-
 cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 void setColor(cairo_t* cr, const Color& c) {
-  cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
-}
-
-// Cairo rejects invalid UTF-8 with a sticky error on the context, so bad bytes become '?'.
-std::string validUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80           ? 1
-                 : (c >> 5) == 0x6  ? 2
-                 : (c >> 4) == 0xE  ? 3
-                 : (c >> 3) == 0x1E ? 4
-                                    : 0;
-    bool ok = len > 0 && i + len <= s.size() && c != 0;
-    for (size_t k = 1; ok && k < len; ++k)
-      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (ok && len > 1) {
-      // Overlong forms, surrogates and values past U+10FFFF are invalid too.
-      uint32_t cp = c & (0xFF >> (len + 1));
-      for (size_t k = 1; k < len; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    }
-    if (ok) {
-      out.append(s.substr(i, len));
-      i += len;
-    } else {
-      out += '?';
-      ++i;
-    }
-  }
-  return out;
+  cairo_set_source_rgba(cr, clampUnit(c.r), clampUnit(c.g), clampUnit(c.b), clampUnit(c.a));
 }
 
 class CairoLayer final : public Layer {
@@ -89,27 +44,6 @@ cairo_surface_t* newImage(int w, int h) {
     return nullptr;
   }
   return s;
-}
-
-// One pass of a box blur along rows (step 1) or columns (step = row length) of an alpha
-// plane; pixels beyond the edge count as transparent.
-void boxPass(std::vector<uint8_t>& plane, std::vector<uint8_t>& line, int count, int length,
-             int lineStep, int step, int radius) {
-  if (radius <= 0) return;
-  const int window = 2 * radius + 1;
-  line.resize(size_t(length));
-  for (int l = 0; l < count; ++l) {
-    uint8_t* base = plane.data() + size_t(l) * size_t(lineStep);
-    for (int i = 0; i < length; ++i) line[size_t(i)] = base[size_t(i) * size_t(step)];
-    int sum = 0;
-    for (int i = 0; i <= std::min(radius, length - 1); ++i) sum += line[size_t(i)];
-    for (int i = 0; i < length; ++i) {
-      base[size_t(i) * size_t(step)] = static_cast<uint8_t>((sum + window / 2) / window);
-      int in = i + radius + 1, out = i - radius;
-      if (in < length) sum += line[size_t(in)];
-      if (out >= 0) sum -= line[size_t(out)];
-    }
-  }
 }
 
 }  // namespace
@@ -251,7 +185,7 @@ void CairoCanvas::restore() {
 }
 
 void CairoCanvas::setMatrix(const Matrix& m) {
-  if (!usable(m)) {
+  if (!m.drawable()) {
     degenerate_.back() = true;
     return;
   }
@@ -260,7 +194,7 @@ void CairoCanvas::setMatrix(const Matrix& m) {
 }
 
 void CairoCanvas::transform(const Matrix& m) {
-  if (!usable(m)) {
+  if (!m.drawable()) {
     degenerate_.back() = true;
     return;
   }
@@ -287,7 +221,7 @@ void CairoCanvas::clear(const Color& c) {
 void CairoCanvas::beginPath() { cairo_new_path(cr_); }
 
 void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
-  if (!drawable() || !(r.w > 0 && r.h > 0) || !std::isfinite(r.x + r.y + r.w + r.h)) return;
+  if (!drawable() || r.empty() || !std::isfinite(r.x + r.y + r.w + r.h)) return;
   double rad = std::isfinite(cornerRadius) ? std::min({cornerRadius, r.w / 2, r.h / 2}) : 0;
   if (rad <= 0) {
     cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
@@ -302,7 +236,7 @@ void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
 }
 
 void CairoCanvas::addEllipse(const Rect& box) {
-  if (!drawable() || !(box.w > 0 && box.h > 0) || !std::isfinite(box.x + box.y + box.w + box.h))
+  if (!drawable() || box.empty() || !std::isfinite(box.x + box.y + box.w + box.h))
     return;
   // The path is kept in device space, so the scaling does not reach the stroke width.
   cairo_save(cr_);
@@ -324,13 +258,13 @@ void CairoCanvas::addPolyline(const std::vector<Point>& points, bool closed) {
 }
 
 void CairoCanvas::fill(const Color& c) {
-  if (!drawable() || clamp01(c.a) <= 0) return;
+  if (!drawable() || clampUnit(c.a) <= 0) return;
   setColor(cr_, c);
   cairo_fill_preserve(cr_);
 }
 
 void CairoCanvas::stroke(const Color& c, double width) {
-  if (!drawable() || clamp01(c.a) <= 0 || !(width > 0) || !std::isfinite(width)) return;
+  if (!drawable() || clampUnit(c.a) <= 0 || !(width > 0) || !std::isfinite(width)) return;
   setColor(cr_, c);
   cairo_set_line_width(cr_, width);
   cairo_stroke_preserve(cr_);
@@ -368,7 +302,7 @@ TextMetrics CairoCanvas::measureText(const FontSpec& f, std::string_view line) {
 
 void CairoCanvas::fillText(const FontSpec& f, std::string_view line, Point baseline,
                            const Color& c) {
-  if (!drawable() || line.empty() || clamp01(c.a) <= 0 || !(f.size > 0) || !std::isfinite(f.size) ||
+  if (!drawable() || line.empty() || clampUnit(c.a) <= 0 || !(f.size > 0) || !std::isfinite(f.size) ||
       !std::isfinite(baseline.x) || !std::isfinite(baseline.y))
     return;
   std::string text = validUtf8(line);
@@ -389,7 +323,7 @@ void CairoCanvas::endGroup(double alpha) {
   if (degenerate_.size() <= 1) return;
   degenerate_.pop_back();
   cairo_pop_group_to_source(cr_);
-  double a = clamp01(alpha);
+  double a = clampUnit(alpha);
   if (a > 0) cairo_paint_with_alpha(cr_, a);
   cairo_set_source_rgb(cr_, 0, 0, 0);  // drop the group's surface now, not at the next draw
 }
@@ -407,8 +341,8 @@ LayerPtr CairoCanvas::makeLayer(int w, int h, const std::function<void(Canvas&)>
 
 void CairoCanvas::drawLayer(const Layer& layer, const Matrix& m, double alpha) {
   auto* cl = dynamic_cast<const CairoLayer*>(&layer);
-  double a = clamp01(alpha);
-  if (!cl || !drawable() || a <= 0 || !usable(m)) return;
+  double a = clampUnit(alpha);
+  if (!cl || !drawable() || a <= 0 || !m.drawable()) return;
   cairo_save(cr_);
   cairo_matrix_t cm = toCairo(m);
   cairo_transform(cr_, &cm);
@@ -441,17 +375,11 @@ LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
     auto* row = reinterpret_cast<const uint32_t*>(sdata + size_t(y) * size_t(sstride));
     for (int x = 0; x < w; ++x) plane[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
   }
-  std::vector<uint8_t> line;
-  const int passes = std::clamp(g.passes, 0, 16);
-  const int rx = std::clamp(g.radiusX, 0, 1024), ry = std::clamp(g.radiusY, 0, 1024);
-  for (int p = 0; p < passes; ++p) {
-    boxPass(plane, line, h, w, w, 1, rx);  // rows
-    boxPass(plane, line, w, h, 1, w, ry);  // columns
-  }
+  boxBlurAlpha(plane, w, h, g.radiusX, g.radiusY, g.passes);
 
   auto finiteOr0 = [](double v) { return std::isfinite(v) ? std::max(v, 0.0) : 0.0; };
-  const double factor = finiteOr0(g.alpha) * finiteOr0(g.strength) * clamp01(g.color.a) / 255.0;
-  const double cr = clamp01(g.color.r), cg = clamp01(g.color.g), cb = clamp01(g.color.b);
+  const double factor = finiteOr0(g.alpha) * finiteOr0(g.strength) * clampUnit(g.color.a) / 255.0;
+  const double cr = clampUnit(g.color.r), cg = clampUnit(g.color.g), cb = clampUnit(g.color.b);
   uint8_t* odata = cairo_image_surface_get_data(out);
   const int ostride = cairo_image_surface_get_stride(out);
   for (int y = 0; y < h; ++y) {

@@ -10,15 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/game.h"
+#include <cairo.h>
+
+#include "cairo/cairo_canvas.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
+#include "desktop/presenter.h"
 #include "desktop/sdl_services.h"
-#include "headless/headless.h"
-#include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
-
-#include <cairo.h>
 
 namespace desktop {
 
@@ -32,9 +31,10 @@ int windowScale(double stageWidth, double stageHeight, int usableWidth, int usab
   return std::max(1, std::min(byWidth, byHeight));
 }
 
-void closeWindow(app::Session& session, platform::Lifecycle& lifecycle) {
-  auto* game = dynamic_cast<app::ShellGame*>(session.game());
-  closeWindow(game ? &game->shell() : nullptr, lifecycle);
+void closeWindow(platform::Lifecycle& lifecycle) {
+  if (lifecycle.quitRequested()) return;
+  lifecycle.closeRequested.emit();
+  if (!lifecycle.quitRequested()) lifecycle.quit();
 }
 
 namespace {
@@ -42,17 +42,16 @@ namespace {
 // A large step of real time (the machine slept, a debugger stopped the game) moves the game
 // only this far, so that it does not fast-forward through minutes.
 constexpr Micros kMaxStep = 3'000'000;
-// While frames change nothing, the loop waits this long at most between turns; the frames of
-// the wait are caught up (without drawing anything new) when it wakes.
-constexpr Micros kRestWait = 250'000;
+// While nothing plays, the loop sleeps until the next task or input, this long at most (less
+// than kMaxStep, so that game time keeps up with real time); the frames of the wait, which
+// change nothing, are caught up when it wakes.
+constexpr Micros kRestWait = 2'000'000;
 // Turns without a change, event or task before the loop rests: a script attached during an
 // event runs on the next frame, and that frame must come on time.
 constexpr int kTurnsBeforeRest = 2;
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
 template <typename T>
@@ -71,17 +70,17 @@ struct SdlVideo {
 
 class WindowApp {
  public:
-  WindowApp(const app::Options& options, const WindowOptions& window, std::ostream& log)
+  WindowApp(const WindowOptions& window, const GameMaker& makeGame, std::ostream& log)
       : windowOptions_(window),
         log_(log),
-        sound_((options.assets.empty() ? app::defaultAssetDir() : options.assets) / "sounds",
-               log),
+        sound_(window.soundDir, log),
         browser_(log),
-        network_(options.network),
-        session_(options, app::makeGame,
-                 // No advert bridge of our own: the session's (unsupported, or simulated with
-                 // --ads) is the one the game sees.
-                 platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr}) {}
+        network_(window.network),
+        // No advert bridge of our own: the game's maker picks one (none, or simulated).
+        game_(makeGame(platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_,
+                                          nullptr})),
+        runtime_(game_->runtime()),
+        stage_(runtime_.stage()) {}
 
   int run();
 
@@ -90,11 +89,12 @@ class WindowApp {
   void resizeIfNeeded();
   void handle(const SDL_Event& e, const SDL_Event* next);
   void deliver(const PointerInput& in, bool fromMouse);
-  bool advertShowing() { return session_.ads().simulated().showing(); }
+  bool advertShowing() const { return game_->advert() && game_->advert()->showing(); }
   void drawAdvert();
   void setHandCursor(bool hand);
   void catchUp();
   bool draw();
+  void present(const std::vector<platform::IRect>& rects);
   bool screenshot();
   Micros realNow() const {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -104,8 +104,8 @@ class WindowApp {
   Viewport viewport() {
     Viewport v;
     SDL_GetWindowSize(window_.get(), &v.windowWidth, &v.windowHeight);
-    v.stageWidth = session_.stage().width();
-    v.stageHeight = session_.stage().height();
+    v.stageWidth = stage_.width();
+    v.stageHeight = stage_.height();
     return v;
   }
   int waitMs(bool busy);
@@ -117,11 +117,12 @@ class WindowApp {
   DesktopSound sound_;
   DesktopBrowser browser_;
   DesktopNetwork network_;
-  app::Session session_;  // after the services: the game goes first
+  std::unique_ptr<WindowGame> game_;  // after the services: the game goes first
+  platform::Runtime& runtime_;
+  platform::Stage& stage_;
 
-  SdlPtr<SDL_Window> window_;
-  SdlPtr<SDL_Renderer> sdlRenderer_;
-  SdlPtr<SDL_Texture> texture_;
+  SdlPtr<SDL_Window> window_;  // before the presenter, which draws in it
+  std::unique_ptr<Presenter> presenter_;
   SdlPtr<SDL_Cursor> arrow_, hand_;
   bool handShown_ = false;
   std::unique_ptr<platform::PixelBuffer> buffer_;
@@ -140,7 +141,7 @@ class WindowApp {
 };
 
 bool WindowApp::open() {
-  auto& stage = session_.stage();
+  auto& stage = stage_;
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     SDL_DisplayMode mode;
@@ -155,37 +156,24 @@ bool WindowApp::open() {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
     return false;
   }
-  // No vsync: the loop paces itself at the asset frame rate and sleeps in between.
-  sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!sdlRenderer_)
-    sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!sdlRenderer_) {
-    log_ << "escape-room: cannot draw in the window: " << SDL_GetError() << "\n";
-    return false;
-  }
+  presenter_ = makePresenter(windowOptions_.present, window_.get(), log_);
+  if (!presenter_) return false;
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
   renderer_ = std::make_unique<platform::Renderer>(stage);
   resizeIfNeeded();
-  return texture_ != nullptr;
+  return buffer_ != nullptr;
 }
 
-// The buffer and the texture follow the window's size in pixels; the renderer stretches the
-// stage over them.
+// The buffer follows the window's size in pixels; the renderer stretches the stage over it.
 void WindowApp::resizeIfNeeded() {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (!presenter_->outputSize(w, h)) return;
   w = std::min(w, platform::PixelBuffer::kMaxSide);
   h = std::min(h, platform::PixelBuffer::kMaxSide);
-  if (buffer_ && texture_ && buffer_->width() == w && buffer_->height() == h) return;
-  texture_.reset(SDL_CreateTexture(sdlRenderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, w, h));
-  if (!texture_) {
-    log_ << "escape-room: cannot make a " << w << "x" << h << " picture: " << SDL_GetError()
-         << "\n";
-    return;
-  }
-  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+  if (buffer_ && buffer_->width() == w && buffer_->height() == h) return;
+  buffer_.reset();
+  if (!presenter_->resize(w, h, log_)) return;
   buffer_ = std::make_unique<platform::PixelBuffer>(w, h);
   fullUpload_ = needPresent_ = true;
 }
@@ -200,10 +188,10 @@ void WindowApp::setHandCursor(bool hand) {
 constexpr platform::Rect kAdClose{730, 16, 54, 54};
 
 void WindowApp::deliver(const PointerInput& in, bool fromMouse) {
-  auto& stage = session_.stage();
+  auto& stage = stage_;
   if (advertShowing()) {
     // The advert covers the app: only its close button reacts.
-    if (in.phase == PointerPhase::Up && kAdClose.contains(in.at)) session_.ads().simulated().dismiss();
+    if (in.phase == PointerPhase::Up && kAdClose.contains(in.at)) game_->advert()->close();
     if (fromMouse) setHandCursor(kAdClose.contains(in.at));
     return;
   }
@@ -225,12 +213,12 @@ void WindowApp::deliver(const PointerInput& in, bool fromMouse) {
 void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
   switch (e.type) {
     case SDL_QUIT:
-      closeWindow(session_, lifecycle_);
+      closeWindow(lifecycle_);
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          closeWindow(session_, lifecycle_);
+          closeWindow(lifecycle_);
           return;
         case SDL_WINDOWEVENT_EXPOSED:
           needPresent_ = true;
@@ -251,12 +239,12 @@ void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
       }
       return;
     case SDL_RENDER_TARGETS_RESET:
-      fullUpload_ = needPresent_ = true;
-      return;
     case SDL_RENDER_DEVICE_RESET:
-      // Textures are gone with the device: make the picture again from scratch.
-      texture_.reset();
-      buffer_.reset();
+      // The device's copy of the picture is gone: send it whole.
+      if (presenter_->lostBy(e)) {
+        buffer_.reset();
+        fullUpload_ = needPresent_ = true;
+      }
       return;
     case SDL_KEYDOWN:
       if (togglesFullscreen(e.key)) {
@@ -279,7 +267,7 @@ void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
 
 // Real time since the last turn moves the game on, frame by frame, tasks on the way.
 void WindowApp::catchUp() {
-  auto& rt = session_.runtime();
+  auto& rt = runtime_;
   Micros real = realNow();
   Micros step = std::min(real - lastReal_, kMaxStep);
   lastReal_ = real;
@@ -290,51 +278,60 @@ void WindowApp::catchUp() {
   rt.advanceTo(rt.now() + step);
 }
 
-// Draws what changed into the buffer and uploads just that to the texture. True when the
-// picture changed.
+// Draws what changed into the buffer and presents just that. True when a pixel changed.
 bool WindowApp::draw() {
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) return false;
   resizeIfNeeded();
-  if (!buffer_ || !texture_) return false;
+  if (!buffer_) return false;
+  const platform::IRect whole{0, 0, buffer_->width(), buffer_->height()};
+  std::vector<platform::IRect> rects;
   bool advert = advertShowing();
-  if (advert || advertDrawn_) renderer_->invalidate();  // the overlay comes or goes: all anew
-  const auto& stats = renderInto(*renderer_, *buffer_);
-  bool changed = !stats.skipped || advert != advertDrawn_;
-  if (advert) drawAdvert();
-  if (advert != advertDrawn_) fullUpload_ = true;
-  advertDrawn_ = advert;
-  const uint8_t* pixels = buffer_->data();
-  int stride = buffer_->stride();
-  if (fullUpload_ || stats.full) {
-    if (changed || fullUpload_) SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
+  if (advert) {
+    // The advert covers everything and stands still: drawn once, the game left alone under it.
+    if (!advertDrawn_ || fullUpload_) {
+      drawAdvert();
+      rects = {whole};
+    }
   } else {
-    for (const auto& r : stats.dirty) {
-      int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
-      int x1 = std::min(buffer_->width(), int(std::ceil(r.right())));
-      int y1 = std::min(buffer_->height(), int(std::ceil(r.bottom())));
-      if (x1 <= x0 || y1 <= y0) continue;
-      SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-      SDL_UpdateTexture(texture_.get(), &rect, pixels + size_t(y0) * stride + size_t(x0) * 4,
-                        stride);
+    if (advertDrawn_) renderer_->invalidate();  // the overlay went: the game anew
+    const auto& stats = renderInto(*renderer_, *buffer_);
+    if (fullUpload_ || stats.full) {
+      if (!stats.dirty.empty() || fullUpload_) rects = {whole};
+    } else {
+      for (const auto& r : stats.dirty) {
+        platform::IRect px = platform::pixelsCovering(r).intersected(whole);
+        if (!px.empty()) rects.push_back(px);
+      }
     }
   }
-  if (changed || fullUpload_ || needPresent_) {
-    SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(sdlRenderer_.get());
-  }
+  advertDrawn_ = advert;
+  bool changed = !rects.empty();
+  if (changed)
+    present(rects);
+  else if (needPresent_)
+    presenter_->repaint();
   fullUpload_ = needPresent_ = false;
   // What lies under a still mouse may have changed with the picture.
-  if (changed && mouseInside_ && !pointer_.pressed()) {
-    auto& stage = session_.stage();
-    setHandCursor(showsHandCursor(stage.pick(stage.pointerX(), stage.pointerY())));
-  }
+  if (changed && !advert && mouseInside_ && !pointer_.pressed())
+    setHandCursor(showsHandCursor(stage_.pick(stage_.pointerX(), stage_.pointerY())));
   return changed;
+}
+
+void WindowApp::present(const std::vector<platform::IRect>& rects) {
+  presenter_->present(*buffer_, rects);
+  if (windowOptions_.debug)
+    log_ << "trace: present "
+         << std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count()
+         << " " << rects.size() << " rects\n"
+         << std::flush;
 }
 
 // The simulated advert as a phone would show one: the whole screen, with a close button.
 void WindowApp::drawAdvert() {
   cairo_t* cr = cairo_create(buffer_->surface());
-  double sx = buffer_->width() / session_.stage().width(), sy = buffer_->height() / session_.stage().height();
+  double sx = buffer_->width() / stage_.width(), sy = buffer_->height() / stage_.height();
   cairo_scale(cr, sx, sy);
   cairo_set_source_rgb(cr, 0.10, 0.12, 0.18);
   cairo_paint(cr);
@@ -360,21 +357,19 @@ void WindowApp::drawAdvert() {
   buffer_->markDirty();
 }
 
-// Reads back what the window shows (not the buffer): what was really uploaded and drawn.
+// Reads back what the window shows (not the buffer): what was really presented.
 bool WindowApp::screenshot() {
   int w = 0, h = 0;
-  if (!texture_ || SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0) {
+  if (!buffer_ || !presenter_->outputSize(w, h)) {
     log_ << "escape-room: no picture to write to " << windowOptions_.screenshotFile << "\n";
     return false;
   }
-  SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
   platform::PixelBuffer shot(w, h);
-  if (SDL_RenderReadPixels(sdlRenderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(),
-                           shot.stride()) != 0) {
-    log_ << "escape-room: cannot read the window back: " << SDL_GetError() << "\n";
+  std::string failed;
+  if (!presenter_->readBack(shot, failed)) {
+    log_ << "escape-room: " << failed << "\n";
     return false;
   }
-  SDL_RenderPresent(sdlRenderer_.get());
   // The window is opaque; some back ends leave its alpha at 0, which a PNG would keep.
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(shot.data() + size_t(y) * shot.stride());
@@ -389,16 +384,17 @@ bool WindowApp::screenshot() {
   // The game time of the picture, so that the headless driver can be shown the same moment.
   nlohmann::json line = {{"screenshot", windowOptions_.screenshotFile},
                          {"size", {w, h}},
-                         {"time", double(session_.runtime().now()) / 1000.0}};
+                         {"time", double(runtime_.now()) / 1000.0}};
   std::cout << line.dump() << "\n" << std::flush;
   return true;
 }
 
-// How long to wait for events: until the next frame while the picture moves; while it stands
-// still, until the next task, at most kRestWait. Never past the next network poll or the
-// screenshot.
+// How long to wait for events: until the next frame while anything plays or the picture
+// moves; while nothing plays, until the next task, at most kRestWait. Never past the next
+// network poll or the screenshot.
 int WindowApp::waitMs(bool busy) {
-  auto& rt = session_.runtime();
+  auto& rt = runtime_;
+  if (!rt.stage().idle() || rt.tweens().active() > 0) busy = true;
   quietTurns_ = busy ? 0 : quietTurns_ + 1;
   Micros target = rt.nextFrameTime();
   if (quietTurns_ >= kTurnsBeforeRest) {
@@ -446,7 +442,7 @@ int WindowApp::run() {
 
 }  // namespace
 
-int runWindow(const app::Options& options, const WindowOptions& window, std::ostream& log) {
+int runWindow(const WindowOptions& window, const GameMaker& makeGame, std::ostream& log) {
   SdlVideo video;
   if (!video.ok) {
     log << "escape-room: cannot open the window: " << SDL_GetError()
@@ -463,7 +459,7 @@ int runWindow(const app::Options& options, const WindowOptions& window, std::ost
     return 1;
   }
   try {
-    auto app = std::make_unique<WindowApp>(options, window, log);
+    auto app = std::make_unique<WindowApp>(window, makeGame, log);
     return app->run();
   } catch (const std::exception& e) {
     log << "escape-room: " << e.what() << "\n";

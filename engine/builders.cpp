@@ -100,6 +100,51 @@ InspectionView openedView(const OpenedView& o) {
           .tap = TapHandler{.play = true}};
 }
 
+// --- shapes room 2 adds ---
+
+ZoomView tapStage(const TapStage& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  z.indicator = {{s.stageFlag, "a2"}};
+  z.labels = {{"a1", {entry(s.stageFlag, "a3"), armTap()}},
+              {"a2", {startMark(s.stageFlag)}},
+              {"a3", {endMark(s.offers)}}};
+  z.tap = TapHandler{.play = true};
+  return z;
+}
+
+ZoomView openShelf(const OpenShelf& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  z.hotspotItems = s.offers;
+  z.labels = {{"a1", {endMark(s.offers)}}};
+  return z;
+}
+
+ZoomView twoItemStages(const TwoItemStages& s) {
+  ZoomView z;
+  z.n = s.zoom;
+  z.indicator = {{s.secondFlag, "a3"}, {s.firstFlag, "a2"}};
+  z.labels = {{"a1", {entry(s.firstFlag, "a3"), stopHere()}},
+              {"a2", {startMark(s.firstFlag)}},
+              {"a3", {entry(s.secondFlag, "a5"), restore()}},
+              {"a4", {startMark(s.secondFlag)}},
+              {"a5", {endMark(s.offers)}}};
+  return z;
+}
+
+ZoomView exitZoom(const ExitZoom& e) {
+  ZoomView z;
+  z.n = e.zoom;
+  z.door = e.door;
+  z.labels = {{"a1", {entry(e.door.finalUse, "a3"), stopHere()}},
+              {"a2", {startMark(e.door.finalUse)}},
+              {"a3", {exitClose(e.door.closed)}}};
+  return z;
+}
+
+// --- shapes room 3 adds ---
+
 InspectionView tappedClueView(const TappedClueView& t) {
   return {.frame = t.frame,
           .labels = {{"a1", {entry(t.clueFlag, "a3"), armTap()}},

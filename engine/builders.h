@@ -103,6 +103,46 @@ struct OpenedView {
 };
 InspectionView openedView(const OpenedView& o);
 
+// --- shapes room 2 adds ---
+
+// A tap stage: "a1" arms clickmc, whose tap plays "a2" (the start mark setting the stage
+// flag) on to the end mark "a3" offering `offers`.
+struct TapStage {
+  int zoom = 0;
+  int stageFlag = 0;
+  std::vector<int> offers{};
+};
+ZoomView tapStage(const TapStage& s);
+
+// An open shelf: no indicator; the items stand on the hotspot itself, and the interior's only
+// label offers them.
+struct OpenShelf {
+  int zoom = 0;
+  std::vector<int> offers{};
+};
+ZoomView openShelf(const OpenShelf& s);
+
+// Two item stages in a row: the first item rests at "a1" and plays "a2" (setting `firstFlag`)
+// to "a3", where the second item rests; it plays "a4" (setting `secondFlag`) to the end mark
+// "a5" offering `offers`.
+struct TwoItemStages {
+  int zoom = 0;
+  int firstFlag = 0;
+  int secondFlag = 0;
+  std::vector<int> offers{};
+};
+ZoomView twoItemStages(const TwoItemStages& s);
+
+// The exit: "a1" rests for the last item, "a2" sets the final-use flag, "a3" closes the view
+// 120 ms later and sets the closed flag; the indicator then holds the door.
+struct ExitZoom {
+  int zoom = 0;
+  ExitDoor door{};
+};
+ZoomView exitZoom(const ExitZoom& e);
+
+// --- shapes room 3 adds ---
+
 // An inspected item tapped open to show a clue: "a1" arms clickmc, whose tap plays "a2", which
 // sets `clueFlag` and plays on; every later showing replays "a3" (block at "a4") to the end
 // mark "a5".

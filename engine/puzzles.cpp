@@ -78,7 +78,7 @@ void Puzzles::armSwitches(Clip& interior, const std::string& label, const ZoomVi
       continue;
     }
     c->gotoAndStop(1);
-    c->arm(room_.owner_, g.handler,
+    c->arm(room_.owner(), g.handler,
            [this, n](const platform::PointerEvent& e) { CLICK_FUNCTION(n, *e.current); });
   }
 }
@@ -99,7 +99,7 @@ void Puzzles::CLICK_FUNCTION(int n, Clip& sw) {
   if (g.gate != 0 && room_.flag(g.gate) != 1) return;
   // The switches stay armed; input stays blocked until the solve animation restores it.
   room_.DisabledFunc();
-  playLater(room_.rt_, room_.owner_, *interior, kSwitchSolveDelay, g.solveLabel);
+  playLater(room_.runtime(), room_.owner(), *interior, kSwitchSolveDelay, g.solveLabel);
 }
 
 bool Puzzles::Function(const SwitchGrid& g, const Clip& interior) const {
@@ -137,7 +137,7 @@ void Puzzles::MoveFun1(int n, Clip& interior) {
     c->setAttr("num", t);
     c->setAttr("dx", c->x());  // home: where the tile returns after every slide
     c->setAttr("dy", c->y());
-    c->arm(room_.owner_, s.prefix + "fun1",
+    c->arm(room_.owner(), s.prefix + "fun1",
            [this, n](const platform::PointerEvent& e) { fun1(n, *e.current); });
   }
 }
@@ -163,7 +163,7 @@ void Puzzles::fun1(int n, Clip& tile) {
     // Not a partner (the chosen tile itself): let the choice go.
     checkFun(n, *interior);
     room_.DisabledFunc();
-    room_.rt_.clock().after(room_.owner_, kTileCancelDelay, [this, n] {
+    room_.runtime().clock().after(room_.owner(), kTileCancelDelay, [this, n] {
       TileSwapState& now = tiles_[n];
       if (now.temp) now.temp->setGlow(std::nullopt);
       now.temp = nullptr;
@@ -177,15 +177,15 @@ void Puzzles::fun1(int n, Clip& tile) {
   tile.setGlow(room_.glow);
   room_.DisabledFunc();
   // Exactly one pair of slides: each tile to where the other stands now.
-  auto& tw = room_.rt_.tweens();
+  auto& tw = room_.runtime().tweens();
   using platform::TweenProp;
   const platform::ClipPtr& a = st.temp;
   double ax = a->x(), ay = a->y(), bx = t->x(), by = t->y();
   auto ended = [this, n] { endFun(n); };
-  tw.to(room_.owner_, a, TweenProp::X, bx, kTileSlideMs, platform::Ease::QuadOut);
-  tw.to(room_.owner_, a, TweenProp::Y, by, kTileSlideMs, platform::Ease::QuadOut, ended);
-  tw.to(room_.owner_, t, TweenProp::X, ax, kTileSlideMs, platform::Ease::QuadOut);
-  tw.to(room_.owner_, t, TweenProp::Y, ay, kTileSlideMs, platform::Ease::QuadOut, ended);
+  tw.to(room_.owner(), a, TweenProp::X, bx, kTileSlideMs, platform::Ease::QuadOut);
+  tw.to(room_.owner(), a, TweenProp::Y, by, kTileSlideMs, platform::Ease::QuadOut, ended);
+  tw.to(room_.owner(), t, TweenProp::X, ax, kTileSlideMs, platform::Ease::QuadOut);
+  tw.to(room_.owner(), t, TweenProp::Y, ay, kTileSlideMs, platform::Ease::QuadOut, ended);
 }
 
 void Puzzles::endFun(int n) {
@@ -217,7 +217,7 @@ void Puzzles::checkFun(int n, Clip& interior) {
   room_.DisabledFunc();
   room_.setFlag(s.solved);
   for (int t = 1; t <= s.tiles; ++t)
-    if (Clip* c = interior.child("m" + num(t))) c->disarm(room_.owner_, s.prefix + "fun1");
+    if (Clip* c = interior.child("m" + num(t))) c->disarm(room_.owner(), s.prefix + "fun1");
   interior.gotoAndPlay(s.solveLabel);
 }
 
@@ -235,7 +235,7 @@ void Puzzles::func(int n, Clip& interior) {
       continue;
     }
     c->gotoAndStop(1);
-    c->arm(room_.owner_, s.handler,
+    c->arm(room_.owner(), s.handler,
            [this, n, i](const platform::PointerEvent& e) { find_func(n, i, *e.current); });
   }
 }
@@ -252,11 +252,11 @@ void Puzzles::find_glow_func(int n, Clip& clip) {
   room_.DisabledFunc();
   clip.gotoAndStop(2);
   std::weak_ptr<Clip> weak = clip.shared_from_this();
-  room_.rt_.clock().after(room_.owner_, kSpotRevealDelay, [this, n, weak, handler] {
+  room_.runtime().clock().after(room_.owner(), kSpotRevealDelay, [this, n, weak, handler] {
     auto c = weak.lock();
     if (!c) return;
     c->gotoAndStop(kSpotFound);
-    c->disarm(room_.owner_, handler);  // a found spot no longer reacts
+    c->disarm(room_.owner(), handler);  // a found spot no longer reacts
     spotCounts_[n] = 0;
     find_fin_func(n, c->onStage() ? c->parent() : nullptr);
   });
@@ -271,9 +271,9 @@ void Puzzles::find_fin_func(int n, Clip* interior) {
     Clip* c = interior->child("a" + num(i));
     if (!c || c->currentFrame() != kSpotFound) return;
   }
-  room_.host_.trace("success");
+  room_.host().trace("success");
   room_.DisabledFunc();
-  playLater(room_.rt_, room_.owner_, *interior, kSpotSolveDelay, s.solveLabel);
+  playLater(room_.runtime(), room_.owner(), *interior, kSpotSolveDelay, s.solveLabel);
 }
 
 int Puzzles::diff_count(int n) const {

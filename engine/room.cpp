@@ -15,6 +15,7 @@ Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
       inventory(*this),
       inspection(*this),
       locks(*this),
+      puzzles(*this),
       data_(data),
       host_(host),
       rt_(rt),
@@ -134,7 +135,7 @@ void Room::dumpRoom(json& o) const {
       o[q.prefix + "CLICK_COUNT"] = st.clicks;
     }
   }
-  puzzles_.dump(o);
+  puzzles.dump(o);
 }
 
 }  // namespace engine

@@ -38,6 +38,7 @@ class Room {
   Inventory inventory;
   InspectionWindow inspection;
   Locks locks;
+  Puzzles puzzles;  // switch grids, tile swaps and spot searches
 
   // --- story ---------------------------------------------------------------------------
   std::vector<int> HIT_ID_ARR;  // 1..flags
@@ -45,9 +46,6 @@ class Room {
   int flag(int id) const { return id > 0 && id < int(HIT_ID_ARR.size()) ? HIT_ID_ARR[id] : 0; }
   bool taken(int k) const { return inventory.taken(k); }
   void setFlag(int id);
-
-  // The switch grids, tile swaps and spot searches (puzzles.h) and their state.
-  Puzzles& puzzles() { return puzzles_; }
 
   // --- the input switch ----------------------------------------------------------------
   void DisabledFunc();
@@ -85,8 +83,6 @@ class Room {
   void sceneStateDoor(const ZoomView& z, platform::Clip& hotspot);
   void hideTakenPictures(platform::Clip& holder, const std::vector<int>& items);
 
-  friend class Puzzles;
-  Puzzles puzzles_{*this};
   const RoomData& data_;
   RoomHost& host_;
   platform::Runtime& rt_;

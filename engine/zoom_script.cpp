@@ -118,7 +118,7 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
         break;
       case Step::ArmLock:
         if (z) locks.arm(clip, *z);
-        if (z) puzzles_.arm(clip, label, *z);
+        if (z) puzzles.arm(clip, label, *z);
         break;
       case Step::StartMark:
         setFlag(s.flag);

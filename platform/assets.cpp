@@ -568,7 +568,8 @@ class Loader {
           fail(itemWhere(*s, i) / "clip",
                "missing symbol " + quote(p.symbol) + ": no asset file defines it");
         // The start texts are set when the instance is created, on its first frame.
-        for (auto& [fieldName, unused] : p.texts_set) {
+        for (auto& entry : p.texts_set) {
+          const std::string& fieldName = entry.first;  // a lambda may not capture a binding in clang 14
           bool found =
               std::any_of(target->items.begin(), target->items.end(), [&](const Placement& q) {
                 return q.kind == PlacementKind::TextField && q.name == fieldName && q.onFrame(1);

@@ -14,6 +14,8 @@ constexpr int kMaxScriptDepth = 64;
 
 Clip::Clip(Stage& stage, const Symbol* symbol, const Placement* placement)
     : stage_(stage), symbol_(symbol), placement_(placement) {
+  // A serial of its own from the start: a new clip never passes for one drawn before it.
+  subtreeSerial_ = ++stage_.changeSerial_;
   if (placement_) {
     name_ = placement_->name;
     t_ = placement_->transformAt(1);
@@ -243,7 +245,7 @@ void Clip::applyTimelineTransforms() {
     t.visible = e.clip->t_.visible;
     if (!(t == e.clip->t_)) {
       e.clip->t_ = t;
-      touch();
+      e.clip->touch();
     }
   }
 }
@@ -443,7 +445,10 @@ double Clip::attr(const std::string& key, double fallback) const {
   return it == attrs_.end() ? fallback : it->second;
 }
 
-void Clip::touch() { stage_.touch(); }
+void Clip::touch() {
+  stage_.touch();
+  for (Clip* c = this; c; c = c->parent_) c->subtreeSerial_ = stage_.changeSerial_;
+}
 
 void Clip::dispatch(const PointerEvent& e) {
   // Copy first: a handler may attach or detach handlers (its own included) while it runs.

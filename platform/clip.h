@@ -125,6 +125,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool visibleOnStage() const;  // this clip and every ancestor visible, and on stage
 
   Matrix localMatrix() const { return t_.matrix(); }
+  // The stage's change serial when this clip or anything below it last changed in a way
+  // that can alter the picture (its own transform included): a renderer may reuse what it
+  // drew of a subtree whose serial stands still.
+  uint64_t subtreeSerial() const { return subtreeSerial_; }
   Matrix globalMatrix() const;  // local to stage units
   Point globalToLocal(Point stagePoint) const;
   // Bounds of the visible drawing of this clip and its visible children.
@@ -218,6 +222,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool pending_ = false;
   bool scripted_ = false;  // code moved it: the timeline no longer drives its transform
   uint64_t movedInTick_ = 0;
+  uint64_t subtreeSerial_ = 0;
   Transform t_;
   std::optional<Glow> glow_;
   std::unique_ptr<TextSpec> textField_;

@@ -56,6 +56,8 @@ class Lifecycle {
   virtual ~Lifecycle() = default;
   Signal<> activated;    // the app came to the front
   Signal<> deactivated;  // sent to the background or covered by another full-screen activity
+  // The player closed the app's window: the game saves what must not be lost and quits.
+  Signal<> closeRequested;
   virtual void keepAwake(bool on) = 0;
   virtual void quit() = 0;
   virtual bool quitRequested() const = 0;

@@ -131,6 +131,15 @@ void collect(const ClipPtr& c, std::vector<std::weak_ptr<Clip>>& out) {
 }
 }  // namespace
 
+bool Stage::still(const Clip& c) {
+  if (c.hasEnterFrame() || c.pending_ || (c.playing_ && c.totalFrames() > 1)) return false;
+  for (auto& e : c.entries())
+    if (e.clip && !e.clip->isTextField() && !still(*e.clip)) return false;
+  return true;
+}
+
+bool Stage::idle() const { return still(*root_); }
+
 void Stage::tick() {
   ++tick_;
   // Per-frame handlers first, in tree order, so that they see the frame before it moves on.

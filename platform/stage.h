@@ -40,6 +40,10 @@ class Stage {
   // One frame of the timeline: per-frame handlers, then playheads and frame scripts.
   void tick();
   uint64_t tickCount() const { return tick_; }
+  // True when a tick now would change nothing: no clip on the stage plays through frames,
+  // waits to run a newly attached frame script or has a per-frame handler. A backend on real
+  // time may then sleep until the next task or input instead of ticking.
+  bool idle() const;
 
   // Pointer input in stage units. Down and Up go to the hit clip and its ancestors; Up is
   // followed by Click for every clip that was under the pointer at both Down and Up.
@@ -70,6 +74,7 @@ class Stage {
 
  private:
   friend class Clip;
+  static bool still(const Clip& c);  // the subtree's part of idle()
   std::shared_ptr<const AssetLibrary> assets_;
   ClipPtr root_;
   uint64_t tick_ = 0;

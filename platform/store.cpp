@@ -135,6 +135,13 @@ std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs:
 
 // Renames from to to unless to exists. 0, or an errno value (EEXIST when to is taken).
 int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's in-memory file system has neither renameat2 nor hard links, and the page is
+  // its only writer: nobody can take the name between the look and the rename.
+  std::error_code ec;
+  if (fs::exists(to, ec)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // The file system cannot rename without replacing: a hard link fails on a taken name too.
@@ -145,6 +152,7 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
     return err;
   }
   return 0;
+#endif
 }
 
 // The whole file, or what stopped the read.

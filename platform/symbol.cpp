@@ -25,6 +25,14 @@ Rect Shape::bounds() const {
   return r;
 }
 
+bool Shape::paints() const {
+  bool stroked = stroke && stroke->a > 0 && strokeWidth > 0;
+  bool filled = fill && fill->a > 0 && kind != ShapeKind::Line;
+  if (!stroked && !filled) return false;
+  if (kind == ShapeKind::Polygon || kind == ShapeKind::Line) return points.size() >= 2;
+  return box.w > 0 && box.h > 0;
+}
+
 Matrix Transform::matrix() const {
   return Matrix::translate(x, y) * Matrix::rotateDegrees(rotation) * Matrix::scale(scaleX, scaleY);
 }

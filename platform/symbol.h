@@ -30,7 +30,12 @@ struct Shape {
   double strokeWidth = 1;
   bool hit = true;  // false: drawn but transparent to the pointer
 
-  Rect bounds() const;  // including half the stroke width
+  // The outline's box, with half the stroke width around it when the shape has a stroke (a
+  // line always has one). The same box serves hit tests and the renderer's repaint areas.
+  Rect bounds() const;
+  // Whether drawing it inks anything: a visible fill (never on a line) or a visible stroke,
+  // on an outline that can be drawn (two points or more, a box of some size).
+  bool paints() const;
 };
 
 enum class Align { Left, Center, Right };

@@ -66,6 +66,12 @@ void MainClass::handleKeys(platform::KeyEvent& e) {
   ExitAdFun();
 }
 
+void MainClass::handleCloseRequest() {
+  if (!svc_.lifecycle || svc_.lifecycle->quitRequested()) return;
+  saveLiveLevel();
+  svc_.lifecycle->quit();
+}
+
 void MainClass::ExitAdFun() {
   BackPressed = true;
   if (on("a5") && !LevelCompletbg && !FinalAdShow) {

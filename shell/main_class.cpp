@@ -60,6 +60,8 @@ void MainClass::StageInit() {
     svc_.lifecycle->activated.connect(owner_, "onResume", [this] { onResume(); });
     svc_.lifecycle->activated.connect(owner_, "handleActivate", [this] { handleActivate(); });
     svc_.lifecycle->deactivated.connect(owner_, "handleDeactivate", [this] { handleDeactivate(); });
+    svc_.lifecycle->closeRequested.connect(owner_, "handleCloseRequest",
+                                           [this] { handleCloseRequest(); });
   }
   if (svc_.keys)
     svc_.keys->keyDown.connect(owner_, "handleKeys",

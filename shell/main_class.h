@@ -110,6 +110,9 @@ class MainClass : public lifecycle::ShellContract {
   void onResume();
   void handleDeactivate();
   void handleKeys(platform::KeyEvent& e);
+  // The window was closed: the live level is saved, as the exit dialog's Yes does, and the
+  // game quits. A game that already quits is left alone.
+  void handleCloseRequest();
   void ExitAdFun();
   void ETween1();
   void ETween2();

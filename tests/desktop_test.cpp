@@ -13,6 +13,7 @@
 
 #include "desktop/input_map.h"
 #include "desktop/network.h"
+#include "desktop/presenter.h"
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_services.h"
 #include "game_fixture.h"
@@ -259,7 +260,7 @@ TEST(DesktopLifecycle, FocusAndMinimiseSendEachChangeOnce) {
   }
 }
 
-// Stand-ins that write down the order of the close path's steps.
+// A lifecycle that writes down the order of the close path's steps.
 struct RecordingLifecycle : platform::HeadlessLifecycle {
   std::vector<std::string>* log = nullptr;
   void quit() override {
@@ -267,40 +268,47 @@ struct RecordingLifecycle : platform::HeadlessLifecycle {
     HeadlessLifecycle::quit();
   }
 };
-struct RecordingShell {
-  std::vector<std::string>* log = nullptr;
-  void saveLiveLevel() { log->push_back("save"); }
-};
 
-TEST(DesktopClose, SavesTheLevelInPlayAndThenQuits) {
-  // MainClass::saveLiveLevel calls SAVE_FUN, which does nothing yet in this build, so the
-  // order is checked on a stand-in shell.
+TEST(DesktopClose, TheGameHearsTheCloseOnceAndTheWindowQuitsInAnyCase) {
+  // A stand-in for the shell: it saves and then quits, as MainClass::handleCloseRequest does.
   std::vector<std::string> log;
   RecordingLifecycle lc;
   lc.log = &log;
-  RecordingShell shell{&log};
-  desktop::closeWindow(&shell, lc);
+  platform::Owner owner;
+  lc.closeRequested.connect(owner, "t", [&] {
+    log.push_back("save");
+    lc.quit();
+  });
+  desktop::closeWindow(lc);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
   // Defect: SDL reports one close as a window close and then a quit; the level was saved twice.
-  desktop::closeWindow(&shell, lc);
+  desktop::closeWindow(lc);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
-  // A game without a shell still quits.
+  // Nobody listening (or a game that does not quit by itself): the window still quits.
   RecordingLifecycle bare;
   bare.log = &log;
-  desktop::closeWindow(static_cast<RecordingShell*>(nullptr), bare);
+  desktop::closeWindow(bare);
   EXPECT_EQ(log.back(), "quit");
+  EXPECT_TRUE(bare.quitRequested());
 }
 
 struct DesktopCloseGame : GameFixture {};
 
-TEST_F(DesktopCloseGame, ClosingTheWindowInALevelQuitsTheGame) {
+TEST_F(DesktopCloseGame, TheShellQuitsAGameInALevelWhenTheWindowCloses) {
   toLevelSelect();
   playLevel(1);
   ASSERT_NE(shell().level(1), nullptr);
-  desktop::closeWindow(*session, session->lifecycle);
+  int closes = 0;
+  platform::Owner owner;
+  session->lifecycle.closeRequested.connect(owner, "count", [&] { ++closes; });
+  // The shell's own answer, without the window's fallback quit.
+  session->lifecycle.closeRequested.emit();
   EXPECT_TRUE(session->lifecycle.quitRequested());
   // Saving leaves the level as it was: the game ends from here, not from a dropped level.
   EXPECT_NE(shell().level(1), nullptr);
+  // A game that already quits hears no second close.
+  desktop::closeWindow(session->lifecycle);
+  EXPECT_EQ(closes, 1);
 }
 
 // A getifaddrs list by hand: one entry per address, as the system gives it.
@@ -430,6 +438,52 @@ struct ScopedEnv {
       ::unsetenv(name.c_str());
   }
 };
+
+// The window surface on SDL's off-screen display: what a present sends, and what it leaves.
+TEST(DesktopPresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::ostringstream log;
+    auto presenter = desktop::makePresenter(desktop::PresentPath::Surface, window, log);
+    ASSERT_NE(presenter, nullptr) << log.str();
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter->outputSize(w, h));
+    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    platform::PixelBuffer buffer(w, h), shot(w, h);
+    const platform::Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    buffer.fill({1, 0, 0, 1});
+    presenter->present(buffer, {{0, 0, w, h}});
+    buffer.fill({0, 0, 1, 1});
+    // One rectangle inside, one hanging over the right edge (clipped, not written past it).
+    presenter->present(buffer, {{8, 4, 16, 8}, {w - 4, 30, 10, 5}});
+    std::string why;
+    ASSERT_TRUE(presenter->readBack(shot, why)) << why;
+    struct Probe {
+      const char* what;
+      int x, y;
+      platform::Rgba8 colour;
+    } probes[] = {
+        {"inside the first rectangle", 8, 4, blue},
+        {"its last pixel", 23, 11, blue},
+        // Defect: rows or columns offset by the rectangle's corner showed the wrong pixels.
+        {"just right of it", 24, 4, red},
+        {"just below it", 8, 12, red},
+        {"the clipped rectangle", w - 1, 34, blue},
+        {"above the clipped one", w - 1, 29, red},
+        {"never sent", 0, 0, red},
+    };
+    for (auto& p : probes) {
+      SCOPED_TRACE(p.what);
+      EXPECT_EQ(shot.rgba(p.x, p.y), p.colour);
+    }
+    presenter.reset();
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+}
 
 TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");  // a device that plays nothing aloud

@@ -10,6 +10,7 @@
 #include "app/driver.h"
 #include "app/session.h"
 #include "lifecycle/level.h"
+#include "tests/fixture_room.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -100,92 +101,8 @@ const engine::RoomData& testRoom() {
   return room;
 }
 
-// The shell as far as a level controller sees it, on the test room's main timeline.
-struct TestShell : lifecycle::ShellContract {
-  platform::Runtime& rt;
-  std::unique_ptr<lifecycle::LevelController> level;
-  std::vector<std::unique_ptr<lifecycle::LevelController>> dropped;
-  std::vector<std::string> traces;
-  platform::Owner owner;
-  explicit TestShell(platform::Runtime& r) : rt(r) { LEVEL_NUM = 1; }
-  platform::Clip& mainTimeline() override { return rt.stage().root(); }
-  void playSound(const std::string&) override {}
-  void Main_DisabledFunc() override { rt.stage().root().setInputEnabled(false); }
-  void Main_EnabledFunc() override { rt.stage().root().setInputEnabled(true); }
-  void Level_next() override {}
-  void HINT_CHECK_FUN() override {}
-  void preloadInterstitialAd() override {}
-  void destroyAd() override {}
-  void banner_new() override {}
-  void dropLevel(lifecycle::LevelController& l) override {
-    if (level.get() != &l) return;
-    level->silence();
-    dropped.push_back(std::move(level));
-    rt.clock().after(owner, 0, [this] { dropped.clear(); });
-  }
-  void trace(const std::string& line) override { traces.push_back(line); }
-};
-
-struct TestRoomGame : app::Game {
-  TestShell shell;
-  explicit TestRoomGame(app::Session& s) : shell(s.runtime()) {
-    shell.level = std::make_unique<lifecycle::LevelController>(
-        testRoom(), s.stage().root().childPtr("MainGameMc1"),
-        lifecycle::LevelContext{shell, s.runtime(), s.services(), s.stores()});
-  }
-  json dumpLevel() const override { return shell.level ? shell.level->dump() : json(nullptr); }
-};
-
-struct Engine : ::testing::Test {
-  fs::path stores = fs::temp_directory_path() /
-                    ("er-engine-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-  std::unique_ptr<app::Session> session;
-  std::ostringstream out;
-  std::unique_ptr<app::Driver> driver;
-  std::vector<std::string> faults;
-  TestRoomGame* game = nullptr;
-
-  void SetUp() override {
-    app::Options o;
-    o.assets = fs::path(ER_TEST_FIXTURES) / "testroom";
-    o.storeDir = stores;
-    session = std::make_unique<app::Session>(o, [this](app::Session& s) {
-      auto g = std::make_unique<TestRoomGame>(s);
-      game = g.get();
-      return g;
-    });
-    session->stage().setErrorSink([this](const std::string& m) { faults.push_back(m); });
-    driver = std::make_unique<app::Driver>(*session, out);
-    cmd("frames 1");  // the start page's script
-    cmd("tap Play_level");
-    cmd("frames 2");  // the hotspots' scene-state scripts
-  }
-  void TearDown() override {
-    EXPECT_TRUE(faults.empty()) << faults.front();
-    driver.reset();
-    session.reset();
-    fs::remove_all(stores);
-  }
-  json cmd(const std::string& c) {
-    auto a = driver->command(c);
-    EXPECT_TRUE(a["ok"].get<bool>()) << c << " -> " << a.dump();
-    return a;
-  }
-  lifecycle::LevelController& lvl() { return *game->shell.level; }
-  Clip& level() { return lvl().levelClip(); }
-  Clip* find(const std::string& path) { return level().descendant(path); }
-  int flag(int f) { return lvl().HIT_ID_ARR[f]; }
-  bool input() { return session->stage().root().inputEnabled(); }
-  // Opens zoom n and lets its interior's first script run.
-  void open(int n) {
-    cmd("tap m" + std::to_string(n));
-    cmd("frames 2");
-    ASSERT_EQ(lvl().navigation.GME_TOPCOUNT, n);
-  }
-  void down() {
-    cmd("tap DownBtn");
-    cmd("frames 3");
-  }
+struct Engine : FixtureRoom {
+  Engine() : FixtureRoom("testroom", testRoom()) {}
   void pickUp(int k) {
     cmd("tap obj" + std::to_string(k) + "_0");
     cmd("wait 600");

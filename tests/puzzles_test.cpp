@@ -12,6 +12,7 @@
 #include "app/session.h"
 #include "engine/builders.h"
 #include "lifecycle/level.h"
+#include "tests/fixture_room.h"
 #include "platform/assets.h"
 
 namespace fs = std::filesystem;
@@ -68,82 +69,12 @@ const engine::RoomData& puzzleRoom() {
   return room;
 }
 
-// The shell as far as a level controller sees it, on the fixture's main timeline.
-struct TestShell : lifecycle::ShellContract {
-  platform::Runtime& rt;
-  std::unique_ptr<lifecycle::LevelController> level;
-  std::vector<std::string> traces;
-  explicit TestShell(platform::Runtime& r) : rt(r) { LEVEL_NUM = 3; }
-  platform::Clip& mainTimeline() override { return rt.stage().root(); }
-  void playSound(const std::string&) override {}
-  void Main_DisabledFunc() override { rt.stage().root().setInputEnabled(false); }
-  void Main_EnabledFunc() override { rt.stage().root().setInputEnabled(true); }
-  void Level_next() override {}
-  void HINT_CHECK_FUN() override {}
-  void preloadInterstitialAd() override {}
-  void destroyAd() override {}
-  void banner_new() override {}
-  void dropLevel(lifecycle::LevelController&) override {}
-  void trace(const std::string& line) override { traces.push_back(line); }
-};
-
-struct PuzzleRoomGame : app::Game {
-  TestShell shell;
-  PuzzleRoomGame(app::Session& s, const engine::RoomData& room) : shell(s.runtime()) {
-    shell.level = std::make_unique<lifecycle::LevelController>(
-        room, s.stage().root().childPtr("MainGameMc1"),
-        lifecycle::LevelContext{shell, s.runtime(), s.services(), s.stores()});
-  }
-  json dumpLevel() const override { return shell.level ? shell.level->dump() : json(nullptr); }
-};
-
 // The level's one glow: pure green, alpha 2, blur 8 by 8, strength 5, quality 2, outer.
 const platform::Glow kGlow{{0, 1, 0, 1}, 2, 8, 8, 5, 2, false, false};
 
-struct PuzzleKinds : ::testing::Test {
-  fs::path stores = fs::temp_directory_path() /
-                    ("er-puzzles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-  std::unique_ptr<app::Session> session;
-  std::ostringstream out;
-  std::unique_ptr<app::Driver> driver;
-  std::vector<std::string> faults;
-  PuzzleRoomGame* game = nullptr;
-  const engine::RoomData* room = &puzzleRoom();
+struct PuzzleKinds : FixtureRoom {
+  PuzzleKinds() : FixtureRoom("puzzleroom", puzzleRoom()) {}
 
-  void SetUp() override {
-    app::Options o;
-    o.assets = fs::path(ER_TEST_FIXTURES) / "puzzleroom";
-    o.storeDir = stores;
-    session = std::make_unique<app::Session>(o, [this](app::Session& s) {
-      auto g = std::make_unique<PuzzleRoomGame>(s, *room);
-      game = g.get();
-      return g;
-    });
-    session->stage().setErrorSink([this](const std::string& m) { faults.push_back(m); });
-    driver = std::make_unique<app::Driver>(*session, out);
-    cmd("frames 1");  // the start page's script
-    cmd("tap Play_level");
-    cmd("frames 2");  // the hotspots' scene-state scripts
-  }
-  void TearDown() override {
-    EXPECT_TRUE(faults.empty()) << faults.front();
-    driver.reset();
-    session.reset();
-    fs::remove_all(stores);
-  }
-  // A fresh game, for the next row of a table.
-  void restart() {
-    TearDown();
-    faults.clear();
-    SetUp();
-  }
-  json cmd(const std::string& c) {
-    auto a = driver->command(c);
-    EXPECT_TRUE(a["ok"].get<bool>()) << c << " -> " << a.dump();
-    return a;
-  }
-  lifecycle::LevelController& lvl() { return *game->shell.level; }
-  Clip* find(const std::string& path) { return lvl().levelClip().descendant(path); }
   Clip& piece(int zoom, const std::string& name) {
     std::string path = "Clip1.m" + std::to_string(zoom) + ".m" + std::to_string(zoom) + "_1." + name;
     Clip* c = find(path);
@@ -153,18 +84,7 @@ struct PuzzleKinds : ::testing::Test {
   std::string interiorLabel(int zoom) {
     return find("Clip1.m" + std::to_string(zoom) + ".m" + std::to_string(zoom) + "_1")->currentLabel();
   }
-  int flag(int f) { return lvl().HIT_ID_ARR[f]; }
-  bool input() { return session->stage().root().inputEnabled(); }
   json field(const std::string& name) { return cmd("dump")["level"][name]; }
-  void open(int n) {
-    cmd("tap m" + std::to_string(n));
-    cmd("frames 2");
-    ASSERT_EQ(lvl().navigation.GME_TOPCOUNT, n);
-  }
-  void down() {
-    cmd("tap DownBtn");
-    cmd("frames 3");
-  }
   // Taps a child of zoom n's interior by its name there (tiles share names with hotspots).
   void tapIn(int n, const std::string& name) {
     cmd("tap m" + std::to_string(n) + "_1." + name);

@@ -407,6 +407,69 @@ TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {
   EXPECT_TRUE(renderInto(r, other).full) << "a different buffer must be painted whole";
 }
 
+// A still group, a clip that plays forever off the stage (as a parked drag proxy does) and a
+// clip whose child follows keyframes: what a frame may copy from the one before, and what not.
+constexpr const char* kSubtreeScene = R"({
+  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
+  "symbols": {
+    "Box": {"items": [{"shapes": [{"rect": [0, 0, 30, 30], "fill": "#0000ff"}]}]},
+    "Group": {"items": [
+      {"clip": "Box", "name": "a"}, {"clip": "Box", "name": "b", "x": 40},
+      {"clip": "Box", "name": "c", "x": 80}]},
+    "Blink": {"frames": 4, "items": [
+      {"frames": [1, 2], "shapes": [{"rect": [0, 0, 40, 40], "fill": "#ff0000"}]},
+      {"frames": [3, 4], "shapes": [{"ellipse": [0, 0, 40, 40], "fill": "#00ff00"}]}]},
+    "Walker": {"frames": 4, "items": [
+      {"shapes": [{"rect": [0, 0, 100, 20], "fill": "#cccccc"}]},
+      {"clip": "Box", "name": "dot", "keys": [{"frame": 1, "x": 0}, {"frame": 4, "x": 60}]}]},
+    "Main": {"items": [
+      {"clip": "Group", "name": "still", "x": 50, "y": 50},
+      {"clip": "Blink", "name": "parked", "x": 1000, "y": 100},
+      {"clip": "Walker", "name": "walker", "x": 300, "y": 300}]}
+  }})";
+
+TEST(Render, StillSubtreesAreCopiedAndAClipPlayingOffTheStageRepaintsNothing) {
+  Scene s(kSubtreeScene);
+  s.clip("walker").stop();
+  Renderer r(*s.stage);
+  PixelBuffer cached(800, 480), full(800, 480);
+  renderInto(r, cached);
+  struct Step {
+    const char* what;
+    std::function<void(Scene&)> change;
+    bool repaints;
+  } steps[] = {
+      // Playing off the stage changes no pixel: the window is left with nothing to present.
+      {"the parked clip plays a frame", [](Scene& s) { s.stage->tick(); }, false},
+      {"and changes its drawing", [](Scene& s) { s.stage->tick(); }, false},
+      {"the walker moves", [](Scene& s) { s.clip("walker").setX(310); }, true},
+      // Defect: a timeline child's motion marked only its parent, and the child's copied
+      // entries kept it where it was.
+      {"a child moves along its keyframes",
+       [](Scene& s) {
+         s.clip("walker").play();
+         s.stage->tick();
+       },
+       true},
+      {"a clip deep in the still group moves", [](Scene& s) { s.clip("still").child("b")->setY(5); },
+       true},
+      {"the group moves with its children", [](Scene& s) { s.clip("still").setX(60); }, true},
+      {"the group fades", [](Scene& s) { s.clip("still").setAlpha(0.5); }, true},
+      {"a child of the group is hidden",
+       [](Scene& s) { s.clip("still").child("c")->setVisible(false); }, true},
+  };
+  for (auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(s);
+    const FrameStats& st = renderInto(r, cached);
+    EXPECT_FALSE(st.skipped);
+    EXPECT_EQ(!st.dirty.empty(), step.repaints);
+    renderFullInto(r, full);
+    EXPECT_TRUE(samePicture(cached, full, 3));
+    s.clip("walker").stop();
+  }
+}
+
 TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
   // Cairo latches an error for a singular matrix or invalid UTF-8 and then draws nothing
   // more; the clips drawn after these must still appear.
@@ -424,6 +487,58 @@ TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
     EXPECT_EQ(b->rgba(610, 310), kRed) << "the clip after the broken ones was not drawn";
     EXPECT_EQ(b->rgba(430, 170), kBlack) << "a clip scaled to nothing was drawn";
     EXPECT_GT(inkIn(*b, 20, 300, 320, 340).count, 30) << "text with bad bytes drew nothing";
+  }
+}
+
+// The one set of edge rules the renderer, the canvas and hit tests share.
+TEST(Geometry, EdgeRulesOfRectanglesAndMatrices) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  using platform::IRect;
+  using platform::Rect;
+  struct Case {
+    const char* what;
+    Rect r;
+    bool empty;
+    IRect pixels;  // the whole pixels it touches
+  } cases[] = {
+      {"a unit square", {0, 0, 1, 1}, false, {0, 0, 1, 1}},
+      {"fractional edges round outwards", {0.5, 1.25, 2, 0.5}, false, {0, 1, 3, 1}},
+      {"negative coordinates", {-1.5, -0.5, 1, 1}, false, {-2, -1, 2, 2}},
+      {"no width", {3, 3, 0, 2}, true, {}},
+      {"negative height", {3, 3, 2, -1}, true, {}},
+      // Defect: a NaN side counted as not empty and poisoned every union it joined.
+      {"NaN width", {0, 0, nan, 2}, true, {}},
+      {"infinite position", {inf, 0, 2, 2}, false, {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.r.empty(), c.empty);
+    EXPECT_EQ(platform::pixelsCovering(c.r), c.pixels);
+    Rect unit{10, 10, 1, 1};
+    if (c.empty) {
+      EXPECT_EQ(unit.united(c.r), unit);
+      EXPECT_FALSE(c.r.intersects(unit) || unit.intersects(c.r));
+    }
+  }
+  // Touching edges do not meet: the right and bottom edges are outside.
+  EXPECT_FALSE((IRect{0, 0, 2, 2}).intersects({2, 0, 2, 2}));
+  EXPECT_TRUE((IRect{0, 0, 2, 2}).intersects({1, 1, 2, 2}));
+  struct MatrixCase {
+    const char* what;
+    platform::Matrix m;
+    bool drawable;
+  } matrices[] = {
+      {"identity", {}, true},
+      {"mirrored", {-1, 0, 0, 1, 0, 0}, true},
+      {"scaled to nothing", platform::Matrix::scale(0, 1), false},
+      {"nearly singular", platform::Matrix::scale(1e-7, 1e-7), false},
+      {"NaN offset", {1, 0, 0, 1, nan, 0}, false},
+      {"infinite scale", platform::Matrix::scale(inf, 1), false},
+  };
+  for (auto& c : matrices) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.m.drawable(), c.drawable);
   }
 }
 

@@ -4,116 +4,19 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/game_fixture.h"
+#include "tests/room_walk.h"
 
 namespace {
 
-struct Room1 : GameFixture {
-  lifecycle::LevelController* lvl = nullptr;
-  std::vector<int> flags, taken;
-
+struct Room1 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
+    level = 1;
     toLevelSelect();
     playLevel(1);
-    lvl = shell().level(1);
-    ASSERT_NE(lvl, nullptr);
+    ASSERT_NE(lvl(), nullptr);
     cmd("frames 2");
     snapshot();
-  }
-  // Moves time in steps of 100 ms until the condition holds, at most `ms`.
-  bool waitFor(const std::function<bool()>& done, int ms) {
-    for (int t = 0; t <= ms; t += 100) {
-      if (done()) return true;
-      cmd("wait 100");
-    }
-    return done();
-  }
-  void snapshot() {
-    flags = lvl->HIT_ID_ARR;
-    taken = lvl->inventory.OBJECTTAKE_ARR;
-  }
-  // The flags and pickups that changed since the last check must be exactly these.
-  void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
-    std::set<int> f, t;
-    for (size_t i = 1; i < flags.size(); ++i)
-      if (lvl->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
-    for (size_t k = 1; k < taken.size(); ++k)
-      if (lvl->inventory.OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
-    EXPECT_EQ(f, newFlags) << step << ": flags";
-    EXPECT_EQ(t, newItems) << step << ": pickups";
-    snapshot();
-  }
-  void scene(int s) {
-    for (int i = 0; i < 3 && lvl->navigation.GME_TOPCOUNT != 0; ++i) close();
-    for (int i = 0; i < 3 && lvl->navigation.GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
-    for (int i = 0; i < 3 && lvl->navigation.GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
-    ASSERT_EQ(lvl->navigation.GME_FRAME - 1, s) << "cannot reach scene " << s;
-    cmd("frames 2");
-  }
-  int sceneOf(int n) { return n <= 9 ? 1 : n <= 20 ? 2 : 3; }
-  void open(int n) {
-    scene(sceneOf(n));
-    auto a = cmd("tap m" + std::to_string(n));
-    EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
-    cmd("frames 2");
-    ASSERT_EQ(lvl->navigation.GME_TOPCOUNT, n);
-  }
-  void close() {
-    cmd("tap DownBtn");
-    cmd("frames 3");
-  }
-  std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
-  void tapIn(int n, const std::string& child) {
-    auto a = cmd("tap " + interior(n) + "." + child);
-    EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
-  }
-  void pick(int k) {
-    auto a = cmd("tap obj" + std::to_string(k) + "_0");
-    EXPECT_EQ(a["reached"], true) << "obj" << k << "_0: " << a.dump();
-    cmd("wait 700");
-  }
-  // Pages the panel so that item k's icon is in view.
-  void showIcon(int k) {
-    auto it = std::find(lvl->inventory.GME_ARRAY.begin(), lvl->inventory.GME_ARRAY.end(), k);
-    ASSERT_NE(it, lvl->inventory.GME_ARRAY.end()) << "item " << k << " is not in the panel";
-    int page = int(it - lvl->inventory.GME_ARRAY.begin()) / 3;
-    for (int i = 0; i < 9 && lvl->inventory.GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
-      cmd("tap Down_Arr");
-      cmd("wait 600");
-    }
-    for (int i = 0; i < 9 && lvl->inventory.GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
-      cmd("tap Up_Arr");
-      cmd("wait 600");
-    }
-  }
-  void use(int k, int n) {
-    open(n);
-    showIcon(k);
-    cmd("drag md" + std::to_string(k) + " " + interior(n) + ".hitMc");
-    cmd("wait 2000");
-  }
-  void inspect(int k) {
-    showIcon(k);
-    cmd("tap md" + std::to_string(k));
-    cmd("frames 2");
-    ASSERT_TRUE(lvl->inspection.windowOpen()) << "item " << k;
-  }
-  void closeWindow() {
-    cmd("tap CloseBtn");
-    ASSERT_FALSE(lvl->inspection.windowOpen());
-  }
-  void wheels(int n, std::vector<int> targets) {
-    for (size_t i = 0; i < targets.size(); ++i)
-      for (int t = 1; t < targets[i]; ++t) tapIn(n, "c" + std::to_string(i + 1));
-    cmd("wait 2000");
-  }
-  void sequence(int n, std::vector<int> pieces, int waitMs) {
-    for (int p : pieces) {
-      tapIn(n, "c" + std::to_string(p));
-      cmd("wait " + std::to_string(waitMs));
-    }
-    cmd("wait 2000");
   }
 };
 
@@ -149,7 +52,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   expectSet("item 4 inspected", {8}, {});
   open(8);
   sequence(8, {1, 1, 1, 1, 1}, 400);
-  EXPECT_EQ(std::count(lvl->inventory.GME_ARRAY.begin(), lvl->inventory.GME_ARRAY.end(), 4), 0) << "item 4 used up";
+  EXPECT_EQ(std::count(lvl()->inventory.GME_ARRAY.begin(), lvl()->inventory.GME_ARRAY.end(), 4), 0) << "item 4 used up";
   expectSet("zoom 8's five taps", {9}, {});
 
   open(26);
@@ -258,7 +161,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   pick(21);
   closeWindow();
   expectSet("item 20 opened in the window", {35}, {21});
-  EXPECT_EQ(std::count(lvl->inventory.GME_ARRAY.begin(), lvl->inventory.GME_ARRAY.end(), 20), 0) << "item 20 used up";
+  EXPECT_EQ(std::count(lvl()->inventory.GME_ARRAY.begin(), lvl()->inventory.GME_ARRAY.end(), 20), 0) << "item 20 used up";
 
   use(21, 19);
   pick(22);
@@ -278,19 +181,19 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   showIcon(24);
   cmd("drag md24 " + interior(27) + ".hitMc");
   expectSet("item 24 on zoom 27", {39}, {});
-  ASSERT_TRUE(waitFor([&] { return lvl->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
-  ASSERT_TRUE(waitFor([&] { return lvl->HIT_ID_ARR[41] == 1; }, 1000));
+  ASSERT_TRUE(waitFor([&] { return lvl()->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl()->HIT_ID_ARR[41] == 1; }, 1000));
   EXPECT_TRUE(shell().LevelCompletbg);
   EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
   expectSet("the exit view closes and the door opens", {40, 41}, {});
   ASSERT_TRUE(waitFor([&] { return levelClip().currentLabel() == "FinalPage"; }, 10000));
-  EXPECT_GT(lvl->Score, 0);
-  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->Score));
+  EXPECT_GT(lvl()->Score, 0);
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->Score));
 }
 
 TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
   // A wrong code on zoom 23's wheels is left unsolved, even with its gate set.
-  lvl->HIT_ID_ARR[6] = 1;
+  lvl()->HIT_ID_ARR[6] = 1;
   snapshot();
   open(23);
   tapIn(23, "clickmc");
@@ -313,15 +216,15 @@ TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
   snapshot();
   use(1, 2);
   expectSet("item 1 on zoom 2", {}, {});
-  EXPECT_EQ(lvl->inventory.GME_ARRAY, std::vector<int>{1});
+  EXPECT_EQ(lvl()->inventory.GME_ARRAY, std::vector<int>{1});
   // A finished zoom no longer reacts.
   use(1, 13);
   pick(2);
   close();
   scene(2);
-  EXPECT_EQ(lvl->navigation.COMPLETE_ARR[13], 1);
+  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[13], 1);
   auto a = cmd("tap m13");
-  EXPECT_EQ(lvl->navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The clock, tweens, owners and pointer input of the runtime, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,61 @@ TEST(Bounds, OverlapInStageSpaceFollowsTransforms) {
   EXPECT_FALSE(under.hitTestObject(cover));
   w.panel().setRotation(90);  // both turn together: still apart
   EXPECT_FALSE(under.hitTestObject(cover));
+}
+
+// Whether a tick could change anything: the desktop sleeps through the frames when not.
+TEST(Stage, IdleWhenNoTickCouldChangeAnything) {
+  auto stopAll = [](World& w) {
+    for (Clip* c : w.panel().children()) c->stop();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(World&)> setUp;
+    bool idle;
+  } cases[] = {
+      {"two-frame boxes play", [](World&) {}, false},
+      {"every box stopped", stopAll, true},
+      // A hidden clip still plays: its frames and scripts run all the same.
+      {"only the hidden box plays",
+       [&](World& w) {
+         stopAll(w);
+         w.panel().child("ghost")->play();
+       },
+       false},
+      {"the one-frame panel plays on the spot",
+       [&](World& w) {
+         stopAll(w);
+         w.panel().play();
+       },
+       true},
+      {"a per-frame handler",
+       [&](World& w) {
+         stopAll(w);
+         w.panel().onEnterFrame(w.owner, "t", [] {});
+       },
+       false},
+      // Defect: resting then would run the script late, on whatever frame woke the loop.
+      {"a script attached to the frame a stopped box stands on",
+       [&](World& w) {
+         stopAll(w);
+         w.panel().child("under")->setFrameScript(1, w.owner, [] {});
+       },
+       false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    c.setUp(w);
+    EXPECT_EQ(w.rt.stage().idle(), c.idle);
+  }
+  // The pending script runs on the next tick, and then nothing is left to do.
+  World w;
+  stopAll(w);
+  int runs = 0;
+  w.panel().child("under")->setFrameScript(1, w.owner, [&] { ++runs; });
+  w.rt.stage().tick();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(w.rt.stage().idle());
 }
 
 }  // namespace

@@ -70,11 +70,7 @@ RoomData build() {
   z[2].n = 2;
   z[2].indicator = {{22, "a2"}};
   z[2].labels = replayedReveal({.stageFlag = 22, .rest = stopHere(), .mark = startMark(22)});
-  z[3].n = 3;
-  z[3].door = ExitDoor{.finalUse = 36, .closed = 37, .open = 38};
-  z[3].labels = {{"a1", {entry(36, "a3"), stopHere()}},
-                 {"a2", {blockMark(), setFlag(36)}},
-                 {"a3", {exitClose(37)}}};
+  z[3] = exitZoom({.zoom = 3, .door = {.finalUse = 36, .closed = 37, .open = 38}});
   z[4] = itemStage({.zoom = 4, .stageFlag = 25});
   z[5] = itemStage({.zoom = 5, .stageFlag = 11, .offers = {6}});
   z[6].n = 6;

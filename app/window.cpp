@@ -1,0 +1,65 @@
+#include "app/window.h"
+
+#include <future>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "app/game.h"
+#include "platform/assets.h"
+
+namespace app {
+
+namespace {
+
+class SimulatedAdvert final : public desktop::AdvertOverlay {
+ public:
+  explicit SimulatedAdvert(platform::SimulatedAds& ads) : ads_(ads) {}
+  bool showing() const override { return ads_.showing(); }
+  void close() override { ads_.dismiss(); }
+
+ private:
+  platform::SimulatedAds& ads_;
+};
+
+class SessionGame final : public desktop::WindowGame {
+ public:
+  SessionGame(const Options& options, const platform::Services& services,
+              std::shared_ptr<const platform::AssetLibrary> clips)
+      // No advert bridge from the window: the session's (unsupported, or simulated with
+      // --ads) is the one the game sees.
+      : session_(options, makeGame, services, std::move(clips)),
+        advert_(session_.ads().simulated()) {}
+  platform::Runtime& runtime() override { return session_.runtime(); }
+  desktop::AdvertOverlay* advert() override { return &advert_; }
+
+ private:
+  Session session_;
+  SimulatedAdvert advert_;
+};
+
+}  // namespace
+
+int runGameWindow(const Options& options, desktop::WindowOptions window, std::ostream& log) {
+  Options opt = options;
+  if (opt.assets.empty()) opt.assets = defaultAssetDir();
+  window.soundDir = opt.assets / "sounds";
+  window.network = opt.network;
+  // Reading and checking the clips takes about as long as SDL takes to start: side by side.
+  // A name the code binds and the files lack is told now; the game meets it again when it
+  // gets there (escape-room --validate fails on it).
+  auto clips = std::async(std::launch::async, [dir = opt.assets / "clips"] {
+    auto lib = platform::loadAssetFolder(dir);
+    return std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
+  });
+  return desktop::runWindow(
+      window,
+      [&](const platform::Services& services) {
+        auto [lib, faults] = clips.get();
+        for (const std::string& fault : faults) log << "escape-room: " << fault << "\n";
+        return std::make_unique<SessionGame>(opt, services, std::move(lib));
+      },
+      log);
+}
+
+}  // namespace app

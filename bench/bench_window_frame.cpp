@@ -1,0 +1,98 @@
+// Benchmarks of what the desktop window does each frame, without the window: one frame of game
+// time and the cached render into the window-sized buffer. Two scenes of the shipped game:
+// room 1 standing still (nothing on screen moves) and the loader animating at launch.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "app/session.h"
+#include "cairo/cairo_canvas.h"
+#include "platform/renderer.h"
+
+namespace {
+
+struct Game {
+  std::filesystem::path stores = std::filesystem::temp_directory_path() /
+                                 ("er-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<app::Session> session;
+  std::ostringstream out;
+  std::unique_ptr<app::Driver> driver;
+
+  Game() {
+    app::Options o;
+    o.assets = ER_SOURCE_ASSETS;
+    o.storeDir = stores;
+    session = std::make_unique<app::Session>(o, app::makeGame);
+    driver = std::make_unique<app::Driver>(*session, out);
+  }
+  ~Game() {
+    driver.reset();
+    session.reset();
+    std::filesystem::remove_all(stores);
+  }
+  void run(const std::string& commands) {
+    std::istringstream in(commands);
+    for (std::string line; std::getline(in, line);) driver->command(line);
+  }
+};
+
+// One turn of the window's loop while the game runs: a frame of game time, then the render
+// of whatever changed. `changed` counts the frames that repainted any pixel.
+void frames(benchmark::State& state, Game& game) {
+  auto& rt = game.session->runtime();
+  platform::PixelBuffer buffer(int(state.range(0)), int(state.range(0)) * 3 / 5);
+  platform::Renderer renderer(rt.stage());
+  platform::renderInto(renderer, buffer);
+  int64_t repainted = 0;
+  for (auto _ : state) {
+    rt.advanceFrames(1);
+    const auto& stats = platform::renderInto(renderer, buffer);
+    repainted += stats.dirty.empty() ? 0 : 1;
+  }
+  state.counters["repainted"] =
+      benchmark::Counter(double(repainted), benchmark::Counter::kAvgIterations);
+  state.counters["cacheMB"] = double(renderer.cachedBytes()) / (1 << 20);
+  state.counters["layers"] = double(renderer.cachedLayers());
+}
+
+void BM_WindowFrameRoom1Still(benchmark::State& state) {
+  Game game;
+  game.run("wait 4500\ntap play_btn\ntap next_btns\ntap L1\nwait 3000\ntap Play_level\nwait 2000");
+  frames(state, game);
+}
+BENCHMARK(BM_WindowFrameRoom1Still)->Arg(800)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+// The loader plays from 1 s after launch until the play page (4.5 s): 84 frames. Each run
+// starts it again, so that every measured frame is one of the animation.
+void BM_WindowFrameLoader(benchmark::State& state) {
+  std::unique_ptr<Game> game;
+  platform::PixelBuffer buffer(int(state.range(0)), int(state.range(0)) * 3 / 5);
+  std::unique_ptr<platform::Renderer> renderer;
+  int left = 0;
+  for (auto _ : state) {
+    if (left == 0) {
+      state.PauseTiming();
+      renderer.reset();
+      game.reset();
+      game = std::make_unique<Game>();
+      game->run("wait 1100");
+      renderer = std::make_unique<platform::Renderer>(game->session->runtime().stage());
+      platform::renderInto(*renderer, buffer);
+      left = 72;
+      state.ResumeTiming();
+    }
+    game->session->runtime().advanceFrames(1);
+    platform::renderInto(*renderer, buffer);
+    --left;
+  }
+}
+BENCHMARK(BM_WindowFrameLoader)->Arg(800)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

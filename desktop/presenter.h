@@ -1,0 +1,47 @@
+// Where the window's picture goes. The game is drawn on the CPU (Cairo) into a pixel buffer;
+// a presenter puts the rectangles of it that changed on the screen.
+//  - Surface: the window's own surface (X11 shared memory and the like), updated only where
+//    the picture changed. No GPU and no GL stack: the default.
+//  - Gpu: an SDL renderer's streaming texture, uploaded where the picture changed and drawn
+//    over the whole window at each present.
+#pragma once
+
+#include <SDL.h>
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cairo/cairo_canvas.h"
+#include "desktop/sdl_app.h"
+#include "platform/geometry.h"
+
+namespace desktop {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // The size in pixels the picture must have now; false when the window has none.
+  virtual bool outputSize(int& w, int& h) = 0;
+  // Ready for a w x h picture; false, with a message on `log`, when it cannot be.
+  virtual bool resize(int w, int h, std::ostream& log) = 0;
+  // Puts these rectangles of the buffer (whole pixels, inside it) on the screen.
+  virtual void present(const platform::PixelBuffer& buffer,
+                       const std::vector<platform::IRect>& rects) = 0;
+  // Shows again what was presented last (the window was uncovered).
+  virtual void repaint() = 0;
+  // What the window shows, as opaque ARGB32.
+  virtual bool readBack(platform::PixelBuffer& shot, std::string& why) = 0;
+  // True when after this event the next present must send the whole picture (the GPU lost
+  // what it held).
+  virtual bool lostBy(const SDL_Event&) { return false; }
+};
+
+// Null, with a message on `log`, when the path cannot be had for this window. The surface
+// path needs SDL_HINT_FRAMEBUFFER_ACCELERATION set to 0 before the window's surface is first
+// asked for (makePresenter does that).
+std::unique_ptr<Presenter> makePresenter(PresentPath path, SDL_Window* window, std::ostream& log);
+
+}  // namespace desktop

@@ -1,0 +1,130 @@
+#include "platform/layer_cache.h"
+
+#include <algorithm>
+
+#include "platform/render_hash.h"
+
+namespace platform {
+
+namespace {
+
+IRect canvasRect(Canvas& c) { return {0, 0, c.width(), c.height()}; }
+
+void blit(Canvas& canvas, const LayerPtr& layer, const IRect& at, double alpha) {
+  if (!layer) return;
+  canvas.save();
+  canvas.setMatrix({});
+  canvas.drawLayer(*layer, Matrix::translate(double(at.x), double(at.y)), alpha);
+  canvas.restore();
+}
+
+}  // namespace
+
+void drawDirect(Canvas& canvas, const std::vector<Item>& list, size_t i, int64_t dx, int64_t dy,
+                double alphaScale) {
+  const Item& item = list[i];
+  double a = std::min(1.0, item.alpha * alphaScale);
+  IRect b = item.bounds.shifted(dx, dy);
+  if (!b.intersects(canvasRect(canvas))) return;
+  if (item.kind == ItemKind::Glow) {
+    if (!item.cacheable) return;
+    LayerPtr source = canvas.makeLayer(int(b.w), int(b.h), [&](Canvas& s) {
+      for (size_t j = i + 1; j < size_t(item.end); ++j)
+        drawDirect(s, list, j, -item.bounds.x, -item.bounds.y, 1 / item.alpha);
+    });
+    if (source) blit(canvas, canvas.makeGlow(*source, item.glow), b, a);
+    return;
+  }
+  canvas.save();
+  if (a < 1) {
+    // The alpha applies to the run as a whole, as it does to its cached layer.
+    canvas.setMatrix({});
+    canvas.clipRect(toRect(b));
+    canvas.beginGroup();
+  }
+  Matrix m = item.m;
+  m.tx += double(dx);
+  m.ty += double(dy);
+  canvas.setMatrix(m);
+  drawContent(canvas, item);
+  if (a < 1) canvas.endGroup(a);
+  canvas.restore();
+}
+
+bool LayerCache::Key::operator==(const Key& o) const {
+  return kind == o.kind && content == o.content && std::equal(q, q + 4, o.q) && fx == o.fx &&
+         fy == o.fy;
+}
+
+size_t LayerCache::KeyHash::operator()(const Key& k) const {
+  Hasher h;
+  h.add(k.kind);
+  h.add(k.content);
+  h.add(k.q);
+  h.add(k.fx);
+  h.add(k.fy);
+  return size_t(h.h);
+}
+
+void LayerCache::drawCached(Canvas& canvas, const std::vector<Item>& list, size_t i, int64_t dx,
+                            int64_t dy, double alphaScale) {
+  const Item& item = list[i];
+  IRect b = item.bounds.shifted(dx, dy);
+  if (!b.intersects(canvasRect(canvas))) return;
+  if (!item.cacheable) {
+    drawDirect(canvas, list, i, dx, dy, alphaScale);
+    return;
+  }
+  blit(canvas, layerFor(canvas, list, i), b, std::min(1.0, item.alpha * alphaScale));
+}
+
+LayerPtr LayerCache::layerFor(Canvas& canvas, const std::vector<Item>& list, size_t i) {
+  const Item& item = list[i];
+  Key key{item.kind, item.content, {item.q[0], item.q[1], item.q[2], item.q[3]}, item.fx, item.fy};
+  if (item.kind == ItemKind::Glow) std::fill(key.q, key.q + 4, 0), key.fx = key.fy = 0;
+  auto it = layers_.find(key);
+  if (it != layers_.end()) {
+    it->second.lastUsed = frameNo_;
+    return it->second.layer;
+  }
+  LayerPtr layer;
+  int w = int(item.bounds.w), h = int(item.bounds.h);
+  if (item.kind == ItemKind::Glow) {
+    LayerPtr source = canvas.makeLayer(w, h, [&](Canvas& s) {
+      for (size_t j = i + 1; j < size_t(item.end); ++j)
+        drawCached(s, list, j, -item.bounds.x, -item.bounds.y, 1 / item.alpha);
+    });
+    if (source) layer = canvas.makeGlow(*source, item.glow);
+  } else {
+    layer = canvas.makeLayer(w, h, [&](Canvas& s) {
+      s.setMatrix(item.layerMatrix());
+      drawContent(s, item);
+    });
+  }
+  if (!layer) return nullptr;
+  ++made_;
+  bytes_ += layer->bytes();
+  layers_.emplace(key, Entry{layer, frameNo_});
+  return layer;
+}
+
+void LayerCache::evict(size_t budget) {
+  if (bytes_ <= budget) return;
+  std::vector<std::pair<uint64_t, Key>> old;
+  for (auto& [key, e] : layers_)
+    if (e.lastUsed < frameNo_) old.emplace_back(e.lastUsed, key);
+  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [used, key] : old) {
+    if (bytes_ <= budget * 3 / 4) break;
+    auto it = layers_.find(key);
+    bytes_ -= it->second.layer->bytes();
+    layers_.erase(it);
+  }
+}
+
+void LayerCache::clear() {
+  layers_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace platform

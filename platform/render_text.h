@@ -1,0 +1,50 @@
+// The renderer's text layout: lines split on '\n' only (a '\r' before it is dropped), the
+// first baseline one font size below the box top, further lines one font line height apart,
+// each aligned in the box by its advance width.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "platform/symbol.h"
+
+namespace platform {
+
+inline FontSpec fontOf(const TextStyle& s) { return {s.font, s.size, s.bold}; }
+
+// What decides a text's picture: its characters, style and box.
+uint64_t hashText(const TextSpec& t);
+
+// Calls perLine(font, line, baseline, lineMetrics, fontMetrics) for each non-empty line.
+template <class Fn>
+void layOutText(Canvas& canvas, const TextSpec& t, Fn&& perLine) {
+  FontSpec font = fontOf(t.style);
+  if (!(font.size > 0) || !std::isfinite(font.size) || t.text.empty()) return;
+  FontMetrics fm = canvas.fontMetrics(font);
+  std::string_view rest = t.text;
+  for (int i = 0;; ++i) {
+    size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    double y = t.box.y + font.size + i * fm.lineHeight;
+    if (!line.empty()) {
+      TextMetrics tm = canvas.measureText(font, line);
+      double x = t.box.x;
+      if (t.style.align == Align::Center) x += (t.box.w - tm.advance) / 2;
+      if (t.style.align == Align::Right) x += t.box.w - tm.advance;
+      perLine(font, line, Point{x, y}, tm, fm);
+    }
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+}
+
+// Where the text's ink can fall, in its own coordinates: the laid-out line boxes and the
+// glyphs' ink (which may overhang them).
+Rect textBounds(Canvas& canvas, const TextSpec& t);
+
+void drawText(Canvas& canvas, const TextSpec& t);
+
+}  // namespace platform

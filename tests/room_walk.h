@@ -1,0 +1,137 @@
+// A room played through the driver's pointer path: open a wall's hotspot, tap inside a
+// close-up, pick items up, drag them onto a view, turn wheels and press sequences, and check
+// after each step exactly which flags and pickups it set. Each room's end-to-end test builds
+// on it.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/game_fixture.h"
+
+struct RoomWalk : GameFixture {
+  int level = 1;
+  std::vector<int> flags, taken;
+
+  lifecycle::LevelController* lvl() { return shell().level(level); }
+
+  // Moves time in steps of 100 ms until the condition holds, at most `ms`.
+  bool waitFor(const std::function<bool()>& done, int ms) {
+    for (int t = 0; t <= ms; t += 100) {
+      if (done()) return true;
+      cmd("wait 100");
+    }
+    return done();
+  }
+  void snapshot() {
+    flags = lvl()->HIT_ID_ARR;
+    taken = lvl()->inventory.OBJECTTAKE_ARR;
+  }
+  // The flags and pickups that changed since the last check must be exactly these.
+  void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
+    std::set<int> f, t;
+    for (size_t i = 1; i < flags.size(); ++i)
+      if (lvl()->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
+    for (size_t k = 1; k < taken.size(); ++k)
+      if (lvl()->inventory.OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
+    EXPECT_EQ(f, newFlags) << step << ": flags";
+    EXPECT_EQ(t, newItems) << step << ": pickups";
+    snapshot();
+  }
+  void scene(int s) {
+    const engine::Navigation& nav = lvl()->navigation;
+    for (int i = 0; i < 3 && nav.GME_TOPCOUNT != 0; ++i) close();
+    for (int i = 0; i < 3 && nav.GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
+    for (int i = 0; i < 3 && nav.GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
+    ASSERT_EQ(nav.GME_FRAME - 1, s) << "cannot reach scene " << s;
+    cmd("frames 2");
+  }
+  int sceneOf(int n) {
+    const auto& scenes = lvl()->data().scenes;
+    for (int s = 1; s <= 3; ++s)
+      if (n >= scenes[s - 1].first && n <= scenes[s - 1].second) return s;
+    ADD_FAILURE() << "zoom " << n << " is in no scene";
+    return 1;
+  }
+  void open(int n) {
+    scene(sceneOf(n));
+    auto a = cmd("tap m" + std::to_string(n));
+    EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
+    cmd("frames 2");
+    ASSERT_EQ(lvl()->navigation.GME_TOPCOUNT, n);
+  }
+  void close() {
+    cmd("tap DownBtn");
+    cmd("frames 3");
+  }
+  std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
+  void tapIn(int n, const std::string& child) {
+    auto a = cmd("tap " + interior(n) + "." + child);
+    EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
+  }
+  void pick(int k) {
+    auto a = cmd("tap obj" + std::to_string(k) + "_0");
+    EXPECT_EQ(a["reached"], true) << "obj" << k << "_0: " << a.dump();
+    cmd("wait 700");
+  }
+  bool inPanel(int k) {
+    const auto& order = lvl()->inventory.GME_ARRAY;
+    return std::count(order.begin(), order.end(), k) > 0;
+  }
+  // Pages the panel so that item k's icon is in view.
+  void showIcon(int k) {
+    const engine::Inventory& inv = lvl()->inventory;
+    auto it = std::find(inv.GME_ARRAY.begin(), inv.GME_ARRAY.end(), k);
+    ASSERT_NE(it, inv.GME_ARRAY.end()) << "item " << k << " is not in the panel";
+    int page = int(it - inv.GME_ARRAY.begin()) / 3;
+    for (int i = 0; i < 9 && inv.GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
+      cmd("tap Down_Arr");
+      cmd("wait 600");
+    }
+    for (int i = 0; i < 9 && inv.GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
+      cmd("tap Up_Arr");
+      cmd("wait 600");
+    }
+  }
+  void drop(int k, int n) {
+    showIcon(k);
+    cmd("drag md" + std::to_string(k) + " " + interior(n) + ".hitMc");
+  }
+  void use(int k, int n) {
+    open(n);
+    drop(k, n);
+    cmd("wait 2000");
+  }
+  void inspect(int k) {
+    showIcon(k);
+    cmd("tap md" + std::to_string(k));
+    cmd("frames 2");
+    ASSERT_TRUE(lvl()->inspection.windowOpen()) << "item " << k;
+  }
+  void closeWindow() {
+    cmd("tap CloseBtn");
+    ASSERT_FALSE(lvl()->inspection.windowOpen());
+  }
+  // Turns wheel i of the open zoom n to frame targets[i].
+  void wheels(int n, std::vector<int> targets) {
+    for (size_t i = 0; i < targets.size(); ++i)
+      for (int t = 1; t < targets[i]; ++t) tapIn(n, "c" + std::to_string(i + 1));
+    cmd("wait 2000");
+  }
+  // Opens zoom n, taps its clickmc open onto the wheels, and turns them.
+  void openWheels(int n, std::vector<int> targets) {
+    open(n);
+    tapIn(n, "clickmc");
+    wheels(n, std::move(targets));
+  }
+  void sequence(int n, std::vector<int> pieces, int waitMs) {
+    for (int p : pieces) {
+      tapIn(n, "c" + std::to_string(p));
+      cmd("wait " + std::to_string(waitMs));
+    }
+    cmd("wait 2000");
+  }
+};

@@ -1,0 +1,338 @@
+// The page's side of the web backend (web/*.cpp call it through EM_JS): the canvases the game
+// draws on, the browser's events turned into the game's, the stores in localStorage, sound.
+// Emitted before the compiled module, so Module, HEAPU8 and FS are in scope.
+var ER = (globalThis.ER = globalThis.ER || {});
+
+// --- canvases: handle 1 is the page's, the others are layers and alpha groups -------------
+ER.canvases = [null, null];  // 1: the page's, set by attachPage
+ER.contexts = [null, null];
+ER.freeHandles = [];
+ER.makeElement = function (w, h) {
+  var c = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(w, h) : document.createElement("canvas");
+  c.width = w;
+  c.height = h;
+  return c;
+};
+ER.setup = function (ctx) {
+  ctx.lineJoin = "round";
+  ctx.lineCap = "round";
+  ctx.textBaseline = "alphabetic";
+  ctx.imageSmoothingQuality = "high";
+  return ctx;
+};
+ER.register = function (canvas, ctx) {
+  var id = ER.freeHandles.length ? ER.freeHandles.pop() : ER.canvases.length;
+  ER.canvases[id] = canvas;
+  ER.contexts[id] = ER.setup(ctx);
+  return id;
+};
+ER.newCanvas = function (w, h) {
+  var c = ER.makeElement(w, h);
+  var ctx = c.getContext("2d");
+  return ctx ? ER.register(c, ctx) : 0;
+};
+ER.freeCanvas = function (id) {
+  if (id <= 1 || !ER.canvases[id]) return;
+  // A zero-sized canvas gives its memory back at once instead of at the next collection.
+  ER.canvases[id].width = ER.canvases[id].height = 0;
+  ER.canvases[id] = ER.contexts[id] = null;
+  ER.freeHandles.push(id);
+};
+ER.ctx = function (id) { return ER.contexts[id]; };
+ER.rgba = function (r, g, b, a) {
+  return "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + "," + a + ")";
+};
+ER.clear = function (id, r, g, b, a) {
+  var ctx = ER.ctx(id), c = ER.canvases[id];
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  // "copy" replaces what lies inside the clip, as Cairo's SOURCE paint does.
+  ctx.globalCompositeOperation = "copy";
+  ctx.fillStyle = ER.rgba(r, g, b, a);
+  ctx.fillRect(0, 0, c.width, c.height);
+  ctx.restore();
+};
+ER.roundRect = function (id, x, y, w, h, rad) {
+  var ctx = ER.ctx(id), r = x + w, btm = y + h;
+  ctx.moveTo(r - rad, y);
+  ctx.arc(r - rad, y + rad, rad, -Math.PI / 2, 0);
+  ctx.arc(r - rad, btm - rad, rad, 0, Math.PI / 2);
+  ctx.arc(x + rad, btm - rad, rad, Math.PI / 2, Math.PI);
+  ctx.arc(x + rad, y + rad, rad, Math.PI, 1.5 * Math.PI);
+  ctx.closePath();
+};
+ER.ellipse = function (id, cx, cy, rx, ry) {
+  var ctx = ER.ctx(id);
+  ctx.moveTo(cx + rx, cy);  // a sub-path of its own, not joined to the last point
+  ctx.ellipse(cx, cy, rx, ry, 0, 0, 2 * Math.PI);
+  ctx.closePath();
+};
+ER.fill = function (id, r, g, b, a) {
+  var ctx = ER.ctx(id);
+  ctx.fillStyle = ER.rgba(r, g, b, a);
+  ctx.fill("nonzero");
+};
+ER.stroke = function (id, r, g, b, a, width) {
+  var ctx = ER.ctx(id);
+  ctx.strokeStyle = ER.rgba(r, g, b, a);
+  ctx.lineWidth = width;
+  ctx.stroke();
+};
+// --- text: DejaVu Sans, loaded as a web font by the page before the game starts ------------
+ER.fontOf = function (family, size, bold) {
+  var f = family === "DejaVu Sans" ? '"DejaVu Sans"' : '"' + family + '", "DejaVu Sans"';
+  return (bold ? "bold " : "") + size + "px " + f;
+};
+ER.measureContext = function () {
+  if (!ER.measurer) ER.measurer = ER.setup(ER.makeElement(1, 1).getContext("2d"));
+  return ER.measurer;
+};
+ER.fontMetrics = function (family, size, bold, out) {
+  var ctx = ER.measureContext();
+  ctx.font = ER.fontOf(family, size, bold);
+  var m = ctx.measureText("Hg");
+  var ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+  if (!(ascent > 0)) { ascent = 0.928 * size; descent = 0.236 * size; }  // DejaVu Sans's own
+  HEAPF64[out >> 3] = ascent;
+  HEAPF64[(out >> 3) + 1] = descent;
+  HEAPF64[(out >> 3) + 2] = ascent + descent;  // the font has no line gap
+};
+ER.measure = function (family, size, bold, text, out) {
+  var ctx = ER.measureContext();
+  ctx.font = ER.fontOf(family, size, bold);
+  var m = ctx.measureText(text), i = out >> 3;
+  HEAPF64[i] = m.width;
+  HEAPF64[i + 1] = -m.actualBoundingBoxLeft;
+  HEAPF64[i + 2] = -m.actualBoundingBoxAscent;
+  HEAPF64[i + 3] = m.actualBoundingBoxLeft + m.actualBoundingBoxRight;
+  HEAPF64[i + 4] = m.actualBoundingBoxAscent + m.actualBoundingBoxDescent;
+};
+ER.fillText = function (id, family, size, bold, text, x, y, r, g, b, a) {
+  var ctx = ER.ctx(id);
+  ctx.font = ER.fontOf(family, size, bold);
+  ctx.fillStyle = ER.rgba(r, g, b, a);
+  ctx.fillText(text, x, y);
+};
+// --- groups and layers ---------------------------------------------------------------------
+ER.beginGroup = function (id) {
+  var parent = ER.ctx(id), c = ER.canvases[id];
+  var g = ER.newCanvas(c.width, c.height);
+  ER.ctx(g).setTransform(parent.getTransform());
+  return g;
+};
+ER.endGroup = function (id, group, alpha) {
+  var ctx = ER.ctx(id);
+  if (alpha > 0) {
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(ER.canvases[group], 0, 0);
+    ctx.restore();
+  }
+  ER.freeCanvas(group);
+};
+ER.drawLayer = function (id, layer, a, b, c, d, e, f, alpha) {
+  var ctx = ER.ctx(id);
+  ctx.save();
+  ctx.transform(a, b, c, d, e, f);
+  var t = ctx.getTransform();
+  // Whole-pixel placements copy pixels exactly; anything else is filtered.
+  ctx.imageSmoothingEnabled = !(t.a === 1 && t.b === 0 && t.c === 0 && t.d === 1 &&
+                                t.e === Math.floor(t.e) && t.f === Math.floor(t.f));
+  ctx.globalAlpha = alpha;
+  ctx.drawImage(ER.canvases[layer], 0, 0);
+  ctx.restore();
+};
+ER.readAlpha = function (id, out) {
+  var c = ER.canvases[id], px = ER.ctx(id).getImageData(0, 0, c.width, c.height).data;
+  for (var i = 0, n = c.width * c.height; i < n; ++i) HEAPU8[out + i] = px[4 * i + 3];
+};
+ER.writeRgba = function (id, rgba) {
+  var c = ER.canvases[id], img = ER.ctx(id).createImageData(c.width, c.height);
+  img.data.set(HEAPU8.subarray(rgba, rgba + c.width * c.height * 4));
+  ER.ctx(id).putImageData(img, 0, 0);
+};
+
+// --- the page ------------------------------------------------------------------------------
+ER.attachPage = function (canvas) {
+  ER.page = canvas;
+  ER.canvases[1] = canvas;
+  ER.contexts[1] = ER.setup(canvas.getContext("2d", { alpha: false }));
+};
+// The canvas fills the viewport in CSS pixels; its pixels are device pixels, so the picture is
+// sharp on a dense screen. Writes [width, height] in device pixels; a change resizes the canvas.
+ER.pageSize = function (out) {
+  var c = ER.page, dpr = window.devicePixelRatio || 1;
+  var cssW = window.innerWidth, cssH = window.innerHeight;
+  var w = Math.max(1, Math.min(8192, Math.round(cssW * dpr)));
+  var h = Math.max(1, Math.min(8192, Math.round(cssH * dpr)));
+  if (c.width !== w || c.height !== h) {
+    c.width = w;
+    c.height = h;
+    ER.setup(ER.contexts[1]);  // a resized canvas forgets its context's settings
+  }
+  c.style.width = cssW + "px";
+  c.style.height = cssH + "px";
+  HEAP32[out >> 2] = w;
+  HEAP32[(out >> 2) + 1] = h;
+};
+ER.firstFrame = function () {
+  if (ER.firstFrameMs === undefined) {
+    ER.firstFrameMs = performance.now();
+    console.log("escape-room: first frame " + ER.firstFrameMs.toFixed(0) + " ms after the page began to load");
+    if (ER.onFirstFrame) ER.onFirstFrame();
+  }
+};
+
+// Browser events go to the game as they come; the game handles them between frames.
+ER.listen = function (stageW, stageH) {
+  var c = ER.page, held = null;
+  function at(e, phase) {
+    var r = c.getBoundingClientRect();
+    var x = ((e.clientX - r.left) * stageW) / r.width, y = ((e.clientY - r.top) * stageH) / r.height;
+    Module._er_pointer(phase, x, y, e.pointerType === "mouse" ? 1 : 0);
+  }
+  c.addEventListener("pointerdown", function (e) {
+    ER.unlockAudio();
+    if (held !== null) return;  // one pointer at a time: a second finger is ignored
+    held = e.pointerId;
+    try { c.setPointerCapture(e.pointerId); } catch (err) {}
+    e.preventDefault();
+    at(e, 0);
+  });
+  c.addEventListener("pointermove", function (e) {
+    if (held !== null && e.pointerId !== held) return;
+    if (held === null && e.pointerType !== "mouse") return;
+    at(e, 1);
+  });
+  function up(e) {
+    if (e.pointerId !== held) return;
+    held = null;
+    at(e, 2);
+  }
+  c.addEventListener("pointerup", up);
+  c.addEventListener("pointercancel", up);
+  c.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+  document.addEventListener("visibilitychange", function () { Module._er_active(document.visibilityState === "visible" ? 1 : 0); });
+  window.addEventListener("pagehide", function () { Module._er_active(0); });
+  window.addEventListener("pageshow", function () { if (document.visibilityState === "visible") Module._er_active(1); });
+  window.addEventListener("online", function () { Module._er_online(1); });
+  window.addEventListener("offline", function () { Module._er_online(0); });
+  // The back gesture: the game keeps one history entry of its own above the page's, so going
+  // back lands on the page's entry; the entry is put back and the game hears its back key.
+  if (!history.state || history.state.er !== "game") {
+    history.replaceState({ er: "page" }, "");
+    history.pushState({ er: "game" }, "");
+  }
+  window.addEventListener("popstate", function () {
+    if (ER.quitting) return;
+    history.pushState({ er: "game" }, "");
+    Module._er_key(0);
+  });
+  // The desktop's keys for the system keys: Escape (or Backspace) back, F1 menu, Ctrl+F search.
+  window.addEventListener("keydown", function (e) {
+    var key = e.key === "Escape" || e.key === "Backspace" || e.key === "BrowserBack" ? 0
+            : e.key === "F1" || e.key === "ContextMenu" ? 1
+            : (e.key === "f" || e.key === "F") && e.ctrlKey && !e.altKey && !e.metaKey ? 2 : -1;
+    if (key < 0) return;
+    e.preventDefault();
+    Module._er_key(key);
+  });
+};
+ER.online = function () { return navigator.onLine ? 1 : 0; };
+ER.visible = function () { return document.visibilityState === "visible" ? 1 : 0; };
+
+// --- stores: each file of the store folder is one localStorage entry -----------------------
+ER.storePrefix = "escape-room/stores/";
+ER.loadStores = function (dir) {
+  try { FS.mkdirTree(dir); } catch (e) {}
+  var names = [];
+  try {
+    for (var i = 0; i < localStorage.length; ++i) {
+      var k = localStorage.key(i);
+      if (k && k.indexOf(ER.storePrefix) === 0) names.push(k.substring(ER.storePrefix.length));
+    }
+  } catch (e) {
+    console.error("escape-room: the browser's storage cannot be read (" + e + "); games will not be kept");
+    return;
+  }
+  names.forEach(function (name) {
+    // Only plain file names come back into the folder; anything else is not ours.
+    if (!/^[A-Za-z0-9_.-]{1,128}$/.test(name) || name[0] === ".") return;
+    FS.writeFile(dir + "/" + name, localStorage.getItem(ER.storePrefix + name));
+  });
+};
+ER.storePut = function (name, text) {
+  try {
+    localStorage.setItem(ER.storePrefix + name, text);
+    return 1;
+  } catch (e) {
+    console.error("escape-room: cannot keep " + name + " in the browser's storage: " + e);
+    return 0;
+  }
+};
+ER.storeRemove = function (name) {
+  try { localStorage.removeItem(ER.storePrefix + name); } catch (e) {}
+};
+
+// --- sound: Web Audio, which a browser lets play only after a tap -------------------------
+ER.buffers = {};
+ER.playing = [];
+ER.unlockAudio = function () {
+  var AC = window.AudioContext || window.webkitAudioContext;
+  if (!AC) return;
+  if (!ER.audio) ER.audio = new AC();
+  if (ER.audio.state === "suspended") ER.audio.resume();
+};
+ER.play = function (name) {
+  if (!ER.audio || ER.audio.state !== "running") return 0;
+  var entry = ER.buffers[name];
+  if (!entry) {
+    var bytes;
+    try { bytes = FS.readFile("/assets/sounds/" + name + ".wav"); } catch (e) {
+      console.error("escape-room: no sound /assets/sounds/" + name + ".wav");
+      ER.buffers[name] = { failed: true };
+      return 0;
+    }
+    entry = ER.buffers[name] = { pending: [] };
+    ER.audio.decodeAudioData(bytes.slice().buffer).then(function (buf) {
+      entry.buffer = buf;
+      entry.pending.forEach(function (f) { f(); });
+      entry.pending = [];
+    }, function (e) {
+      entry.failed = true;
+      console.error("escape-room: sound " + name + ": " + e);
+    });
+  }
+  if (entry.failed) return 0;
+  var channel = (ER.nextChannel = (ER.nextChannel || 0) % 1000000 + 1);
+  var start = function () {
+    var src = ER.audio.createBufferSource();
+    src.buffer = entry.buffer;
+    src.connect(ER.audio.destination);
+    src.onended = function () { ER.playing = ER.playing.filter(function (s) { return s !== src; }); };
+    ER.playing.push(src);
+    src.start();
+  };
+  if (entry.buffer) start(); else entry.pending.push(start);
+  return channel;
+};
+ER.stopAll = function () {
+  ER.playing.forEach(function (s) { try { s.stop(); } catch (e) {} });
+  ER.playing = [];
+  for (var k in ER.buffers) if (ER.buffers[k].pending) ER.buffers[k].pending = [];
+};
+
+// --- the rest of the device ----------------------------------------------------------------
+ER.open = function (url) { window.open(url, "_blank", "noopener"); };
+ER.keepAwake = function (on) {
+  if (!navigator.wakeLock) return;
+  if (on && !ER.wakeLock && document.visibilityState === "visible")
+    navigator.wakeLock.request("screen").then(function (l) { ER.wakeLock = l; l.addEventListener("release", function () { ER.wakeLock = null; }); }, function () {});
+  else if (!on && ER.wakeLock) ER.wakeLock.release();
+};
+// The game quit (the exit dialog's Yes): a page cannot close itself, so it says so.
+ER.quit = function () {
+  ER.quitting = true;
+  if (ER.onQuit) ER.onQuit();
+};

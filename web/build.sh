@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds the game for browsers into build-web/ (or $1): the core, the game and the web backend
+# compiled with Debian's emscripten, the assets packed beside the module, the page, its web
+# font, manifest, icons and service worker. No emscripten ports (they need downloads): the
+# backend is the game's own bridge to the browser (web/bridge.js). The icons are drawn by the
+# desktop build's headless driver (build/escape-room, built here if missing; ER_DESKTOP_BIN
+# names another).
+#
+#   web/build.sh [OUT]        then: python3 -m http.server -d build-web 8000
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+out=${1:-build-web}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+jobs=${JOBS:-4}
+# Debian's emcc runs its JS optimizer with the system's Node, which finds the optimizer's
+# modules only here.
+export NODE_PATH=/usr/share/nodejs
+command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get install emscripten)" >&2; exit 1; }
+font_dir=/usr/share/fonts/truetype/dejavu
+[ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+
+# Include roots, as the CMake build has them: the web backend sees only the core and itself;
+# the header-only libraries come from Debian's /usr/include one folder at a time (the whole
+# of /usr/include would bring the system's C headers in place of emscripten's).
+inc=$out/include
+rm -rf "$inc"
+mkdir -p "$inc/backend" "$inc/game" "$inc/libs"
+ln -s "$src/platform" "$inc/backend/platform"
+ln -s "$src/web" "$inc/backend/web"
+for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
+ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
+
+flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs"
+       -DER_SOURCE_ASSETS=\"/assets\")
+obj=$out/obj
+mkdir -p "$obj"
+# Each source with the include root of its side: the game's, or the backend's.
+{
+  for f in platform/*.cpp engine/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
+           app/session.cpp app/game.cpp app/web_main.cpp; do
+    echo "game $f"
+  done
+  for f in web/*.cpp; do echo "backend $f"; done
+} >"$obj/sources.txt"
+compile() {
+  local root=$1 file=$2 o
+  o=$obj/$(echo "$file" | tr / _).o
+  # Up to date when newer than the source and every header it read last time.
+  if [ -f "$o" ] && [ -f "$o.d" ] && [ -z "$(find $(sed -e 's/\\$//' -e 's/^[^:]*://' "$o.d") -newer "$o" 2>/dev/null | head -1)" ]; then
+    return 0
+  fi
+  em++ "${flags[@]}" -I"$inc/$root" -MMD -MF "$o.d" -c "$src/$file" -o "$o"
+}
+export -f compile
+export obj inc src
+export flags_str="${flags[*]}"
+# xargs cannot pass the array: each job rebuilds it from the exported string.
+xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sources.txt"
+
+objs=()
+while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
+em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
+  --pre-js "$src/web/bridge.js" \
+  --preload-file "$src/assets@/assets" \
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+
+# The page and what it loads.
+cp "$src/web/index.html" "$src/web/manifest.webmanifest" "$out/"
+cp "$font_dir/DejaVuSans.ttf" "$font_dir/DejaVuSans-Bold.ttf" "$out/"
+mkdir -p "$out/icons"
+for size in 192 512; do
+  if [ ! -f "$out/icons/icon-$size.png" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" -newer "$out/icons/icon-$size.png" | head -1)" ]; then
+    need_icons=1
+  fi
+done
+if [ "${need_icons:-0}" = 1 ]; then
+  # Drawn from the game's art by the desktop build's headless driver, as the launcher icon is.
+  bin=${ER_DESKTOP_BIN:-$src/build/escape-room}
+  if [ ! -x "$bin" ] && [ -z "${ER_DESKTOP_BIN:-}" ]; then
+    cmake -S "$src" -B "$src/build" >/dev/null
+    cmake --build "$src/build" --target escape-room -j"$jobs" >/dev/null
+  fi
+  [ -x "$bin" ] || { echo "web/build.sh: the icons are drawn by $bin, which is missing" >&2; exit 1; }
+  tmp=$(mktemp -d)
+  python3 "$src/tools/make_icon.py" --bin "$bin" --assets "$src/assets" --out-dir "$tmp" 192 512 >/dev/null
+  for size in 192 512; do cp "$tmp/hicolor/${size}x$size/apps/escape-room.png" "$out/icons/icon-$size.png"; done
+  rm -rf "$tmp"
+fi
+# The service worker caches this build by name: a new build is a new cache.
+files=(index.html escape-room.js escape-room.wasm escape-room.data DejaVuSans.ttf DejaVuSans-Bold.ttf
+       manifest.webmanifest icons/icon-192.png icons/icon-512.png)
+version=$(cd "$out" && cat "${files[@]}" | sha256sum | cut -c1-16)
+list=$(printf '"%s",' "${files[@]}")
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" "$src/web/sw.js" >"$out/sw.js"
+
+total=0
+for f in "${files[@]}" sw.js; do total=$((total + $(gzip -9c "$out/$f" | wc -c))); done
+echo "web build in $out: $(du -cb "${files[@]/#/$out/}" "$out/sw.js" | tail -1 | cut -f1) bytes, $total bytes gzip-compressed"

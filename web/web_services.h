@@ -1,0 +1,79 @@
+// The platform services in a browser: the lifecycle follows the page's visibility, the back
+// gesture is the back key, the network is navigator.onLine, sounds play through Web Audio,
+// addresses open in a new tab, and the store folder is mirrored into localStorage. No advert
+// network, as on the desktop.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/services.h"
+
+namespace web {
+
+class WebLifecycle : public platform::Lifecycle {
+ public:
+  void keepAwake(bool on) override;
+  void quit() override;
+  bool quitRequested() const override { return quit_; }
+  // The signal goes out once per change, however many page events (hidden, pagehide) say it.
+  void setActive(bool active);
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = true;
+  bool awake_ = false;
+  bool quit_ = false;
+};
+
+class WebKeys : public platform::Keys {
+ public:
+  // The page always keeps its back gesture; suppressing only matters to the game.
+  void press(platform::SystemKey key);
+};
+
+class WebNetwork : public platform::Network {
+ public:
+  WebNetwork();
+  // One interface, "browser", active while the browser says it is online.
+  std::optional<std::vector<platform::NetworkInterface>> interfaces() const override {
+    return std::vector<platform::NetworkInterface>{{"browser", online_}};
+  }
+  void setOnline(bool on);
+
+ private:
+  bool online_ = true;
+};
+
+class WebSound : public platform::Sound {
+ public:
+  int play(const std::string& name) override;
+  void stopAll() override;
+};
+
+// Only http:// and https:// addresses without spaces or control characters are opened.
+bool isWebAddress(const std::string& url);
+
+class WebBrowser : public platform::Browser {
+ public:
+  void open(const std::string& url) override;
+};
+
+// The store folder (in the page's memory) and its copy in localStorage: one entry per file,
+// damaged files kept aside included. loaded() fills the folder before the stores open; sync()
+// writes through every file that changed since and removes the entries of files that went.
+class StoreMirror {
+ public:
+  // The mirror of `dir` with the folder filled from the browser's storage.
+  static StoreMirror loaded(std::filesystem::path dir);
+  const std::filesystem::path& dir() const { return dir_; }
+  void sync();
+
+ private:
+  explicit StoreMirror(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  std::filesystem::path dir_;
+  std::map<std::string, std::string> kept_;  // file name -> what localStorage holds
+};
+
+}  // namespace web
