@@ -143,4 +143,16 @@ ZoomView exitZoom(const ExitZoom& e) {
   return z;
 }
 
+// --- shapes room 3 adds ---
+
+InspectionView tappedClueView(const TappedClueView& t) {
+  return {.frame = t.frame,
+          .labels = {{"a1", {entry(t.clueFlag, "a3"), armTap()}},
+                     {"a2", {setFlag(t.clueFlag)}},
+                     {"a3", {replayMark(t.clueFlag)}},
+                     {"a4", {blockMark()}},
+                     {"a5", {endMark()}}},
+          .tap = TapHandler{.play = true}};
+}
+
 }  // namespace engine

@@ -141,4 +141,15 @@ struct ExitZoom {
 };
 ZoomView exitZoom(const ExitZoom& e);
 
+// --- shapes room 3 adds ---
+
+// An inspected item tapped open to show a clue: "a1" arms clickmc, whose tap plays "a2", which
+// sets `clueFlag` and plays on; every later showing replays "a3" (block at "a4") to the end
+// mark "a5".
+struct TappedClueView {
+  int frame = 0;
+  int clueFlag = 0;
+};
+InspectionView tappedClueView(const TappedClueView& t);
+
 }  // namespace engine

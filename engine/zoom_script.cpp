@@ -202,6 +202,9 @@ void Room::sceneStateDoor(const ZoomView& z, Clip& m) {
     fault(ind->path() + " has no door");
     return;
   }
+  // A door that has opened and stands open has handed over to the level end: attached again,
+  // the script of the label it stands on would run once more and start a second advert pause.
+  if (flag(d.open) == 1 && (door->standsAt("a3") || door->standsAt("a4"))) return;
   std::weak_ptr<Clip> weak = door->shared_from_this();
   door->setLabelScript("a1", owner_, [this, weak, d] {
     auto dr = weak.lock();

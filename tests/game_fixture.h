@@ -23,6 +23,7 @@ struct GameFixture : ::testing::Test {
   std::ostringstream out;
   std::unique_ptr<app::Driver> driver;
   std::string adsMode = "unsupported";
+  bool debug = false;  // the developer's trace lines go to std::cerr
 
   void SetUp() override { start(); }
   void TearDown() override {
@@ -38,6 +39,7 @@ struct GameFixture : ::testing::Test {
     o.assets = ER_SOURCE_ASSETS;
     o.storeDir = stores;
     o.ads = adsMode;
+    o.debug = debug;
     session = std::make_unique<app::Session>(o, app::makeGame);
     driver = std::make_unique<app::Driver>(*session, out);
   }

@@ -1,0 +1,482 @@
+// Room 3 played through the driver's pointer path: level 3 unlocked, Play, every step of the
+// room's single chain to the level-complete page, checking after each step exactly which flags
+// and pickups it set, with a Home save and Continue after a relaunch in the middle. Then the
+// wrong paths that matter, and the exit door's scene-state script run a second time.
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
+
+#include "tests/game_fixture.h"
+
+namespace {
+
+struct Room3 : GameFixture {
+  std::vector<int> flags, taken;
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    toLevelSelect();
+    unlockAndStart();
+    cmd("tap Play_level");
+    ASSERT_EQ(levelClip(3).currentFrame(), 2);
+    ASSERT_NE(lvl(), nullptr);
+    cmd("frames 2");
+    snapshot();
+  }
+  lifecycle::LevelController* lvl() { return shell().level(3); }
+  // Level 3 is locked at every launch: Yes on the prompt unlocks it.
+  void unlockAndStart() {
+    cmd("tap L3");
+    ASSERT_EQ(mainLabel(), "a4") << "level 3 starts locked";
+    cmd("tap levelYes");
+    cmd("wait 1000");
+    cmd("tap L3");
+    ASSERT_EQ(mainLabel(), "a5");
+    cmd("wait 3000");
+    ASSERT_EQ(levelClip(3).currentLabel(), "PLAYPAGE");
+  }
+  bool waitFor(const std::function<bool()>& done, int ms) {
+    for (int t = 0; t <= ms; t += 100) {
+      if (done()) return true;
+      cmd("wait 100");
+    }
+    return done();
+  }
+  void snapshot() {
+    flags = lvl()->HIT_ID_ARR;
+    taken = lvl()->inventory.OBJECTTAKE_ARR;
+  }
+  // The flags and pickups that changed since the last check must be exactly these.
+  void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
+    std::set<int> f, t;
+    for (size_t i = 1; i < flags.size(); ++i)
+      if (lvl()->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
+    for (size_t k = 1; k < taken.size(); ++k)
+      if (lvl()->inventory.OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
+    EXPECT_EQ(f, newFlags) << step << ": flags";
+    EXPECT_EQ(t, newItems) << step << ": pickups";
+    snapshot();
+  }
+  void scene(int s) {
+    for (int i = 0; i < 3 && lvl()->navigation.GME_TOPCOUNT != 0; ++i) close();
+    for (int i = 0; i < 3 && lvl()->navigation.GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
+    for (int i = 0; i < 3 && lvl()->navigation.GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
+    ASSERT_EQ(lvl()->navigation.GME_FRAME - 1, s) << "cannot reach scene " << s;
+    cmd("frames 2");
+  }
+  static int sceneOf(int n) { return n <= 9 ? 1 : n <= 18 ? 2 : 3; }
+  void open(int n) {
+    scene(sceneOf(n));
+    auto a = cmd("tap m" + std::to_string(n));
+    EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
+    cmd("frames 2");
+    ASSERT_EQ(lvl()->navigation.GME_TOPCOUNT, n);
+  }
+  void close() {
+    cmd("tap DownBtn");
+    cmd("frames 3");
+  }
+  static std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
+  void tapIn(int n, const std::string& child) {
+    auto a = cmd("tap " + interior(n) + "." + child);
+    EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
+  }
+  void pick(int k) {
+    auto a = cmd("tap obj" + std::to_string(k) + "_0");
+    EXPECT_EQ(a["reached"], true) << "obj" << k << "_0: " << a.dump();
+    cmd("wait 700");
+  }
+  // Pages the panel so that item k's icon is in view.
+  void showIcon(int k) {
+    auto& order = lvl()->inventory.GME_ARRAY;
+    auto it = std::find(order.begin(), order.end(), k);
+    ASSERT_NE(it, order.end()) << "item " << k << " is not in the panel";
+    int page = int(it - order.begin()) / 3;
+    for (int i = 0; i < 9 && lvl()->inventory.GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
+      cmd("tap Down_Arr");
+      cmd("wait 600");
+    }
+    for (int i = 0; i < 9 && lvl()->inventory.GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
+      cmd("tap Up_Arr");
+      cmd("wait 600");
+    }
+  }
+  void drop(int k, int n) {
+    showIcon(k);
+    cmd("drag md" + std::to_string(k) + " " + interior(n) + ".hitMc");
+    cmd("wait 2000");
+  }
+  void use(int k, int n) {
+    open(n);
+    drop(k, n);
+  }
+  void inspect(int k) {
+    showIcon(k);
+    cmd("tap md" + std::to_string(k));
+    cmd("frames 2");
+    ASSERT_TRUE(lvl()->inspection.windowOpen()) << "item " << k;
+  }
+  void closeWindow() {
+    cmd("tap CloseBtn");
+    ASSERT_FALSE(lvl()->inspection.windowOpen());
+  }
+  // Opens zoom n's wheels and turns wheel i to targets[i].
+  void wheels(int n, std::vector<int> targets) {
+    open(n);
+    tapIn(n, "clickmc");
+    cmd("frames 2");
+    for (size_t i = 0; i < targets.size(); ++i)
+      for (int t = 1; t < targets[i]; ++t) tapIn(n, "c" + std::to_string(i + 1));
+    cmd("wait 2000");
+  }
+  void sequence(int n, std::vector<int> pieces) {
+    for (int p : pieces) {
+      tapIn(n, "c" + std::to_string(p));
+      cmd("wait 400");
+    }
+    cmd("wait 2000");
+  }
+  // Opens zoom n's switch panel and flips up every switch whose target is frame 2.
+  void switches(int n, std::vector<int> pattern) {
+    open(n);
+    tapIn(n, "clickmc");
+    cmd("frames 2");
+    for (size_t i = 0; i < pattern.size(); ++i)
+      if (pattern[i] == 2) tapIn(n, "c" + std::to_string(i + 1));
+    cmd("wait 2000");
+  }
+  void swapTiles(int a, int b) {
+    tapIn(14, "m" + std::to_string(a));
+    tapIn(14, "m" + std::to_string(b));
+    cmd("wait 600");
+  }
+  void findSpots(std::vector<int> spots) {
+    for (int s : spots) {
+      tapIn(20, "a" + std::to_string(s));
+      cmd("wait 600");
+    }
+  }
+  bool inPanel(int k) {
+    auto& order = lvl()->inventory.GME_ARRAY;
+    return std::find(order.begin(), order.end(), k) != order.end();
+  }
+};
+
+const std::vector<int> kGrid1 = {1, 2, 2, 2, 1, 2, 1, 2, 1, 2};
+const std::vector<int> kGrid16 = {1, 1, 2, 2, 1, 1, 1, 2, 1};
+const std::vector<int> kGrid21 = {1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1};
+
+TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
+  open(20);
+  findSpots({7, 1, 2, 3, 4, 5, 6});
+  cmd("wait 2000");
+  pick(1);
+  expectSet("zoom 20's spot search", {1}, {1});
+  use(1, 17);
+  expectSet("item 1 on zoom 17 (the cabinet shows zoom 1's switches)", {2}, {});
+  switches(1, kGrid1);
+  pick(2);
+  expectSet("zoom 1's switch grid", {3}, {2});
+
+  inspect(2);
+  closeWindow();
+  expectSet("item 2 inspected", {4}, {});
+  open(6);
+  tapIn(6, "clickmc");
+  cmd("wait 2000");
+  expectSet("zoom 6's curtain", {5}, {});
+  sequence(6, {1, 7});
+  EXPECT_FALSE(inPanel(2)) << "zoom 6's lock uses item 2 up";
+  pick(3);
+  expectSet("zoom 6's keys", {7}, {3});
+
+  use(3, 23);
+  expectSet("item 3 on zoom 23", {8}, {});
+  sequence(23, {7});
+  pick(4);
+  expectSet("zoom 23's star button", {9}, {4});
+  use(4, 15);
+  pick(5);
+  expectSet("item 4 on zoom 15", {10}, {5});
+  use(5, 5);
+  pick(6);
+  expectSet("item 5 on zoom 5", {11}, {6});
+
+  open(14);
+  tapIn(14, "clickmc");
+  cmd("frames 2");
+  expectSet("zoom 14's glass", {12}, {});
+  drop(6, 14);
+  expectSet("item 6 on zoom 14", {13}, {});
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 4}, {1, 6}, {2, 5}, {3, 6}}) swapTiles(a, b);
+  cmd("wait 2000");
+  expectSet("zoom 14's tile swap", {14}, {});
+  switches(21, kGrid21);
+  pick(7);
+  expectSet("zoom 21's switch grid", {15}, {7});
+
+  use(7, 10);
+  pick(8);
+  expectSet("item 7 on zoom 10", {16}, {8});
+  inspect(8);
+  cmd("tap in_2.clickmc");
+  cmd("wait 2000");
+  closeWindow();
+  expectSet("item 8 opened in the window", {17}, {});
+  wheels(25, {7, 1, 2, 6});
+  EXPECT_FALSE(inPanel(8)) << "zoom 25's lock uses item 8 up";
+  pick(9);
+  expectSet("zoom 25's wheels", {18}, {9});
+
+  // Saved by Home in the middle of the room; a relaunch continues it.
+  auto inventory = lvl()->inventory.GME_ARRAY;
+  auto savedFlags = lvl()->HIT_ID_ARR;
+  auto savedTaken = lvl()->inventory.OBJECTTAKE_ARR;
+  close();
+  cmd("tap HOME_BTN");
+  cmd("tap hmeYesBtn");
+  ASSERT_EQ(mainLabel(), "a4");
+  EXPECT_EQ(session->stores().open("survival_03")->size(), 17u);
+  for (const char* other : {"survival_01", "survival_02"})
+    EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
+  start();
+  toLevelSelect();
+  unlockAndStart();
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
+  cmd("tap LOADBTN");
+  ASSERT_NE(lvl(), nullptr);
+  cmd("frames 2");
+  EXPECT_EQ(lvl()->inventory.GME_ARRAY, inventory);
+  EXPECT_EQ(lvl()->HIT_ID_ARR, savedFlags);
+  EXPECT_EQ(lvl()->inventory.OBJECTTAKE_ARR, savedTaken);
+  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[20], 1) << "zoom 20 finished again after loading";
+  for (const char* other : {"survival_01", "survival_02"})
+    EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
+  snapshot();
+
+  use(9, 7);
+  pick(10);
+  expectSet("item 9 on zoom 7", {19}, {10});
+  use(10, 26);
+  expectSet("item 10 on zoom 26 (the lamp shows zoom 16's switches)", {20}, {});
+  switches(16, kGrid16);
+  pick(11);
+  expectSet("zoom 16's switch grid", {21}, {11});
+
+  use(11, 2);
+  expectSet("item 11 on zoom 2 (the moon box shows the lamps' order)", {22}, {});
+  open(22);
+  tapIn(22, "clickmc");
+  cmd("frames 2");
+  expectSet("zoom 22's shutter", {23}, {});
+  sequence(22, {3, 1, 4, 2});
+  pick(12);
+  expectSet("zoom 22's lamps", {24}, {12});
+
+  use(12, 4);
+  expectSet("item 12 on zoom 4", {25}, {});
+  wheels(12, {3, 2, 6, 5});
+  pick(13);
+  expectSet("zoom 12's wheels", {26}, {13});
+  use(13, 24);
+  expectSet("item 13 on zoom 24", {27}, {});
+  wheels(8, {3, 2, 4, 1, 6, 5});
+  pick(14);
+  expectSet("zoom 8's wheels", {28}, {14});
+  use(14, 11);
+  expectSet("item 14 on zoom 11", {29}, {});
+  wheels(18, {5, 8});
+  pick(15);
+  expectSet("zoom 18's wheels", {30}, {15});
+
+  use(15, 27);
+  expectSet("item 15 on zoom 27", {31}, {});
+  open(13);
+  sequence(13, {1, 1, 1, 1, 1});
+  pick(16);
+  expectSet("zoom 13's bell", {32}, {16});
+  use(16, 19);
+  pick(17);
+  expectSet("item 16 on zoom 19", {33}, {17});
+  inspect(17);
+  cmd("tap in_3.clickmc");
+  cmd("wait 2000");
+  closeWindow();
+  expectSet("item 17 opened in the window", {34}, {});
+  wheels(9, {5, 7, 2, 6});
+  EXPECT_FALSE(inPanel(17)) << "zoom 9's lock uses item 17 up";
+  pick(18);
+  expectSet("zoom 9's wheels", {35}, {18});
+
+  open(3);
+  showIcon(18);
+  cmd("drag md18 " + interior(3) + ".hitMc");
+  expectSet("item 18 on zoom 3", {36}, {});
+  ASSERT_TRUE(waitFor([&] { return lvl()->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl()->HIT_ID_ARR[38] == 1; }, 1000));
+  EXPECT_TRUE(shell().LevelCompletbg);
+  EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
+  expectSet("the exit view closes and the door opens", {37, 38}, {});
+  ASSERT_TRUE(waitFor([&] { return levelClip(3).currentLabel() == "FinalPage"; }, 10000));
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->Score));
+}
+
+// The pieces of a zoom view, by their names in its interior: their frames.
+std::vector<int> framesOf(Room3& t, int n, char prefix, int count) {
+  std::vector<int> out;
+  for (int i = 1; i <= count; ++i)
+    out.push_back(t.cmd("find " + Room3::interior(n) + "." + prefix + std::to_string(i))["frame"]);
+  return out;
+}
+
+TEST_F(Room3, WrongPathsLeaveThingsAsTheyWere) {
+  // Zoom 1: the right pattern before its gate is set does nothing, and is not remembered.
+  switches(1, kGrid1);
+  expectSet("zoom 1's pattern before item 1 was used", {}, {});
+  close();
+  lvl()->HIT_ID_ARR[2] = 1;
+  snapshot();
+  open(1);
+  tapIn(1, "clickmc");
+  cmd("frames 2");
+  EXPECT_EQ(framesOf(*this, 1, 'c', 10), std::vector<int>(10, 1)) << "reopened, every switch is down";
+  // A wrong pattern (one switch off) is left unsolved; flipping the last one back solves it.
+  std::vector<int> wrong = kGrid1;
+  wrong[9] = 1;
+  for (size_t i = 0; i < wrong.size(); ++i)
+    if (wrong[i] == 2) tapIn(1, "c" + std::to_string(i + 1));
+  cmd("wait 2000");
+  expectSet("a wrong switch pattern", {}, {});
+  tapIn(1, "c10");
+  cmd("wait 2000");
+  expectSet("the pattern put right", {3}, {});
+  close();
+
+  // Zoom 20: a search half done and left starts again; the rest alone does not solve it.
+  open(20);
+  findSpots({1, 2, 3});
+  close();
+  open(20);
+  EXPECT_EQ(framesOf(*this, 20, 'a', 7), std::vector<int>(7, 1)) << "every eye hidden again";
+  findSpots({4, 5, 6, 7});
+  cmd("wait 2000");
+  expectSet("four of seven eyes", {}, {});
+  findSpots({1, 2, 3});
+  cmd("wait 2000");
+  expectSet("all seven eyes", {1}, {});
+  close();
+
+  // Zoom 14: the knob before the glass was tapped misses; a tile swap left unsolved starts
+  // again from the first pictures.
+  lvl()->inventory.OBJECTTAKE_ARR[6] = 1;
+  lvl()->inventory.GME_ARRAY = {6};
+  lvl()->inventory.OBJ_ARRANGE_FUN();
+  snapshot();
+  open(14);
+  showIcon(6);
+  cmd("drag md6 " + interior(14) + ".clickmc");
+  cmd("wait 2000");
+  expectSet("item 6 on the glass", {}, {});
+  EXPECT_TRUE(inPanel(6)) << "the knob goes back to the panel";
+  tapIn(14, "clickmc");
+  cmd("frames 2");
+  drop(6, 14);
+  expectSet("the glass and item 6", {12, 13}, {});
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 4}, {1, 6}, {2, 5}}) swapTiles(a, b);
+  tapIn(14, "m3");
+  tapIn(14, "m3");  // chosen and let go again: nothing swaps
+  cmd("wait 600");
+  expectSet("three of the four swaps", {}, {});
+  close();
+  open(14);
+  EXPECT_EQ(framesOf(*this, 14, 'm', 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 4}, {1, 6}, {2, 5}, {3, 6}}) swapTiles(a, b);
+  cmd("wait 2000");
+  expectSet("the four swaps on a fresh opening", {14}, {});
+  close();
+
+  // Zoom 6: c1, c7 before item 2 was seen leaves the lock dead until the view is reopened.
+  open(6);
+  tapIn(6, "clickmc");
+  cmd("wait 2000");
+  expectSet("zoom 6's curtain", {5}, {});
+  sequence(6, {1, 7});
+  lvl()->HIT_ID_ARR[4] = 1;
+  snapshot();
+  sequence(6, {1, 7});
+  expectSet("zoom 6's keys, spoiled before the clue", {}, {});
+  close();
+  lvl()->inventory.OBJECTTAKE_ARR[2] = 1;
+  lvl()->inventory.GME_ARRAY.push_back(2);
+  lvl()->inventory.OBJ_ARRANGE_FUN();
+  snapshot();
+  open(6);
+  cmd("wait 1000");
+  sequence(6, {1, 7});
+  expectSet("zoom 6's keys on a fresh opening", {7}, {});
+  EXPECT_FALSE(inPanel(2));
+  close();
+
+  // Zoom 22: a wrong lamp restarts the order at once.
+  lvl()->HIT_ID_ARR[22] = 1;
+  snapshot();
+  open(22);
+  tapIn(22, "clickmc");
+  cmd("frames 2");
+  expectSet("zoom 22's shutter", {23}, {});
+  sequence(22, {3, 2});
+  EXPECT_EQ(framesOf(*this, 22, 'c', 4), std::vector<int>(4, 1)) << "every lamp out again";
+  sequence(22, {3, 1, 4, 2});
+  expectSet("zoom 22 after the restart", {24}, {});
+}
+
+// The exit view closes itself and the door opens; should the door's scene-state script run once
+// more after the door passed "a3" (the advert pause has begun), the pause must not start again
+// and the level-complete page must come once.
+struct Room3Exit : Room3 {
+  std::ostringstream traces;
+  std::streambuf* saved = nullptr;
+  void SetUp() override {
+    debug = true;
+    saved = std::cerr.rdbuf(traces.rdbuf());
+    Room3::SetUp();
+  }
+  void TearDown() override {
+    std::cerr.rdbuf(saved);
+    Room3::TearDown();
+  }
+  int count(const std::string& line) {
+    std::istringstream in(traces.str());
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+      if (l.find(line) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+TEST_F(Room3Exit, ASecondSceneStateRunAfterTheDoorOpenedEndsTheLevelOnce) {
+  lvl()->inventory.OBJECTTAKE_ARR[18] = 1;
+  lvl()->inventory.GME_ARRAY = {18};
+  lvl()->inventory.OBJ_ARRANGE_FUN();
+  open(3);
+  cmd("drag md18 " + interior(3) + ".hitMc");
+  auto door = [&] { return levelClip(3).descendant("Clip1.m3.m3_2.door"); };
+  ASSERT_TRUE(waitFor([&] { return door() && door()->currentLabel() == "a3"; }, 4000));
+  ASSERT_EQ(count("ad here"), 1);
+  ASSERT_TRUE(shell().ADSCLIP && shell().ADSCLIP->standsAt("a2")) << "the advert pause runs";
+  int pauseFrame = shell().ADS_SUBCLIP->currentFrame();
+
+  lvl()->Z_CLIP_FUN_1(3);
+  cmd("frames 3");
+  EXPECT_EQ(count("ad here"), 1) << "no second advert pause";
+  EXPECT_GE(shell().ADS_SUBCLIP->currentFrame(), pauseFrame) << "the pause went on, not back";
+  ASSERT_TRUE(waitFor([&] { return levelClip(3).currentLabel() == "FinalPage"; }, 10000));
+  int asked = count("showPendingInterstitial");
+  cmd("wait 10000");
+  EXPECT_EQ(levelClip(3).currentLabel(), "FinalPage");
+  EXPECT_EQ(count("ad here"), 1);
+  EXPECT_EQ(count("showPendingInterstitial"), asked) << "the level ended once";
+}
+
+}  // namespace
