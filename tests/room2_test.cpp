@@ -13,24 +13,7 @@ struct Room2 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
     level = 2;
-    toLevelSelect();
-    unlockAndStart();
-    cmd("tap Play_level");
-    ASSERT_EQ(levelClip(2).currentFrame(), 2);
-    ASSERT_NE(lvl(), nullptr);
-    cmd("frames 2");
-    snapshot();
-  }
-  // Level 2 is locked at every launch: Yes on the prompt unlocks it, then it shows its start page.
-  void unlockAndStart() {
-    cmd("tap L2");
-    ASSERT_EQ(mainLabel(), "a4") << "level 2 starts locked";
-    cmd("tap levelYes");
-    cmd("wait 1000");
-    cmd("tap L2");
-    ASSERT_EQ(mainLabel(), "a5");
-    cmd("wait 3000");
-    ASSERT_EQ(levelClip(2).currentLabel(), "PLAYPAGE");
+    playLockedLevel();
   }
 };
 

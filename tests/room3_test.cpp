@@ -7,136 +7,22 @@
 #include <iostream>
 #include <set>
 
-#include "tests/game_fixture.h"
+#include "tests/room_walk.h"
 
 namespace {
 
-struct Room3 : GameFixture {
-  std::vector<int> flags, taken;
-
+struct Room3 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
-    toLevelSelect();
-    unlockAndStart();
-    cmd("tap Play_level");
-    ASSERT_EQ(levelClip(3).currentFrame(), 2);
-    ASSERT_NE(lvl(), nullptr);
-    cmd("frames 2");
-    snapshot();
+    level = 3;
+    playLockedLevel();
   }
-  lifecycle::LevelController* lvl() { return shell().level(3); }
-  // Level 3 is locked at every launch: Yes on the prompt unlocks it.
-  void unlockAndStart() {
-    cmd("tap L3");
-    ASSERT_EQ(mainLabel(), "a4") << "level 3 starts locked";
-    cmd("tap levelYes");
-    cmd("wait 1000");
-    cmd("tap L3");
-    ASSERT_EQ(mainLabel(), "a5");
-    cmd("wait 3000");
-    ASSERT_EQ(levelClip(3).currentLabel(), "PLAYPAGE");
-  }
-  bool waitFor(const std::function<bool()>& done, int ms) {
-    for (int t = 0; t <= ms; t += 100) {
-      if (done()) return true;
-      cmd("wait 100");
-    }
-    return done();
-  }
-  void snapshot() {
-    flags = lvl()->HIT_ID_ARR;
-    taken = lvl()->inventory.OBJECTTAKE_ARR;
-  }
-  // The flags and pickups that changed since the last check must be exactly these.
-  void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
-    std::set<int> f, t;
-    for (size_t i = 1; i < flags.size(); ++i)
-      if (lvl()->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
-    for (size_t k = 1; k < taken.size(); ++k)
-      if (lvl()->inventory.OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
-    EXPECT_EQ(f, newFlags) << step << ": flags";
-    EXPECT_EQ(t, newItems) << step << ": pickups";
-    snapshot();
-  }
-  void scene(int s) {
-    for (int i = 0; i < 3 && lvl()->navigation.GME_TOPCOUNT != 0; ++i) close();
-    for (int i = 0; i < 3 && lvl()->navigation.GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
-    for (int i = 0; i < 3 && lvl()->navigation.GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
-    ASSERT_EQ(lvl()->navigation.GME_FRAME - 1, s) << "cannot reach scene " << s;
-    cmd("frames 2");
-  }
-  static int sceneOf(int n) { return n <= 9 ? 1 : n <= 18 ? 2 : 3; }
-  void open(int n) {
-    scene(sceneOf(n));
-    auto a = cmd("tap m" + std::to_string(n));
-    EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
-    cmd("frames 2");
-    ASSERT_EQ(lvl()->navigation.GME_TOPCOUNT, n);
-  }
-  void close() {
-    cmd("tap DownBtn");
-    cmd("frames 3");
-  }
-  static std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
-  void tapIn(int n, const std::string& child) {
-    auto a = cmd("tap " + interior(n) + "." + child);
-    EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
-  }
-  void pick(int k) {
-    auto a = cmd("tap obj" + std::to_string(k) + "_0");
-    EXPECT_EQ(a["reached"], true) << "obj" << k << "_0: " << a.dump();
-    cmd("wait 700");
-  }
-  // Pages the panel so that item k's icon is in view.
-  void showIcon(int k) {
-    auto& order = lvl()->inventory.GME_ARRAY;
-    auto it = std::find(order.begin(), order.end(), k);
-    ASSERT_NE(it, order.end()) << "item " << k << " is not in the panel";
-    int page = int(it - order.begin()) / 3;
-    for (int i = 0; i < 9 && lvl()->inventory.GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
-      cmd("tap Down_Arr");
-      cmd("wait 600");
-    }
-    for (int i = 0; i < 9 && lvl()->inventory.GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
-      cmd("tap Up_Arr");
-      cmd("wait 600");
-    }
-  }
+  // A drop here is always followed by the interior's play.
   void drop(int k, int n) {
-    showIcon(k);
-    cmd("drag md" + std::to_string(k) + " " + interior(n) + ".hitMc");
+    RoomWalk::drop(k, n);
     cmd("wait 2000");
   }
-  void use(int k, int n) {
-    open(n);
-    drop(k, n);
-  }
-  void inspect(int k) {
-    showIcon(k);
-    cmd("tap md" + std::to_string(k));
-    cmd("frames 2");
-    ASSERT_TRUE(lvl()->inspection.windowOpen()) << "item " << k;
-  }
-  void closeWindow() {
-    cmd("tap CloseBtn");
-    ASSERT_FALSE(lvl()->inspection.windowOpen());
-  }
-  // Opens zoom n's wheels and turns wheel i to targets[i].
-  void wheels(int n, std::vector<int> targets) {
-    open(n);
-    tapIn(n, "clickmc");
-    cmd("frames 2");
-    for (size_t i = 0; i < targets.size(); ++i)
-      for (int t = 1; t < targets[i]; ++t) tapIn(n, "c" + std::to_string(i + 1));
-    cmd("wait 2000");
-  }
-  void sequence(int n, std::vector<int> pieces) {
-    for (int p : pieces) {
-      tapIn(n, "c" + std::to_string(p));
-      cmd("wait 400");
-    }
-    cmd("wait 2000");
-  }
+  void sequence(int n, std::vector<int> pieces) { RoomWalk::sequence(n, std::move(pieces), 400); }
   // Opens zoom n's switch panel and flips up every switch whose target is frame 2.
   void switches(int n, std::vector<int> pattern) {
     open(n);
@@ -156,10 +42,6 @@ struct Room3 : GameFixture {
       tapIn(20, "a" + std::to_string(s));
       cmd("wait 600");
     }
-  }
-  bool inPanel(int k) {
-    auto& order = lvl()->inventory.GME_ARRAY;
-    return std::find(order.begin(), order.end(), k) != order.end();
   }
 };
 
@@ -224,7 +106,7 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
   cmd("wait 2000");
   closeWindow();
   expectSet("item 8 opened in the window", {17}, {});
-  wheels(25, {7, 1, 2, 6});
+  openWheels(25, {7, 1, 2, 6});
   EXPECT_FALSE(inPanel(8)) << "zoom 25's lock uses item 8 up";
   pick(9);
   expectSet("zoom 25's wheels", {18}, {9});
@@ -276,17 +158,17 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
 
   use(12, 4);
   expectSet("item 12 on zoom 4", {25}, {});
-  wheels(12, {3, 2, 6, 5});
+  openWheels(12, {3, 2, 6, 5});
   pick(13);
   expectSet("zoom 12's wheels", {26}, {13});
   use(13, 24);
   expectSet("item 13 on zoom 24", {27}, {});
-  wheels(8, {3, 2, 4, 1, 6, 5});
+  openWheels(8, {3, 2, 4, 1, 6, 5});
   pick(14);
   expectSet("zoom 8's wheels", {28}, {14});
   use(14, 11);
   expectSet("item 14 on zoom 11", {29}, {});
-  wheels(18, {5, 8});
+  openWheels(18, {5, 8});
   pick(15);
   expectSet("zoom 18's wheels", {30}, {15});
 
@@ -304,7 +186,7 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
   cmd("wait 2000");
   closeWindow();
   expectSet("item 17 opened in the window", {34}, {});
-  wheels(9, {5, 7, 2, 6});
+  openWheels(9, {5, 7, 2, 6});
   EXPECT_FALSE(inPanel(17)) << "zoom 9's lock uses item 17 up";
   pick(18);
   expectSet("zoom 9's wheels", {35}, {18});

@@ -18,6 +18,30 @@ struct RoomWalk : GameFixture {
 
   lifecycle::LevelController* lvl() { return shell().level(level); }
 
+  // Levels 2 and 3 are locked at every launch: Yes on the prompt unlocks one, then it shows
+  // its start page.
+  void unlockAndStart() {
+    std::string button = "L" + std::to_string(level);
+    cmd("tap " + button);
+    ASSERT_EQ(mainLabel(), "a4") << "level " << level << " starts locked";
+    cmd("tap levelYes");
+    cmd("wait 1000");
+    cmd("tap " + button);
+    ASSERT_EQ(mainLabel(), "a5");
+    cmd("wait 3000");
+    ASSERT_EQ(levelClip(level).currentLabel(), "PLAYPAGE");
+  }
+  // From the title screens to a new game of a locked level.
+  void playLockedLevel() {
+    toLevelSelect();
+    unlockAndStart();
+    cmd("tap Play_level");
+    ASSERT_EQ(levelClip(level).currentFrame(), 2);
+    ASSERT_NE(lvl(), nullptr);
+    cmd("frames 2");
+    snapshot();
+  }
+
   // Moves time in steps of 100 ms until the condition holds, at most `ms`.
   bool waitFor(const std::function<bool()>& done, int ms) {
     for (int t = 0; t <= ms; t += 100) {
@@ -67,7 +91,7 @@ struct RoomWalk : GameFixture {
     cmd("tap DownBtn");
     cmd("frames 3");
   }
-  std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
+  static std::string interior(int n) { return "m" + std::to_string(n) + "_1"; }
   void tapIn(int n, const std::string& child) {
     auto a = cmd("tap " + interior(n) + "." + child);
     EXPECT_EQ(a["reached"], true) << interior(n) << "." << child << ": " << a.dump();
@@ -125,6 +149,7 @@ struct RoomWalk : GameFixture {
   void openWheels(int n, std::vector<int> targets) {
     open(n);
     tapIn(n, "clickmc");
+    cmd("frames 2");
     wheels(n, std::move(targets));
   }
   void sequence(int n, std::vector<int> pieces, int waitMs) {
