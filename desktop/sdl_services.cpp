@@ -107,16 +107,8 @@ void DesktopSound::stopAll() {
 
 // --- browser ---------------------------------------------------------------------------------
 
-bool isWebAddress(const std::string& url) {
-  size_t rest = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
-  if (rest == 0 || rest == url.size()) return false;
-  for (unsigned char c : url)
-    if (c <= ' ' || c == 0x7f) return false;
-  return true;
-}
-
 void DesktopBrowser::open(const std::string& url) {
-  if (!isWebAddress(url)) {
+  if (!platform::isWebAddress(url)) {
     log_ << "escape-room: not opening \"" << url << "\": only http:// and https:// addresses\n";
     return;
   }

@@ -75,8 +75,6 @@ class DesktopSound : public platform::Sound {
   std::set<std::string> reported_;  // sounds that failed once are not tried (or told) again
 };
 
-// Only http:// and https:// addresses without spaces or control characters are opened.
-bool isWebAddress(const std::string& url);
 
 class DesktopBrowser : public platform::Browser {
  public:

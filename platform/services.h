@@ -112,6 +112,10 @@ class Browser {
   virtual void open(const std::string& url) = 0;
 };
 
+// What a browser backend opens: only http:// and https:// addresses without spaces or
+// control characters, so a setting cannot make it run or open anything else.
+bool isWebAddress(const std::string& url);
+
 // --- adverts -------------------------------------------------------------------------------
 // One advert object (banner, interstitial or rewarded video) of the ad network.
 struct AdListener {

@@ -413,7 +413,7 @@ TEST(DesktopBrowser, OpensOnlyWebAddresses) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.url);
-    EXPECT_EQ(desktop::isWebAddress(c.url), c.ok);
+    EXPECT_EQ(platform::isWebAddress(c.url), c.ok);
   }
   std::ostringstream log;
   desktop::DesktopBrowser browser(log);

@@ -52,8 +52,6 @@ class WebSound : public platform::Sound {
   void stopAll() override;
 };
 
-// Only http:// and https:// addresses without spaces or control characters are opened.
-bool isWebAddress(const std::string& url);
 
 class WebBrowser : public platform::Browser {
  public:
