@@ -13,22 +13,13 @@
 #include "shell/settings.h"
 #include "tests/game_fixture.h"
 
+#include "tests/temp_dir.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 struct Hostile : GameFixture {
   std::vector<std::string> lines;  // the store's error lines
