@@ -112,30 +112,7 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
   expectSet("zoom 25's wheels", {18}, {9});
 
   // Saved by Home in the middle of the room; a relaunch continues it.
-  auto inventory = lvl()->inventory.GME_ARRAY;
-  auto savedFlags = lvl()->HIT_ID_ARR;
-  auto savedTaken = lvl()->inventory.OBJECTTAKE_ARR;
-  close();
-  cmd("tap HOME_BTN");
-  cmd("tap hmeYesBtn");
-  ASSERT_EQ(mainLabel(), "a4");
-  EXPECT_EQ(session->stores().open("survival_03")->size(), 17u);
-  for (const char* other : {"survival_01", "survival_02"})
-    EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
-  start();
-  toLevelSelect();
-  unlockAndStart();
-  EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
-  cmd("tap LOADBTN");
-  ASSERT_NE(lvl(), nullptr);
-  cmd("frames 2");
-  EXPECT_EQ(lvl()->inventory.GME_ARRAY, inventory);
-  EXPECT_EQ(lvl()->HIT_ID_ARR, savedFlags);
-  EXPECT_EQ(lvl()->inventory.OBJECTTAKE_ARR, savedTaken);
-  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[20], 1) << "zoom 20 finished again after loading";
-  for (const char* other : {"survival_01", "survival_02"})
-    EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
-  snapshot();
+  homeSaveAndContinue(20);
 
   use(9, 7);
   pick(10);

@@ -42,6 +42,40 @@ struct RoomWalk : GameFixture {
     snapshot();
   }
 
+  // Saves with Home in the middle of the room, relaunches and continues: inventory, flags and
+  // pickups come back, zoom `finished` is finished again, the other levels' stores stay empty.
+  void homeSaveAndContinue(int finished) {
+    auto inventory = lvl()->inventory.GME_ARRAY;
+    auto savedFlags = lvl()->HIT_ID_ARR;
+    auto savedTaken = lvl()->inventory.OBJECTTAKE_ARR;
+    std::string own = "survival_0" + std::to_string(level);
+    std::vector<std::string> others;
+    for (int l = 1; l <= 3; ++l)
+      if (l != level) others.push_back("survival_0" + std::to_string(l));
+    close();
+    cmd("tap HOME_BTN");
+    cmd("tap hmeYesBtn");
+    ASSERT_EQ(mainLabel(), "a4");
+    EXPECT_EQ(session->stores().open(own)->size(), 17u);
+    for (const auto& other : others)
+      EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
+    start();
+    toLevelSelect();
+    unlockAndStart();
+    EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
+    cmd("tap LOADBTN");
+    ASSERT_NE(lvl(), nullptr);
+    cmd("frames 2");
+    EXPECT_EQ(lvl()->inventory.GME_ARRAY, inventory);
+    EXPECT_EQ(lvl()->HIT_ID_ARR, savedFlags);
+    EXPECT_EQ(lvl()->inventory.OBJECTTAKE_ARR, savedTaken);
+    EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[finished], 1)
+        << "zoom " << finished << " finished again after loading";
+    for (const auto& other : others)
+      EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
+    snapshot();
+  }
+
   // Moves time in steps of 100 ms until the condition holds, at most `ms`.
   bool waitFor(const std::function<bool()>& done, int ms) {
     for (int t = 0; t <= ms; t += 100) {
