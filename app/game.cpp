@@ -11,17 +11,27 @@ std::function<void(const std::string&)> traceSink(bool debug) {
 }
 }  // namespace
 
-ShellGame::ShellGame(Session& s)
-    : shell_(s.runtime(), s.services(), s.stores(), s.settings(), traceSink(s.options().debug)) {}
+ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
+    : shell_(s.runtime(), s.services(), s.stores(), s.settings(), rooms,
+             traceSink(s.options().debug)) {}
 
 nlohmann::json ShellGame::dumpLevel() const {
-  for (int n = 1; n <= 3; ++n)
-    if (auto* lvl = shell_.level(n)) return lvl->dump();
-  return nullptr;
+  const auto* lvl = shell_.liveLevel();
+  return lvl ? lvl->dump() : nlohmann::json(nullptr);
 }
 
-std::vector<platform::Binding> gameBindings() { return shell::MainClass::bindings(); }
+const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 
-std::unique_ptr<Game> makeGame(Session& session) { return std::make_unique<ShellGame>(session); }
+std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
+  return shell::MainClass::bindings(rooms);
+}
+
+std::unique_ptr<Game> makeGame(Session& session) {
+  return std::make_unique<ShellGame>(session, shippedRooms());
+}
+
+GameFactory gameOn(const engine::RoomList& rooms) {
+  return [&rooms](Session& session) { return std::make_unique<ShellGame>(session, rooms); };
+}
 
 }  // namespace app

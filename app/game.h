@@ -1,10 +1,12 @@
-// The game on top of a session: the shell and what the code binds in the assets.
+// The game on top of a session: the shell on a list of rooms, and what the code binds in the
+// assets.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "app/session.h"
+#include "engine/room_list.h"
 #include "platform/assets.h"
 #include "shell/main_class.h"
 
@@ -13,17 +15,22 @@ namespace app {
 // The shell on top of a session: what the driver dumps.
 class ShellGame : public Game {
  public:
-  explicit ShellGame(Session& session);
+  ShellGame(Session& session, const engine::RoomList& rooms);
   nlohmann::json dumpShell() const override { return shell_.dump(); }
   nlohmann::json dumpLevel() const override;
   shell::MainClass& shell() { return shell_; }
+  const shell::MainClass& shell() const { return shell_; }
 
  private:
   shell::MainClass shell_;
 };
 
+// The rooms the game ships with.
+const engine::RoomList& shippedRooms();
 // Everything the code binds by name and label, for the --validate check.
-std::vector<platform::Binding> gameBindings();
+std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms = shippedRooms());
+// The game on the shipped rooms, and on another list (tests, tools).
 std::unique_ptr<Game> makeGame(Session& session);
+GameFactory gameOn(const engine::RoomList& rooms);
 
 }  // namespace app

@@ -2,6 +2,22 @@
 
 namespace engine {
 
+RoomData roomOfSize(const RoomSize& s) {
+  RoomData d;
+  d.level = s.level;
+  d.storeName = s.storeName;
+  d.items = s.items;
+  d.flags = s.flags;
+  d.zooms = s.zooms;
+  d.scenes = s.scenes;
+  standardNavigation(d);
+  d.useRecords.resize(size_t(s.items) + 1);
+  d.zoomViews.resize(size_t(s.zooms) + 1);
+  d.inWinItems = {0};
+  d.inWinUses = {{}};
+  return d;
+}
+
 UseRecord zoomUse(const ZoomUse& u) {
   return {.kind = UseRecord::ZoomPlay,
           .flags = {u.flag},
@@ -36,7 +52,7 @@ ZoomView wheelsInSubView(const WheelsInSubView& s) {
               {"a3", {startMark(solved), clearDown()}},
               {"a4", {endMark(s.offers)}}};
   z.tap = TapHandler{.setDown = true};
-  z.wheels = s.lock;
+  z.puzzle = s.lock;
   return z;
 }
 
@@ -58,7 +74,7 @@ ZoomView lightingPath(const LightingPath& p) {
               {"a3", {blockMark()}},
               {"a4", {endMark(p.offers)}}};
   z.tap = TapHandler{.setFlag = p.openedFlag};
-  z.sequence = p.lock;
+  z.puzzle = p.lock;
   return z;
 }
 
@@ -72,7 +88,7 @@ ZoomView switchGridBehindTap(const SwitchGridBehindTap& s) {
               {"a3", {startMark(solved)}},
               {"a4", {endMark(s.offers)}}};
   z.tap = TapHandler{};
-  z.switches = s.grid;
+  z.puzzle = s.grid;
   return z;
 }
 
@@ -84,7 +100,7 @@ ZoomView spotSearchView(const SpotSearchView& s) {
   z.labels = {{"a1", {entry(solved, "a3"), armLock()}},
               {"a2", {blockMark(), setFlag(solved)}},
               {"a3", {endMark(s.offers)}}};
-  z.spotSearch = s.search;
+  z.puzzle = s.search;
   return z;
 }
 

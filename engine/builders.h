@@ -15,6 +15,19 @@
 
 namespace engine {
 
+// The sizes and walls of a room. roomOfSize lays its tables out from them: the use records
+// and zoom views sized 1..n behind their placeholder, the usual walls (standardNavigation),
+// no inspected items; the room fills in the rest.
+struct RoomSize {
+  int level = 0;
+  std::string storeName{};  // "survival_01"
+  int items = 0;
+  int flags = 0;
+  int zooms = 0;
+  std::array<std::pair<int, int>, 3> scenes{};  // first and last zoom of each wall
+};
+RoomData roomOfSize(const RoomSize& s);
+
 // Item k used on an open zoom view whose interior stands at `label`.
 struct ZoomUse {
   int flag = 0;  // the event flag the use sets

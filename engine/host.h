@@ -1,5 +1,6 @@
 // RoomHost: what the room engine needs from whoever hosts a room. The engine declares it and
 // the level layer (lifecycle/) implements it, so the engine never reaches the shell itself.
+// The input switch is not here: the room is handed the switch itself (room.h).
 #pragma once
 
 #include <string>
@@ -12,10 +13,6 @@ class RoomHost {
 
   // The shell's home prompt is open: the panel and the inspection items do not react.
   virtual bool homePromptOpen() const = 0;
-  // The one input switch of the main timeline: pointer input on or off for everything.
-  virtual void disableInput() = 0;
-  virtual void enableInput() = 0;
-
   // Scene entry wires Hint and Home (HINT_HOME_FUN); the level clip's first frame is the
   // level's start page (CLIP_PROCESS_FUN).
   virtual void HINT_HOME_FUN() = 0;

@@ -24,7 +24,7 @@ class Inventory {
   platform::ClipPtr GME_PAN_CLIP, GME_CAL_CLIP, GME_DRAG_CLIP;
   bool PAN_PRESSED = false;
   int SameCount = 0;
-  bool SAME_HIT_ARR = false;
+  bool sameHit = false;  // SAME_HIT_ARR in the store
 
   // --- panel and pickup ----------------------------------------------------------------
   void OBJECT_INIT_FUN();

@@ -1,28 +1,30 @@
 // The room as a whole: its parts, the event flags, the input switch and the dump.
 #include "engine/room.h"
 
+#include <algorithm>
+
 #include "engine/tables.h"
 
 namespace engine {
 
 using nlohmann::json;
 using platform::Clip;
-using platform::PointerKind;
 
 Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
-           platform::Runtime& rt, platform::Services services)
+           platform::Clip& inputSwitch, platform::Runtime& rt)
     : navigation(*this),
       inventory(*this),
       inspection(*this),
-      locks(*this),
-      puzzles(*this),
       data_(data),
       host_(host),
+      input_(inputSwitch),
       rt_(rt),
-      svc_(services),
       levelClip_(std::move(levelClip)) {
   resetRoomTables();
   navigation.Z_CLIP.assign(data_.zooms + 1, nullptr);
+  for (int n = 1; n <= data_.zooms; ++n)
+    if (const ZoomView* z = zoomView(n))
+      if (auto run = makePuzzleRun(z->puzzle, *this, n)) puzzles_[n] = std::move(run);
 }
 
 Room::~Room() = default;
@@ -33,7 +35,7 @@ const ZoomView* Room::zoomView(int n) const {
 }
 
 void Room::resetRoomTables() {
-  HIT_ID_ARR.assign(data_.flags + 1, 0);
+  flags_.assign(data_.flags + 1, 0);
   inventory.reset();
   inspection.reset();
   navigation.reset();  // last: its completion snapshot reads the flags and pickups
@@ -52,14 +54,23 @@ platform::Clip* Room::levelChild(const char* name) const {
 }
 
 void Room::setFlag(int id) {
-  if (id > 0 && id < int(HIT_ID_ARR.size()))
-    HIT_ID_ARR[id] = 1;
+  if (id > 0 && id < int(flags_.size()))
+    flags_[id] = 1;
   else
     fault("event flag " + std::to_string(id) + " is outside 1.." + std::to_string(data_.flags));
 }
 
-void Room::DisabledFunc() { host_.disableInput(); }
-void Room::EnabledFunc() { host_.enableInput(); }
+RoomView Room::view() const { return RoomView(*this); }
+
+bool RoomView::finished(int zoom) const {
+  const auto& done = room_.navigation.COMPLETE_ARR;
+  return zoom > 0 && zoom < int(done.size()) && done[zoom] == 1;
+}
+
+bool RoomView::inPanel(int k) const {
+  const auto& order = panel();
+  return std::find(order.begin(), order.end(), k) != order.end();
+}
 
 // --- tables in their stored shapes ---------------------------------------------------------
 
@@ -116,26 +127,7 @@ void Room::dumpRoom(json& o) const {
   o["GME_IN_WIN_OBJ_ARR"] = uses;
   o["GME_IN_WIN_PRESSED"] = win.GME_IN_WIN_PRESSED;
   o["GME_IN_WIN_NUM"] = win.GME_IN_WIN_NUM;
-  for (int n = 1; n <= data_.zooms; ++n) {
-    const ZoomView* z = zoomView(n);
-    if (!z) continue;
-    if (z->wheels) {
-      json t = json::array({""});
-      for (int v : z->wheels->targets) t.push_back(v);
-      o[z->wheels->targetsName] = t;
-    }
-    if (z->sequence) {
-      const auto& q = *z->sequence;
-      json t = json::array({""});
-      for (int v : q.targets) t.push_back(v);
-      o[q.prefix + "ORDER_ARR"] = t;
-      const Locks::SequenceState& st = locks.sequence(q.prefix);
-      o[q.prefix + "ORDER_CLIP"] = clip(st.last);
-      o[q.prefix + "ORDER_COUNT"] = st.hits;
-      o[q.prefix + "CLICK_COUNT"] = st.clicks;
-    }
-  }
-  puzzles.dump(o);
+  for (const auto& [n, run] : puzzles_) run->dump(o);
 }
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 // Room: what every room shares, composed of its parts: navigation (scenes and zoom views), the
-// inventory (panel, pickup, drag and use), the inspection window and the locks, with the
-// event flags and the zoom-view scripts that tie them together. The level controller
-// (lifecycle/level.h) builds on it; each room gives its data (room_data.h, zoom.h).
+// inventory (panel, pickup, drag and use), the inspection window and the zoom views' puzzles,
+// with the event flags and the zoom-view scripts that tie them together. A level controller
+// (lifecycle/level.h) owns one and hosts it (host.h); each room gives its data (room_data.h,
+// zoom.h).
 #pragma once
 
-#include <array>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,21 +14,23 @@
 #include "engine/host.h"
 #include "engine/inspection.h"
 #include "engine/inventory.h"
-#include "engine/locks.h"
 #include "engine/navigation.h"
-#include "engine/puzzles.h"
+#include "engine/puzzles/puzzle.h"
 #include "engine/room_data.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
-#include "platform/services.h"
 
 namespace engine {
 
+class RoomView;
+
 class Room {
  public:
+  // `inputSwitch` is the one input switch of the game (the main timeline): the room blocks and
+  // restores pointer input on it directly.
   Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
-       platform::Runtime& rt, platform::Services services);
-  virtual ~Room();
+       platform::Clip& inputSwitch, platform::Runtime& rt);
+  ~Room();
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
 
@@ -37,19 +40,19 @@ class Room {
   Navigation navigation;
   Inventory inventory;
   InspectionWindow inspection;
-  Locks locks;
-  Puzzles puzzles;  // switch grids, tile swaps and spot searches
 
-  // --- story ---------------------------------------------------------------------------
-  std::vector<int> HIT_ID_ARR;  // 1..flags
-  platform::Glow glow{{0, 1, 0, 1}, 2, 8, 8, 5, 2, false, false};
-  int flag(int id) const { return id > 0 && id < int(HIT_ID_ARR.size()) ? HIT_ID_ARR[id] : 0; }
+  // --- story: the event flags HIT_ID_ARR, 1..flags ---------------------------------------
+  int flag(int id) const { return id > 0 && id < int(flags_.size()) ? flags_[id] : 0; }
   bool taken(int k) const { return inventory.taken(k); }
   void setFlag(int id);
+  // The whole table, element 0 unused (saving and loading).
+  std::vector<int>& flagTable() { return flags_; }
+  const std::vector<int>& flagTable() const { return flags_; }
+  const platform::Glow glow{{0, 1, 0, 1}, 2, 8, 8, 5, 2, false, false};
 
   // --- the input switch ----------------------------------------------------------------
-  void DisabledFunc();
-  void EnabledFunc();
+  void DisabledFunc() { input_.setInputEnabled(false); }
+  void EnabledFunc() { input_.setInputEnabled(true); }
 
   // --- zoom-view scripts (zoom_script.cpp) -----------------------------------------------
   void Z_FUN(int n);         // Z_<n>_FUN: wiring
@@ -66,6 +69,8 @@ class Room {
   // included), but for the saved ones: the level controller dumps those from its table of
   // saved keys.
   void dumpRoom(nlohmann::json& out) const;
+  // What tools and tests may read of the room in play.
+  RoomView view() const;
 
   // --- what the parts share --------------------------------------------------------------
   platform::Clip& levelClip() const { return *levelClip_; }
@@ -75,8 +80,11 @@ class Room {
   const platform::Owner& owner() const { return owner_; }
   const ZoomView* zoomView(int n) const;
   void fault(const std::string& what) const;
+  // Ends everything the room scheduled or attached (its controller is being dropped).
+  void silence() { owner_.revoke(); }
+  bool silenced() const { return owner_.revoked(); }
 
- protected:
+ private:
   void runSteps(platform::Clip& clip, const std::string& label, const std::vector<Step>& steps,
                 const ZoomView* zoom);
   void armTap(platform::Clip& clip, const TapHandler& tap, const std::string& name);
@@ -85,11 +93,38 @@ class Room {
 
   const RoomData& data_;
   RoomHost& host_;
+  platform::Clip& input_;
   platform::Runtime& rt_;
-  platform::Services svc_;
   platform::ClipPtr levelClip_;
+  std::vector<int> flags_;                              // HIT_ID_ARR
+  std::map<int, std::unique_ptr<PuzzleRun>> puzzles_;  // by zoom number
   // Declared last so that it is destroyed first: nothing of this room runs after that.
   platform::Owner owner_;
+};
+
+// What tools and tests may read of a room in play, without reaching into its parts. The
+// driver's dump holds all of it and more.
+class RoomView {
+ public:
+  explicit RoomView(const Room& room) : room_(room) {}
+  int sceneFrame() const { return room_.navigation.GME_FRAME; }  // 2..4
+  int openZoom() const { return room_.navigation.GME_TOPCOUNT; }  // 0: none
+  bool subViewOpen() const { return room_.navigation.DOWN_CLIP != nullptr; }
+  bool finished(int zoom) const;                                   // COMPLETE_ARR
+  const std::vector<int>& panel() const { return room_.inventory.GME_ARRAY; }  // newest first
+  bool inPanel(int k) const;
+  bool taken(int k) const { return room_.taken(k); }
+  const std::vector<int>& takenTable() const { return room_.inventory.OBJECTTAKE_ARR; }
+  int flag(int id) const { return room_.flag(id); }
+  const std::vector<int>& flagTable() const { return room_.flagTable(); }
+  bool dragging() const { return room_.inventory.PAN_PRESSED; }
+  bool panelBound() const { return room_.inventory.GME_PAN_CLIP != nullptr; }  // set up once
+  bool windowOpen() const { return room_.inspection.windowOpen(); }
+  int inspectedFrame() const { return room_.inspection.GME_IN_WIN_NUM; }  // 0: none
+  const RoomData& data() const { return room_.data(); }
+
+ private:
+  const Room& room_;
 };
 
 // What a room's descriptions bind in the assets below the level clip at `levelPath`.

@@ -47,10 +47,7 @@ std::vector<platform::Binding> roomBindings(const RoomData& d, const std::string
       std::vector<std::string> inner = offeredPictures(z.labels);
       if (zoomTargets.count(n)) inner.push_back("hitMc");
       if (z.tap) inner.push_back("clickmc");
-      int pieces = z.wheels ? z.wheels->wheels : z.sequence ? z.sequence->pieces : 0;
-      for (int i = 1; i <= pieces; ++i) inner.push_back("c" + std::to_string(i));
-      if (z.sequence && z.sequence->turnsWheel) inner.push_back("wheel");
-      for (auto& piece : puzzlePieces(z)) inner.push_back(piece);
+      for (auto& piece : puzzlePieces(z.puzzle)) inner.push_back(piece);
       out.push_back({m + ".m" + id + "_1", labelNames(z.labels), inner, who});
 
       if (z.door) {

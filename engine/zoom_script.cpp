@@ -1,6 +1,6 @@
 // The zoom-view template: wiring, scene-state and view scripts, label roles, the tap
-// handler, the digit-wheel and tap-sequence locks and the exit door, all run from the room's
-// descriptions (zoom.h).
+// handler and the exit door, all run from the room's descriptions (zoom.h); the ArmLock step
+// hands over to the zoom's puzzle (puzzles/).
 #include <algorithm>
 
 #include "engine/room.h"
@@ -117,8 +117,8 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
               armTap(clip, *v.tap, "Z_IN_WIN_CLIP_in_" + num(v.frame) + "_CLICK");
         break;
       case Step::ArmLock:
-        if (z) locks.arm(clip, *z);
-        if (z) puzzles.arm(clip, label, *z);
+        if (z)
+          if (auto it = puzzles_.find(z->n); it != puzzles_.end()) it->second->arm(clip, label);
         break;
       case Step::StartMark:
         setFlag(s.flag);

@@ -35,7 +35,7 @@ lifecycle::LevelController& level1() {
                           "tap Play_level"})
       driver->command(c);
   }
-  auto* lvl = static_cast<app::ShellGame*>(session->game())->shell().level(1);
+  auto* lvl = static_cast<app::ShellGame*>(session->game())->shell().liveLevel();
   if (!lvl) __builtin_trap();
   return *lvl;
 }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The save check, and the load once it passes.
   lifecycle::LevelController& lvl = level1();
-  auto& live = *lvl.GAME_SO;
+  auto& live = lvl.store();
   live.clear();
   for (const auto& k : store->keys()) live.set(k, *store->get(k));
   if (!lvl.checkSave()) lvl.LOAD_FUN();

@@ -7,10 +7,10 @@ using platform::Clip;
 
 void LevelController::HINT_HOME_FUN() {
   levelButton("HOME_BTN", "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
-  if (Clip* home = levelClip_->child("HomeMc")) {
+  if (Clip* home = clip().child("HomeMc")) {
     auto wire = [&](const char* name, const char* handler, std::function<void()> fn) {
       if (Clip* b = home->child(name)) {
-        b->arm(owner_, handler, [fn = std::move(fn)](const platform::PointerEvent&) { fn(); });
+        b->arm(owner(), handler, [fn = std::move(fn)](const platform::PointerEvent&) { fn(); });
       }
     };
     wire("hmeYesBtn", "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
@@ -22,44 +22,44 @@ void LevelController::HINT_HOME_FUN() {
 }
 
 void LevelController::HINT_CLICK_FUN() {
-  ctx_.shell.playSound("Button");
-  ctx_.shell.HINT_PRESSED = true;
-  ctx_.shell.HINT_CHECK_FUN();
-  if (Clip* v = levelClip_->child("watch_vid")) v->setVisible(false);
+  shell_.playSound("Button");
+  shell_.flags().HINT_PRESSED = true;
+  shell_.HINT_CHECK_FUN();
+  if (Clip* v = clip().child("watch_vid")) v->setVisible(false);
 }
 
 void LevelController::HOME_CLICK_FUN() {
-  ctx_.shell.playSound("Button");
-  ctx_.shell.HOME_PRESSED = true;
-  if (Clip* h = levelClip_->child("HomeMc")) h->setVisible(true);
+  shell_.playSound("Button");
+  shell_.flags().HOME_PRESSED = true;
+  if (Clip* h = clip().child("HomeMc")) h->setVisible(true);
 }
 
 void LevelController::HOME_YES_FUN() {
-  ctx_.shell.playSound("Button");
+  shell_.playSound("Button");
   SAVE_FUN();
-  if (Clip* h = levelClip_->child("HomeMc")) h->setVisible(false);
-  ShellContract& shell = ctx_.shell;  // this controller is dropped by the next line
+  if (Clip* h = clip().child("HomeMc")) h->setVisible(false);
+  ShellContract& shell = shell_;  // this controller is dropped by the next line
   shell.dropLevel(*this);
-  shell.HOME_PRESSED = false;
-  shell.GAME_STARTED = false;
+  shell.flags().HOME_PRESSED = false;
+  shell.flags().GAME_STARTED = false;
   shell.mainTimeline().gotoAndStop("a4");
 }
 
 void LevelController::HOME_NO_FUN() {
-  ctx_.shell.playSound("Button");
-  ctx_.shell.HOME_PRESSED = false;
-  if (Clip* h = levelClip_->child("HomeMc")) h->setVisible(false);
+  shell_.playSound("Button");
+  shell_.flags().HOME_PRESSED = false;
+  if (Clip* h = clip().child("HomeMc")) h->setVisible(false);
 }
 
 void LevelController::INTERNETCHECKFUN() {
-  if (Clip* pop = levelClip_->child("popUp")) {
+  if (Clip* pop = clip().child("popUp")) {
     pop->setVisible(false);
     if (Clip* ok = pop->child("okBtn")) {
-      ok->arm(owner_, "okBtnFun", [this](const platform::PointerEvent&) { okBtnFun(); });
+      ok->arm(owner(), "okBtnFun", [this](const platform::PointerEvent&) { okBtnFun(); });
     }
   }
   if (svc_.network)
-    svc_.network->changed.connect(owner_, "onNetwork_ChangeHandler", [this] { isConnectionOn(); });
+    svc_.network->changed.connect(owner(), "onNetwork_ChangeHandler", [this] { isConnectionOn(); });
 }
 
 void LevelController::isConnectionOn() {
@@ -70,23 +70,23 @@ void LevelController::isConnectionOn() {
         if (i.active) break;
       }
   if (hasWifi) {
-    if (Clip* pop = levelClip_->child("popUp")) pop->setVisible(false);
-    if (ctx_.shell.gameInterPause) {
-      ctx_.shell.gameInterPause = false;
-      ctx_.shell.destroyAd();
-      ctx_.shell.banner_new();
+    if (Clip* pop = clip().child("popUp")) pop->setVisible(false);
+    if (shell_.flags().gameInterPause) {
+      shell_.flags().gameInterPause = false;
+      shell_.destroyAd();
+      shell_.banner_new();
     }
-  } else if (levelClip_->currentFrame() != 1) {
-    ctx_.shell.gameInterPause = true;
-    rt_.clock().after(owner_, 1000, [this] {
+  } else if (clip().currentFrame() != 1) {
+    shell_.flags().gameInterPause = true;
+    rt_.clock().after(owner(), 1000, [this] {
       if (svc_.sound) svc_.sound->stopAll();
-      if (Clip* pop = levelClip_->child("popUp")) pop->setVisible(true);
+      if (Clip* pop = clip().child("popUp")) pop->setVisible(true);
     });
   }
 }
 
 void LevelController::okBtnFun() {
-  ctx_.shell.playSound("Button");
+  shell_.playSound("Button");
   // Quitting from the offline popup keeps what was played since the last save, as the exit
   // dialog's Yes does.
   SAVE_FUN();

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engine/tables.h"
+#include "lifecycle/countdown.h"
 #include "lifecycle/level.h"
 
 namespace lifecycle {
@@ -24,69 +25,71 @@ enum class Shape {
   Rows,     // ["", ["", 0/1] ...] with the key's count of entries
 };
 
-// Where a key lives in the controller: a field of one of its parts. The alternative matches
-// the decoded value's.
+// Where a key lives in the controller: a field of its room's parts or its own. The
+// alternative matches the decoded value's.
 template <class T>
 using Get = T& (*)(LC&);
 using Field = std::variant<Get<int>, Get<bool>, Get<std::vector<int>>, Get<std::vector<std::vector<int>>>>;
-
-template <auto Part, auto Member>
-auto& in(LC& lc) {
-  return (lc.*Part).*Member;
-}
-template <auto Member>
-auto& own(LC& lc) {
-  return lc.*Member;
-}
-using engine::Inventory;
-using engine::Navigation;
 using Decoded = std::variant<int, bool, std::vector<int>, std::vector<std::vector<int>>>;
-
-struct SavedKey {
-  const char* name;
-  Shape shape;
-  Field field;
-  // Whole: the allowed range; Table and Rows: the entry count (both ends the same).
-  int64_t (*low)(const engine::RoomData&) = nullptr;
-  int64_t (*high)(const engine::RoomData&) = nullptr;
-};
+using Bound = int64_t (*)(const engine::RoomData&);
 
 int64_t zero(const engine::RoomData&) { return 0; }
 int64_t zooms(const engine::RoomData& d) { return d.zooms; }
 int64_t items(const engine::RoomData& d) { return d.items; }
 int64_t flags(const engine::RoomData& d) { return d.flags; }
+template <int64_t N>
+int64_t fixed(const engine::RoomData&) {
+  return N;
+}
+
+}  // namespace
+
+struct LevelController::SavedKey {
+  const char* name;
+  Shape shape;
+  Field field;
+  // Whole: the allowed range; Table and Rows: the entry count (both ends the same).
+  Bound low = nullptr;
+  Bound high = nullptr;
+};
 
 // In the order they are written.
-const SavedKey kKeys[] = {
-    {"SameCount", Shape::Number, in<&LC::inventory, &Inventory::SameCount>, zero,
-     [](const engine::RoomData&) -> int64_t { return 100000; }},
-    {"SAME_HIT_ARR", Shape::Flag, in<&LC::inventory, &Inventory::SAME_HIT_ARR>},
-    {"GME_TOPCOUNT", Shape::Whole, in<&LC::navigation, &Navigation::GME_TOPCOUNT>, zero, zooms},
-    {"GME_TOTAL", Shape::Whole, in<&LC::inventory, &Inventory::GME_TOTAL>, items, items},
-    {"GME_FRAME", Shape::Whole, in<&LC::navigation, &Navigation::GME_FRAME>, [](const engine::RoomData&) -> int64_t { return 2; },
-     [](const engine::RoomData&) -> int64_t { return 4; }},
-    {"GME_ID", Shape::Whole, in<&LC::navigation, &Navigation::GME_ID>, zero, [](const engine::RoomData&) -> int64_t { return 100000; }},
-    {"GME_BTNARR", Shape::Buttons, in<&LC::navigation, &Navigation::GME_BTNARR>},
-    {"GME_ARRAY", Shape::Order, in<&LC::inventory, &Inventory::GME_ARRAY>},
-    {"COMPLETE_ARR", Shape::Table, in<&LC::navigation, &Navigation::COMPLETE_ARR>, zooms, zooms},
-    {"OBJECTTAKE_ARR", Shape::Rows, in<&LC::inventory, &Inventory::OBJECTTAKE_ARR>, items, items},
-    {"HIT_ID_ARR", Shape::Table, own<&LC::HIT_ID_ARR>, flags, flags},
-    {"ZOOM_COMPLETE_ARR", Shape::Rows, in<&LC::navigation, &Navigation::ZOOM_COMPLETE_ARR>, zooms, zooms},
-    {"GME_STARTED", Shape::Flag, own<&LC::GME_STARTED>},
-    {"GME_FINKEY", Shape::Flag, own<&LC::GME_FINKEY>},
-    {"Score", Shape::Whole, own<&LC::Score>, zero, [](const engine::RoomData&) -> int64_t { return 2'000'000'000; }},
-    {"TIMECNT", Shape::Whole, own<&LC::TIMECNT>, [](const engine::RoomData&) -> int64_t { return 1; },
-     [](const engine::RoomData&) -> int64_t { return 480; }},
-    {"GameComplete", Shape::Flag, own<&LC::GameComplete>},
-};
+const std::vector<LevelController::SavedKey>& LevelController::savedKeys() {
+  static const std::vector<SavedKey> keys = {
+      {"SameCount", Shape::Number, [](LC& c) -> int& { return c.room_.inventory.SameCount; }, zero, fixed<100000>},
+      {"SAME_HIT_ARR", Shape::Flag, [](LC& c) -> bool& { return c.room_.inventory.sameHit; }},
+      {"GME_TOPCOUNT", Shape::Whole, [](LC& c) -> int& { return c.room_.navigation.GME_TOPCOUNT; }, zero, zooms},
+      {"GME_TOTAL", Shape::Whole, [](LC& c) -> int& { return c.room_.inventory.GME_TOTAL; }, items, items},
+      {"GME_FRAME", Shape::Whole, [](LC& c) -> int& { return c.room_.navigation.GME_FRAME; }, fixed<2>, fixed<4>},
+      {"GME_ID", Shape::Whole, [](LC& c) -> int& { return c.room_.navigation.GME_ID; }, zero, fixed<100000>},
+      {"GME_BTNARR", Shape::Buttons,
+       [](LC& c) -> std::vector<std::vector<int>>& { return c.room_.navigation.GME_BTNARR; }},
+      {"GME_ARRAY", Shape::Order, [](LC& c) -> std::vector<int>& { return c.room_.inventory.GME_ARRAY; }},
+      {"COMPLETE_ARR", Shape::Table, [](LC& c) -> std::vector<int>& { return c.room_.navigation.COMPLETE_ARR; },
+       zooms, zooms},
+      {"OBJECTTAKE_ARR", Shape::Rows,
+       [](LC& c) -> std::vector<int>& { return c.room_.inventory.OBJECTTAKE_ARR; }, items, items},
+      {"HIT_ID_ARR", Shape::Table, [](LC& c) -> std::vector<int>& { return c.room_.flagTable(); }, flags, flags},
+      {"ZOOM_COMPLETE_ARR", Shape::Rows,
+       [](LC& c) -> std::vector<int>& { return c.room_.navigation.ZOOM_COMPLETE_ARR; }, zooms, zooms},
+      {"GME_STARTED", Shape::Flag, [](LC& c) -> bool& { return c.GME_STARTED; }},
+      {"GME_FINKEY", Shape::Flag, [](LC& c) -> bool& { return c.GME_FINKEY; }},
+      {"Score", Shape::Whole, [](LC& c) -> int& { return c.Score; }, zero, fixed<2'000'000'000>},
+      {"TIMECNT", Shape::Whole, [](LC& c) -> int& { return c.TIMECNT; }, fixed<1>, fixed<kCountdownStart>},
+      {"GameComplete", Shape::Flag, [](LC& c) -> bool& { return c.GameComplete; }},
+  };
+  return keys;
+}
+
+namespace {
 
 // Reads through the table's accessor, which is written once for reading and writing.
 template <class T>
-const T& fieldOf(const LC& lc, const SavedKey& k) {
+const T& fieldOf(const LC& lc, const LC::SavedKey& k) {
   return std::get<Get<T>>(k.field)(const_cast<LC&>(lc));
 }
 
-Value encode(const LC& lc, const SavedKey& k) {
+Value encode(const LC& lc, const LC::SavedKey& k) {
   switch (k.shape) {
     case Shape::Number:
       return double(fieldOf<int>(lc, k));
@@ -111,7 +114,7 @@ std::string typed(const Value& v, const char* wanted) {
 }
 
 // Checks one stored value; on success `out` holds it as its field keeps it.
-engine::ShapeFault decode(const SavedKey& k, const Value& v, const engine::RoomData& d, Decoded& out) {
+engine::ShapeFault decode(const LC::SavedKey& k, const Value& v, const engine::RoomData& d, Decoded& out) {
   switch (k.shape) {
     case Shape::Number: {
       if (!v.isInt() && !v.isDouble()) return typed(v, "a number");
@@ -157,30 +160,32 @@ engine::ShapeFault decode(const SavedKey& k, const Value& v, const engine::RoomD
 }  // namespace
 
 struct LevelController::SavedState {
-  std::vector<Decoded> values;  // one per key of kKeys, in its order
+  std::vector<Decoded> values;  // one per saved key, in its order
 };
 
 void LevelController::SAVE_FUN() {
   platform::Store& so = *GAME_SO;
-  for (const SavedKey& k : kKeys) so.set(k.name, encode(*this, k));
+  for (const SavedKey& k : savedKeys()) so.set(k.name, encode(*this, k));
   so.flush();
 }
 
 void LevelController::dumpSaved(nlohmann::json& out) const {
-  for (const SavedKey& k : kKeys)
+  for (const SavedKey& k : savedKeys())
     out[k.name] = k.shape == Shape::Number ? nlohmann::json(fieldOf<int>(*this, k))
                                            : nlohmann::json(encode(*this, k).toJson());
 }
 
+std::optional<std::string> LevelController::checkSave() const { return checkSave(nullptr); }
+
 std::optional<std::string> LevelController::checkSave(SavedState* out) const {
-  const engine::RoomData& d = data();
+  const engine::RoomData& d = room_.data();
   const platform::Store& so = *GAME_SO;
   std::set<std::string> known;
-  for (const SavedKey& k : kKeys) known.insert(k.name);
+  for (const SavedKey& k : savedKeys()) known.insert(k.name);
   for (const std::string& k : so.keys())
     if (!known.count(k)) return k + " is not a key of a saved level";
   SavedState s;
-  for (const SavedKey& k : kKeys) {
+  for (const SavedKey& k : savedKeys()) {
     const Value* v = so.get(k.name);
     if (!v) return std::string(k.name) + " is missing";
     Decoded value;
@@ -205,13 +210,14 @@ bool LevelController::LOAD_FUN() {
     GAME_SO->keepAside("level " + std::to_string(level()) + ": " + *fault);
     return false;
   }
-  for (size_t i = 0; i < std::size(kKeys); ++i)
+  const auto& keys = savedKeys();
+  for (size_t i = 0; i < keys.size(); ++i)
     std::visit(
         [&](auto get) {
           auto& field = get(*this);
           field = std::get<std::remove_reference_t<decltype(field)>>(s.values[i]);
         },
-        kKeys[i].field);
+        keys[i].field);
   return true;
 }
 

@@ -1,12 +1,10 @@
-// The three rooms' data, one function per room (each defined in its own folder).
+// The rooms the game ships with, one row each (rooms/rooms.cpp).
 #pragma once
 
-#include "engine/room_data.h"
+#include "engine/room_list.h"
 
 namespace rooms {
 
-const engine::RoomData& level1();
-const engine::RoomData& level2();
-const engine::RoomData& level3();
+const engine::RoomList& shipped();
 
 }  // namespace rooms

@@ -1,6 +1,6 @@
-// Advert coordination: the banner, the interstitials and their follow-ups, the rewarded video.
-// Every failure is only traced; every flow that waits on an advert goes on by its own delays.
-#include "shell/main_class.h"
+// Advert coordination: the banner, the interstitials and the rewarded video. Every failure is
+// only traced; every flow that waits on an advert goes on by its own delays.
+#include "shell/adverts.h"
 
 namespace shell {
 
@@ -13,27 +13,36 @@ auto guarded(const platform::Owner& owner, F f) {
     if (!alive.expired()) f(args...);
   };
 }
-bool bridge(const platform::Services& s) { return s.ads && s.ads->supported(); }
-bool network(const platform::Services& s) { return s.ads && s.ads->networkSupported(); }
 }  // namespace
 
-void MainClass::AdMobExample() {
-  if (!bridge(svc_) || !network(svc_)) {
+Adverts::Adverts(platform::Services services, const Settings& settings, Trace trace)
+    : svc_(services),
+      _adUnitId(settings.adUnitId),
+      _interstitialUnitId(settings.interstitialUnitId),
+      _rewardedVideoAdUnitId(settings.rewardedVideoAdUnitId),
+      trace_(std::move(trace)) {}
+
+Adverts::~Adverts() { owner_.revoke(); }
+
+bool Adverts::bridge() const { return svc_.ads && svc_.ads->supported(); }
+bool Adverts::network() const { return svc_.ads && svc_.ads->networkSupported(); }
+
+void Adverts::start() {
+  if (!bridge() || !network()) {
     trace("AdMobExample: the advert network is not supported on this device");
     return;
   }
-  svc_.ads->setUp([this, alive = std::weak_ptr<const void>(owner_.ref())] {
-    if (alive.expired()) return;
+  svc_.ads->setUp(guarded(owner_, [this] {
     trace("AdMobExample: initialised");
-    preloadInterstitialAd();
-    preloadRewardAd();
-  });
+    loadInterstitial();
+    loadReward();
+  }));
   svc_.ads->initialise();
 }
 
-void MainClass::banner_new() {
-  if (!bridge(svc_)) return;
-  destroyAd();  // one banner at a time
+void Adverts::newBanner() {
+  if (!bridge()) return;
+  destroyBanner();  // one banner at a time
   _bannerView = svc_.ads->createBanner();
   if (!_bannerView) {
     trace("banner_new: no banner view");
@@ -50,14 +59,14 @@ void MainClass::banner_new() {
   _bannerView->show();
 }
 
-void MainClass::destroyAd() {
+void Adverts::destroyBanner() {
   if (!_bannerView) return;
   _bannerView->destroy();
   _bannerView = nullptr;
 }
 
-void MainClass::createInterstitial() {
-  if (!bridge(svc_) || !svc_.ads->interstitialsSupported()) return;
+void Adverts::loadInterstitial() {
+  if (!bridge() || !svc_.ads->interstitialsSupported()) return;
   if (!_interstitial) {
     _interstitial = svc_.ads->createInterstitial();
     if (!_interstitial) return;
@@ -74,47 +83,38 @@ void MainClass::createInterstitial() {
   _interstitial->load();
 }
 
-void MainClass::preloadInterstitialAd() { createInterstitial(); }
-
-bool MainClass::showPendingInterstitial() {
-  if (!network(svc_) || isBackground || GAME_DEACTIVE) {
-    trace("showPendingInterstitial: not asked");
-    return false;
-  }
+void Adverts::showInterstitial() {
   trace("showPendingInterstitial");
   if (_interstitial && _interstitial->isLoaded()) _interstitial->show();
   OnAdComplete = true;
-  rt_.clock().after(owner_, 700, [this] {
-    PlayGoFun();
-    FinalPlayGoFun();
-  });
-  return true;
 }
 
-void MainClass::disposeInterstitial() {
+void Adverts::disposeInterstitial() {
   trace("disposeInterstitial");
   addisposed = true;
   OnAdComplete = true;
-  if (network(svc_) && _interstitial) {
+  if (network() && _interstitial) {
     _interstitial->destroy();
     _interstitial = nullptr;
   }
 }
 
-void MainClass::InterstitialAdFun() {
-  Main_EnabledFunc();
+void Adverts::afterInterstitial() {
   if (OnAdComplete) {
     OnAdComplete = false;
-    preloadInterstitialAd();
+    loadInterstitial();
   }
-  if (addisposed) {
-    addisposed = false;
-    preloadInterstitialAd();
-  }
+  reloadIfDisposed();
 }
 
-void MainClass::createRewardAd() {
-  if (!bridge(svc_) || !svc_.ads->rewardedSupported()) return;
+void Adverts::reloadIfDisposed() {
+  if (!addisposed) return;
+  addisposed = false;
+  loadInterstitial();
+}
+
+void Adverts::loadReward() {
+  if (!network() || !bridge() || !svc_.ads->rewardedSupported()) return;
   if (!_rewardedVideo) {
     _rewardedVideo = svc_.ads->createRewarded();
     if (!_rewardedVideo) return;
@@ -129,16 +129,25 @@ void MainClass::createRewardAd() {
   _rewardedVideo->load();
 }
 
-void MainClass::preloadRewardAd() {
-  if (network(svc_)) createRewardAd();
-}
-
-void MainClass::showPendingReward() {
+void Adverts::showReward() {
   if (!_rewardedVideo) return;
   if (_rewardedVideo->isLoaded())
     _rewardedVideo->show();
   else
     trace("showPendingReward: Not loaded");
+}
+
+void Adverts::dump(nlohmann::json& o) const {
+  o["OnAdComplete"] = OnAdComplete;
+  o["addisposed"] = addisposed;
+  o["LevelAdShow"] = LevelAdShow;
+  o["_adUnitId"] = _adUnitId;
+  o["_interstitialUnitId"] = _interstitialUnitId;
+  o["_rewardedVideoAdUnitId"] = _rewardedVideoAdUnitId;
+  auto held = [](const auto& p) { return p ? nlohmann::json("held") : nlohmann::json(nullptr); };
+  o["_bannerView"] = held(_bannerView);
+  o["_interstitial"] = held(_interstitial);
+  o["_rewardedVideo"] = held(_rewardedVideo);
 }
 
 }  // namespace shell

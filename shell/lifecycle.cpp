@@ -1,20 +1,13 @@
 // Going to the background and coming back, the system keys, the exit flow and its dialog.
+#include "shell/layout.h"
 #include "shell/main_class.h"
 
 namespace shell {
 
 using platform::Clip;
 
-namespace {
-constexpr double kHidden = -800;  // dialogs wait above the stage
-}
-
 void MainClass::saveLiveLevel() {
-  for (int n = 1; n <= 3; ++n)
-    if (auto* lvl = level(n)) {
-      lvl->SAVE_FUN();
-      return;
-    }
+  if (live_) live_->SAVE_FUN();
 }
 
 bool MainClass::loadPanelFrom2() const { return LOADPANCLIP && LOADPANCLIP->currentFrame() >= 2; }
@@ -24,7 +17,7 @@ void MainClass::handleActivate() {
 }
 
 void MainClass::handleDeactivate() {
-  GAME_DEACTIVE = true;
+  flags_.GAME_DEACTIVE = true;
   disposeInterstitial();
   if (on("a5") && adPauseRunning() && ADS_SUBCLIP) ADS_SUBCLIP->stop();
   if (on("a5") && LOADPANCLIP && LOADPANCLIP->standsAt("a3") && LOADPANCLIP->currentFrame() >= 2 &&
@@ -42,12 +35,9 @@ void MainClass::handleDeactivate() {
 }
 
 void MainClass::onResume() {
-  GAME_DEACTIVE = isBackground = BackPressed = false;
-  if (on("a5") && adPauseRunning() && !adIsshowed && ADS_SUBCLIP) ADS_SUBCLIP->play();
-  if (on("a5") && !adPauseRunning() && addisposed && !LevelCompletbg) {
-    addisposed = false;
-    preloadInterstitialAd();
-  }
+  flags_.GAME_DEACTIVE = isBackground = BackPressed = false;
+  if (on("a5") && adPauseRunning() && !flags_.adIsshowed && ADS_SUBCLIP) ADS_SUBCLIP->play();
+  if (on("a5") && !adPauseRunning() && !flags_.LevelCompletbg) ads_.reloadIfDisposed();
   if (on("a1") && OnLoaderComplete) {
     OnLoaderComplete = false;
     if (Clip* l = loader()) l->play();
@@ -74,23 +64,24 @@ void MainClass::handleCloseRequest() {
 
 void MainClass::ExitAdFun() {
   BackPressed = true;
-  if (on("a5") && !LevelCompletbg && !FinalAdShow) {
+  if (on("a5") && !flags_.LevelCompletbg && !FinalAdShow) {
     ExitAdShow = true;
     if (showPendingInterstitial()) return;
     ExitAdShow = false;
     // Without an advert network the dialog would never follow: open it at once, as on the
     // other screens. An open dialog or the background still means nothing further.
-    if (!isBackground && !GAME_DEACTIVE) {
+    if (!isBackground && !flags_.GAME_DEACTIVE) {
       disposeInterstitial();
-      ETween1();
+      openExitDialog();
     }
     return;
   }
   disposeInterstitial();
-  ETween1();
+  openExitDialog();
 }
 
-void MainClass::ETween1() {
+// ETween1: the exit dialog opens over whatever screen; everything that plays stands still.
+void MainClass::openExitDialog() {
   isBackground = true;
   if (on("a1"))
     if (Clip* l = loader(); l && l->standsAt("a4")) {
@@ -105,25 +96,25 @@ void MainClass::ETween1() {
   if (dialog) dialog->setPosition(0, 0);
   Main_EnabledFunc();
   if (dialog) {
-    button(dialog->child("exYes"), "ETween2", [this] { ETween2(); });
-    button(dialog->child("exNo"), "ETween3", [this] { ETween3(); });
+    button(dialog->child("exYes"), "ETween2", [this] { exitYes(); });
+    button(dialog->child("exNo"), "ETween3", [this] { exitNo(); });
   }
   disposeInterstitial();
 }
 
-void MainClass::ETween2() {
+// ETween2: Yes saves the level in play and quits.
+void MainClass::exitYes() {
   isBackground = onLoaderStart = BackPressed = false;
   if (Clip* dialog = GAME_MC->child("ext_level")) {
     unbutton(dialog->child("exYes"), "ETween2");
-    dialog->setPosition(0, kHidden);
+    dialog->setPosition(0, kHiddenY);
   }
-  if (on("a5"))
-    for (int n = 1; n <= 3; ++n)
-      if (auto* lvl = level(n)) lvl->SAVE_FUN();
+  if (on("a5")) saveLiveLevel();
   if (svc_.lifecycle) svc_.lifecycle->quit();
 }
 
-void MainClass::ETween3() {
+// ETween3: No closes the dialog and lets everything go on.
+void MainClass::exitNo() {
   isBackground = BackPressed = false;
   if (on("a5") && loadPanelFrom2()) LOADPANCLIP->play();
   if (on("a4") || on("a5")) banner_new();
@@ -131,31 +122,11 @@ void MainClass::ETween3() {
     LoadOnce = false;
     if (Clip* l = loader()) l->play();
   }
-  if (on("a5") && !adPauseRunning() && addisposed && !LevelCompletbg) {
-    addisposed = false;
-    preloadInterstitialAd();
-  }
+  if (on("a5") && !adPauseRunning() && !flags_.LevelCompletbg) ads_.reloadIfDisposed();
   if (on("a5") && adPauseRunning() && ADS_SUBCLIP) ADS_SUBCLIP->play();
   if (Clip* dialog = GAME_MC->child("ext_level")) {
     unbutton(dialog->child("exNo"), "ETween3");
-    dialog->setPosition(0, kHidden);
-  }
-}
-
-// --- the follow-ups of an interstitial request ---------------------------------------------
-
-void MainClass::PlayGoFun() {
-  if (on("a1") && onLoaderStart)
-    if (Clip* l = loader(); l && l->standsAt("a4"))
-      rt_.clock().after(owner_, 700, [this] {
-        // The loader may have reached the play page by itself meanwhile, and the player gone on.
-        if (!on("a1")) return;
-        OnAdComplete = OnLoaderComplete = false;
-        GAME_MC->gotoAndStop("a2");
-      });
-  if (on("a5") && ExitAdShow) {
-    ExitAdShow = OnAdComplete = false;
-    rt_.clock().after(owner_, 500, [this] { ETween1(); });
+    dialog->setPosition(0, kHiddenY);
   }
 }
 

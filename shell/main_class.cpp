@@ -1,20 +1,22 @@
 #include "shell/main_class.h"
 
+#include "shell/layout.h"
 
 namespace shell {
 
 using platform::Clip;
-using platform::PointerKind;
 
 MainClass::MainClass(platform::Runtime& rt, platform::Services services,
                      platform::StoreFolder& stores, const Settings& settings,
-                     std::function<void(const std::string&)> trace)
-    : rt_(rt), svc_(services), stores_(stores), trace_(std::move(trace)) {
-  _privacyPolicyUrl = settings.privacyPolicyUrl;
-  WalkIdArr = settings.walkthroughUrls;
-  _adUnitId = settings.adUnitId;
-  _interstitialUnitId = settings.interstitialUnitId;
-  _rewardedVideoAdUnitId = settings.rewardedVideoAdUnitId;
+                     const engine::RoomList& rooms, Trace trace)
+    : rt_(rt),
+      svc_(services),
+      stores_(stores),
+      rooms_(rooms),
+      trace_(std::move(trace)),
+      ads_(services, settings, trace_),
+      _privacyPolicyUrl(settings.privacyPolicyUrl),
+      WalkIdArr(settings.walkthroughUrls) {
   GAME_MC = &rt_.stage().root();
   GAME_MC->stop();
   GAME_MC->setPosition(0, 0);
@@ -26,17 +28,13 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
 MainClass::~MainClass() {
   stores_.onWriteFailed({});
   owner_.revoke();
-  Obj1.reset();
-  Obj2.reset();
-  Obj3.reset();
+  live_.reset();
   dropped_.clear();
 }
 
 Clip* MainClass::child(const char* name) const {
   Clip* c = GAME_MC->child(name);
-  if (!c)
-    const_cast<MainClass*>(this)->trace(std::string("main timeline has no ") + name + " on " +
-                                        GAME_MC->currentLabel());
+  if (!c && trace_) trace_(std::string("main timeline has no ") + name + " on " + GAME_MC->currentLabel());
   return c;
 }
 
@@ -47,8 +45,7 @@ Clip* MainClass::button(Clip* c, const char* handler, std::function<void()> onCl
 }
 
 void MainClass::unbutton(Clip* c, const char* handler) {
-  if (!c) return;
-  c->disarm(owner_, handler);
+  if (c) c->disarm(owner_, handler);
 }
 
 // Once per run of failed saves (the store says when): the player learns that progress is not
@@ -59,7 +56,7 @@ void MainClass::showSaveNotice() {
   notice->setY(0);
   saveNoticeShown = true;
   rt_.clock().after(owner_, kSaveNoticeMs, [this] {
-    if (Clip* n = child("saveNotice")) n->setY(-800);
+    if (Clip* n = child("saveNotice")) n->setY(kHiddenY);
     saveNoticeShown = false;
   });
 }
@@ -82,7 +79,7 @@ void MainClass::StageInit() {
     svc_.keys->keyDown.connect(owner_, "handleKeys",
                                [this](platform::KeyEvent& e) { handleKeys(e); });
   handleActivate();
-  AdMobExample();
+  ads_.start();
   GAME_START_FUN();
 }
 
@@ -124,13 +121,13 @@ void MainClass::loader_FUN1() {
 
 void MainClass::loader_FUN2() {
   Main_DisabledFunc();
-  if (svc_.ads && svc_.ads->networkSupported()) createInterstitial();
+  if (ads_.network()) ads_.loadInterstitial();
 }
 
 void MainClass::loader_FUN3() { onLoaderStart = true; }
 
 void MainClass::loader_FUN4() {
-  if (!isBackground && !BackPressed && !GAME_DEACTIVE) showPendingInterstitial();
+  if (!isBackground && !BackPressed && !flags_.GAME_DEACTIVE) showPendingInterstitial();
 }
 
 void MainClass::loader_FUN5() {
@@ -176,35 +173,39 @@ void MainClass::nextBtnFun() {
 
 void MainClass::rateBtnFun() { playSound("Button"); }
 
+// --- the level select and the game screen --------------------------------------------------
+
+bool MainClass::unlocked(int n) const {
+  const engine::RoomEntry* row = rooms_.find(n);
+  if (!row) return false;
+  if (row->unlock == engine::Unlock::Open) return true;
+  auto it = unlocked_.find(n);
+  return it != unlocked_.end() && it->second;
+}
+
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
   GAME_MC->gotoAndStop("a4");
-  GAME_STARTED = false;
+  flags_.GAME_STARTED = false;
   if (!GAME_ONCE) {
     GAME_ONCE = true;
     banner_new();
   }
-  if (addisposed) {
-    addisposed = false;
-    preloadInterstitialAd();
-  }
+  ads_.reloadIfDisposed();
   preloadRewardAd();
-  const bool unlocked[4] = {false, true, LevelAdShow2, LevelAdShow3};
-  for (int n = 1; n <= 3; ++n) {
-    std::string name = "L" + std::to_string(n);
-    Clip* b = child(name.c_str());
+  for (const engine::RoomEntry& row : rooms_.rows()) {
+    int n = row.level;
+    Clip* b = child(("L" + std::to_string(n)).c_str());
     if (!b) continue;
     b->arm(owner_, "SELECT_LEVEL_FUN",
            [this, n](const platform::PointerEvent& e) { SELECT_LEVEL_FUN(n, *e.current); });
-    b->gotoAndStop(unlocked[n] ? 1 : 2);
+    b->gotoAndStop(unlocked(n) ? 1 : 2);
   }
 }
 
 void MainClass::SELECT_LEVEL_FUN(int n, platform::Clip& button) {
   SELECT_CLIP = button.shared_from_this();
-  LEVEL_NUM = n;
-  bool open =
-      LEVEL_NUM == 1 || (LEVEL_NUM == 2 && LevelAdShow2) || (LEVEL_NUM == 3 && LevelAdShow3);
-  if (open)
+  flags_.LEVEL_NUM = n;
+  if (unlocked(n))
     GAME_MC->gotoAndStop("a5");
   else
     Ad_Show_Func();
@@ -236,54 +237,39 @@ void MainClass::LOADPANCLIP_4() {
   LOADPANCLIP->gotoAndStop("a1");
 }
 
+// The level holder StartGameMc shows frame LEVEL_NUM; its label "a<n>" starts level n.
 void MainClass::GAMELEVEL_START_FUN() {
   if (!GAME_MC_SUB) {
     trace("main timeline has no StartGameMc on a5");
     return;
   }
-  bindLabels(*GAME_MC_SUB, {{"a1", &MainClass::LEVEL_1_FUN},
-                            {"a2", &MainClass::LEVEL_2_FUN},
-                            {"a3", &MainClass::LEVEL_3_FUN}});
-  GAME_MC_SUB->gotoAndStop(LEVEL_NUM);
+  for (const engine::RoomEntry& row : rooms_.rows())
+    GAME_MC_SUB->setLabelScript("a" + std::to_string(row.level), owner_,
+                                [this, n = row.level] { startLevel(n); });
+  GAME_MC_SUB->gotoAndStop(flags_.LEVEL_NUM);
 }
 
-template <typename L>
-void MainClass::startLevel(int n, const char* clipName, platform::ClipPtr& field,
-                           std::unique_ptr<L>& slot) {
-  GAME_MC_SUB->gotoAndStop("a" + std::to_string(n));
-  field = GAME_MC_SUB->childPtr(clipName);
-  if (slot) dropLevel(*slot);
+// LEVEL_<n>_FUN: a fresh controller for level n on its level clip MainGameMc<n>.
+void MainClass::startLevel(int n) {
+  const engine::RoomEntry* row = rooms_.find(n);
+  if (!row) return;
+  std::string id = std::to_string(n);
+  GAME_MC_SUB->gotoAndStop("a" + id);
+  platform::ClipPtr& field = levelClips_[n];
+  field = GAME_MC_SUB->childPtr("MainGameMc" + id);
+  if (live_) dropLevel(*live_);
   if (!field) {
-    trace(std::string("StartGameMc has no ") + clipName);
+    trace("StartGameMc has no MainGameMc" + id);
     return;
   }
-  slot = std::make_unique<L>(field, lifecycle::LevelContext{*this, rt_, svc_, stores_});
-}
-
-void MainClass::LEVEL_1_FUN() { startLevel(1, "MainGameMc1", GAME_MC_SUB_LEVEL1, Obj1); }
-void MainClass::LEVEL_2_FUN() { startLevel(2, "MainGameMc2", GAME_MC_SUB_LEVEL2, Obj2); }
-void MainClass::LEVEL_3_FUN() { startLevel(3, "MainGameMc3", GAME_MC_SUB_LEVEL3, Obj3); }
-
-lifecycle::LevelController* MainClass::level(int n) const {
-  switch (n) {
-    case 1:
-      return Obj1.get();
-    case 2:
-      return Obj2.get();
-    case 3:
-      return Obj3.get();
-  }
-  return nullptr;
+  live_ = std::make_unique<lifecycle::LevelController>(
+      row->room(), field, lifecycle::LevelContext{*this, rt_, svc_, stores_});
 }
 
 void MainClass::dropLevel(lifecycle::LevelController& lvl) {
-  auto take = [&](auto& slot) {
-    if (slot.get() != &lvl) return false;
-    slot->silence();
-    dropped_.push_back(std::move(slot));
-    return true;
-  };
-  if (!take(Obj1) && !take(Obj2) && !take(Obj3)) return;
+  if (live_.get() != &lvl) return;
+  live_->silence();
+  dropped_.push_back(std::move(live_));
   // The controller may be the caller: free it once the code now running has returned.
   rt_.clock().after(owner_, 0, [this] { dropped_.clear(); });
 }
@@ -298,208 +284,83 @@ void MainClass::playSound(const std::string& name) {
 void MainClass::Main_DisabledFunc() { GAME_MC->setInputEnabled(false); }
 void MainClass::Main_EnabledFunc() { GAME_MC->setInputEnabled(true); }
 
-// --- the advert pause --------------------------------------------------------------------
-
-void MainClass::GAME_AD_FUN() {
-  ADSCLIP = GAME_MC->childPtr("nMc");
-  if (!ADSCLIP) {
-    trace("main timeline has no nMc on a5");
-    return;
-  }
-  ADSCLIP->gotoAndStop("a1");
-  bindLabels(*ADSCLIP, {{"a1", &MainClass::ADSCLIP_1}, {"a2", &MainClass::ADSCLIP_2}});
-}
-
-void MainClass::ADSCLIP_1() { ADSCLIP->gotoAndStop("a1"); }
-
-void MainClass::ADSCLIP_2() {
-  ADSCLIP->gotoAndStop("a2");
-  if (adIsshowed) return;
-  ADS_SUBCLIP = ADSCLIP->childPtr("ins");
-  if (!ADS_SUBCLIP) {
-    trace("nMc has no ins on a2");
-    return;
-  }
-  bindLabels(*ADS_SUBCLIP, {{"a1", &MainClass::ADS_SUBCLIP_1},
-                            {"a2", &MainClass::ADS_SUBCLIP_2},
-                            {"a3", &MainClass::ADS_SUBCLIP_3},
-                            {"a4", &MainClass::ADS_SUBCLIP_4}});
-}
-
-void MainClass::ADS_SUBCLIP_1() { ADS_SUBCLIP->gotoAndStop("a1"); }
-
-void MainClass::ADS_SUBCLIP_2() {
-  Main_DisabledFunc();
-  FinalAdShow = true;
-  ADS_SUBCLIP->play();
-}
-
-void MainClass::ADS_SUBCLIP_3() {
-  if (!isBackground && !BackPressed && !GAME_DEACTIVE) showPendingInterstitial();
-}
-
-bool MainClass::adPauseRunning() const { return ADSCLIP && ADSCLIP->standsAt("a2"); }
-
-void MainClass::ADS_SUBCLIP_4() {
-  Main_EnabledFunc();
-  ADS_SUBCLIP->gotoAndStop("a4");
-  bool running = adPauseRunning();
-  ADSCLIP->gotoAndStop("a1");
-  if (auto* lvl = level(LEVEL_NUM); lvl && running) {
-    lvl->REMOVE_LIST();
-    lvl->FINAL_PAGE_FUN();
-  }
-  InterstitialAdFun();
-}
-
-void MainClass::FinalPlayGoFun() {
-  if (!GAME_MC->standsAt("a5") || !FinalAdShow) return;
-  rt_.clock().after(owner_, 700, [this] {
-    adIsshowed = true;
-    // The level is ended only once: if `ins` already reached its end, or the player has
-    // gone on from the level-complete page, the pause is over and the level is left alone.
-    bool running = adPauseRunning();
-    if (ADSCLIP) {
-      ADSCLIP->setVisible(false);
-      ADSCLIP->gotoAndStop("a1");
-    }
-    OnAdComplete = OnLoaderComplete = FinalAdShow = false;
-    if (auto* lvl = level(LEVEL_NUM); lvl && running) {
-      lvl->REMOVE_LIST();
-      lvl->FINAL_PAGE_FUN();
-    }
-  });
-}
-
-// --- lifecycle and system keys -------------------------------------------------------------
-
-void MainClass::Ad_Show_Func() {
-  Clip* prompt = child("level_ad");
-  if (!prompt) return;
-  prompt->setPosition(0, 0);
-  Main_EnabledFunc();
-  preloadRewardAd();
-  button(prompt->child("levelYes"), "Yes_Tween", [this] { Yes_Tween(); });
-  button(prompt->child("levelNo"), "No_Tween", [this] { No_Tween(); });
-}
-
-void MainClass::Yes_Tween() {
-  bool onSelect = GAME_MC->standsAt("a4");
-  if (onSelect && LEVEL_NUM == 2 && !LevelAdShow2 && !LevelAdShow) {
-    showPendingReward();
-    Main_DisabledFunc();
-    rt_.clock().after(owner_, 1000, [this] {
-      LevelAdShow2 = true;
-      if (Clip* l2 = GAME_MC->child("L2")) l2->gotoAndStop(1);
-      Main_EnabledFunc();
-    });
-  }
-  if (onSelect && LEVEL_NUM == 3 && !LevelAdShow3 && !LevelAdShow) {
-    LevelAdShow3 = true;
-    if (Clip* l3 = GAME_MC->child("L3")) l3->gotoAndStop(1);
-    showPendingReward();
-  }
-  if (Clip* prompt = GAME_MC->child("level_ad")) {
-    prompt->setPosition(0, -800);
-    unbutton(prompt->child("levelYes"), "Yes_Tween");
-  }
-}
-
-void MainClass::No_Tween() {
-  if (Clip* prompt = GAME_MC->child("level_ad")) {
-    prompt->setPosition(0, -800);
-    unbutton(prompt->child("levelNo"), "No_Tween");
-  }
-}
-
 void MainClass::HINT_CHECK_FUN() {
-  if (!HINT_PRESSED) return;
-  HINT_PRESSED = false;
-  if (svc_.browser && LEVEL_NUM >= 1 && LEVEL_NUM < int(WalkIdArr.size()))
-    svc_.browser->open(WalkIdArr[LEVEL_NUM]);
+  if (!flags_.HINT_PRESSED) return;
+  flags_.HINT_PRESSED = false;
+  int n = flags_.LEVEL_NUM;
+  if (svc_.browser && n >= 1 && n < int(WalkIdArr.size())) svc_.browser->open(WalkIdArr[n]);
 }
 
-std::vector<platform::Binding> MainClass::bindings() {
+// --- what the code binds, and the dump -------------------------------------------------------
+
+std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms) {
+  std::vector<std::string> screenChildren = {"mainloadmc", "play_btn",   "rateBtn",    "PrivacyClip",
+                                             "next_btns",  "level_ad",   "Loadpan_mc", "StartGameMc",
+                                             "nMc",        "ext_level"};
+  std::vector<std::string> holderLabels, levelClips;
+  for (const engine::RoomEntry& row : rooms.rows()) {
+    std::string id = std::to_string(row.level);
+    screenChildren.push_back("L" + id);
+    holderLabels.push_back("a" + id);
+    levelClips.push_back("MainGameMc" + id);
+  }
   std::vector<platform::Binding> b = {
-      {"",
-       {"a1", "a2", "a3", "a4", "a5"},
-       {"mainloadmc", "play_btn", "rateBtn", "PrivacyClip", "next_btns", "L1", "L2", "L3",
-        "level_ad", "Loadpan_mc", "StartGameMc", "nMc", "ext_level"},
-       "MainClass"},
+      {"", {"a1", "a2", "a3", "a4", "a5"}, screenChildren, "MainClass"},
       {"mainloadmc", {"a1", "a2", "a3", "a4", "a5"}, {}, "MainClass"},
-      {"L1", {}, {}, "MainClass"},
-      {"L2", {}, {}, "MainClass"},
-      {"L3", {}, {}, "MainClass"},
       {"level_ad", {}, {"levelYes", "levelNo"}, "MainClass"},
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
-      {"StartGameMc",
-       {"a1", "a2", "a3"},
-       {"MainGameMc1", "MainGameMc2", "MainGameMc3"},
-       "MainClass"},
+      {"StartGameMc", holderLabels, levelClips, "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},
       {"nMc.ins", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
   };
-  for (int n = 1; n <= 3; ++n)
-    for (auto& x : lifecycle::levelBindings(lifecycle::roomOf(n),
-                                            "StartGameMc.MainGameMc" + std::to_string(n)))
+  for (const engine::RoomEntry& row : rooms.rows()) {
+    b.push_back({"L" + std::to_string(row.level), {}, {}, "MainClass"});
+    for (auto& x : lifecycle::levelBindings(row.room(), "StartGameMc.MainGameMc" + std::to_string(row.level)))
       b.push_back(std::move(x));
+  }
   return b;
 }
 
-// --- dump ------------------------------------------------------------------------------------
-
 nlohmann::json MainClass::dump() const {
   const auto& clip = engine::clipPath;
-  auto obj = [](const auto& slot) {
-    return slot ? nlohmann::json("Level" + std::to_string(slot->level())) : nlohmann::json(nullptr);
-  };
   nlohmann::json o;
   o["GAME_MC"] = "main";
   o["GAME_MC_SUB"] = clip(GAME_MC_SUB);
   o["LOADPANCLIP"] = clip(LOADPANCLIP);
   o["SELECT_CLIP"] = clip(SELECT_CLIP);
-  o["LEVEL_NUM"] = LEVEL_NUM;
-  o["GAME_MC_SUB_LEVEL1"] = clip(GAME_MC_SUB_LEVEL1);
-  o["GAME_MC_SUB_LEVEL2"] = clip(GAME_MC_SUB_LEVEL2);
-  o["GAME_MC_SUB_LEVEL3"] = clip(GAME_MC_SUB_LEVEL3);
-  o["Obj1"] = obj(Obj1);
-  o["Obj2"] = obj(Obj2);
-  o["Obj3"] = obj(Obj3);
+  o["LEVEL_NUM"] = flags_.LEVEL_NUM;
+  for (const engine::RoomEntry& row : rooms_.rows()) {
+    int n = row.level;
+    std::string id = std::to_string(n);
+    auto it = levelClips_.find(n);
+    o["GAME_MC_SUB_LEVEL" + id] = clip(it == levelClips_.end() ? nullptr : it->second);
+    o["Obj" + id] = live_ && live_->level() == n ? nlohmann::json("Level" + id) : nlohmann::json(nullptr);
+    if (row.unlock != engine::Unlock::Open) o["LevelAdShow" + id] = unlocked(n);
+  }
   o["GAME_ONCE"] = GAME_ONCE;
-  o["LevelAdShow2"] = LevelAdShow2;
-  o["LevelAdShow3"] = LevelAdShow3;
-  o["GAME_STARTED"] = GAME_STARTED;
+  o["GAME_STARTED"] = flags_.GAME_STARTED;
   o["subSoundClass"] = subSoundClass;
   o["subSoundChannel"] = subSoundChannel;
-  o["HOME_PRESSED"] = HOME_PRESSED;
-  o["HINT_PRESSED"] = HINT_PRESSED;
-  o["GAME_DEACTIVE"] = GAME_DEACTIVE;
-  o["gameInterPause"] = gameInterPause;
-  o["LevelCompletbg"] = LevelCompletbg;
-  o["adIsshowed"] = adIsshowed;
+  o["HOME_PRESSED"] = flags_.HOME_PRESSED;
+  o["HINT_PRESSED"] = flags_.HINT_PRESSED;
+  o["GAME_DEACTIVE"] = flags_.GAME_DEACTIVE;
+  o["gameInterPause"] = flags_.gameInterPause;
+  o["LevelCompletbg"] = flags_.LevelCompletbg;
+  o["adIsshowed"] = flags_.adIsshowed;
   o["isBackground"] = isBackground;
   o["saveNoticeShown"] = saveNoticeShown;
   o["BackPressed"] = BackPressed;
   o["onLoaderStart"] = onLoaderStart;
   o["LoadOnce"] = LoadOnce;
   o["OnLoaderComplete"] = OnLoaderComplete;
-  o["OnAdComplete"] = OnAdComplete;
-  o["addisposed"] = addisposed;
   o["FinalAdShow"] = FinalAdShow;
   o["ExitAdShow"] = ExitAdShow;
-  o["LevelAdShow"] = LevelAdShow;
   o["ADSCLIP"] = clip(ADSCLIP);
   o["ADS_SUBCLIP"] = clip(ADS_SUBCLIP);
   o["_privacyPolicyUrl"] = _privacyPolicyUrl;
   o["WalkIdArr"] = WalkIdArr;
-  o["_adUnitId"] = _adUnitId;
-  o["_interstitialUnitId"] = _interstitialUnitId;
-  o["_rewardedVideoAdUnitId"] = _rewardedVideoAdUnitId;
-  auto held = [](const auto& p) { return p ? nlohmann::json("held") : nlohmann::json(nullptr); };
-  o["_bannerView"] = held(_bannerView);
-  o["_interstitial"] = held(_interstitial);
-  o["_rewardedVideo"] = held(_rewardedVideo);
+  ads_.dump(o);
   return o;
 }
 

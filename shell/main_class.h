@@ -1,75 +1,63 @@
 // MainClass: the application shell. It is the main timeline's script: start-up, the five
 // screens and how one leads to the next, the level select with its locks, the game screen
-// that creates a level controller, the advert pause that ends a level, and the button sound.
+// that creates a level controller for the chosen room, the advert pause that ends a level,
+// going to the background and the system keys, and the button sound. Level controllers reach
+// it through the shell contract; everything else of it is its own.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/room_list.h"
 #include "lifecycle/level.h"
 #include "lifecycle/shell_contract.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 #include "platform/store.h"
+#include "shell/adverts.h"
 #include "shell/settings.h"
 
 namespace shell {
 
-class MainClass : public lifecycle::ShellContract {
+class MainClass : private lifecycle::ShellContract {
  public:
+  using Trace = std::function<void(const std::string&)>;
   MainClass(platform::Runtime& rt, platform::Services services, platform::StoreFolder& stores,
-            const Settings& settings, std::function<void(const std::string&)> trace = {});
+            const Settings& settings, const engine::RoomList& rooms, Trace trace = {});
   ~MainClass() override;
 
-  // --- fields --------------------------------------------------------------------------
-  platform::Clip* GAME_MC = nullptr;  // the main timeline
-  platform::ClipPtr GAME_MC_SUB;      // StartGameMc
-  platform::ClipPtr LOADPANCLIP;      // Loadpan_mc
-  platform::ClipPtr SELECT_CLIP;      // the level button last clicked
-  platform::ClipPtr GAME_MC_SUB_LEVEL1, GAME_MC_SUB_LEVEL2, GAME_MC_SUB_LEVEL3;
-  std::unique_ptr<lifecycle::Level1> Obj1;
-  std::unique_ptr<lifecycle::Level2> Obj2;
-  std::unique_ptr<lifecycle::Level3> Obj3;
-  bool GAME_ONCE = false;
-  bool LevelAdShow2 = false, LevelAdShow3 = false;
-  std::string subSoundClass;  // the button sound last played
-  int subSoundChannel = 0;
-  // Lifecycle and system keys.
-  bool isBackground = false, BackPressed = false, onLoaderStart = false, LoadOnce = false,
-       OnLoaderComplete = false;
-  // Adverts.
-  bool OnAdComplete = false, addisposed = false, FinalAdShow = false, ExitAdShow = false,
-       LevelAdShow = false;
-  // Settings supplied with the build.
-  std::string _privacyPolicyUrl, _adUnitId, _interstitialUnitId, _rewardedVideoAdUnitId;
-  std::vector<std::string> WalkIdArr;
-  // A save could not be written: the notice is on screen.
-  bool saveNoticeShown = false;
-  static constexpr double kSaveNoticeMs = 6000;
-  void showSaveNotice();
-  // The advert objects: the banner view, the interstitial (dropped when disposed) and the
-  // rewarded video (kept once created).
-  std::shared_ptr<platform::AdBanner> _bannerView;
-  std::shared_ptr<platform::AdObject> _interstitial;
-  std::shared_ptr<platform::AdObject> _rewardedVideo;
+  // The live level controller (at most one is live), or null.
+  const lifecycle::LevelController* liveLevel() const { return live_.get(); }
+  lifecycle::LevelController* liveLevel() { return live_.get(); }
+  // Every field by its name in the code.
+  nlohmann::json dump() const;
+  // What the shell binds in the assets, for the --validate check.
+  static std::vector<platform::Binding> bindings(const engine::RoomList& rooms);
 
-  // --- shell contract ----------------------------------------------------------------
+  // The follow-up of an interstitial request 700 ms on, for the advert pause: the level ends
+  // once, whichever of the pause's end and this follow-up comes second.
+  void FinalPlayGoFun();
+
+ private:
+  // --- the shell contract (what a level controller calls) -----------------------------
+  lifecycle::ShellFlags& flags() override { return flags_; }
   platform::Clip& mainTimeline() override { return *GAME_MC; }
   void playSound(const std::string& name) override;
-  void Main_DisabledFunc() override;
-  void Main_EnabledFunc() override;
   void Level_next() override;
   void HINT_CHECK_FUN() override;
-  void preloadInterstitialAd() override;
-  void destroyAd() override;
-  void banner_new() override;
+  void preloadInterstitialAd() override { ads_.loadInterstitial(); }
+  void destroyAd() override { ads_.destroyBanner(); }
+  void banner_new() override { ads_.newBanner(); }
+  void readyAdvertPause() override;
+  void startAdvertPause() override;
   void dropLevel(lifecycle::LevelController& level) override;
   void trace(const std::string& line) override;
 
-  // --- start-up and screens ------------------------------------------------------------
+  // --- start-up and screens (main_class.cpp) -------------------------------------------
   void StageInit();
   void GAME_START_FUN();
   void MAIN_LOADER_FUN();
@@ -88,15 +76,17 @@ class MainClass : public lifecycle::ShellContract {
   void rateBtnFun();
   void SELECT_LEVEL_FUN(int n, platform::Clip& button);  // level button L<n>
   void GAMELEVEL_START_FUN();
-  void LEVEL_1_FUN();
-  void LEVEL_2_FUN();
-  void LEVEL_3_FUN();
+  void startLevel(int n);  // LEVEL_<n>_FUN
   void LOADPANCLIP_1();
   void LOADPANCLIP_2();
   void LOADPANCLIP_3();
   void LOADPANCLIP_4();
+  void Main_DisabledFunc();
+  void Main_EnabledFunc();
+  // A save could not be written: the notice is on screen for a while.
+  void showSaveNotice();
 
-  // --- the advert pause that ends a level ----------------------------------------------
+  // --- the advert pause that ends a level (ad_pause.cpp) -------------------------------
   void GAME_AD_FUN();
   void ADSCLIP_1();
   void ADSCLIP_2();
@@ -104,11 +94,10 @@ class MainClass : public lifecycle::ShellContract {
   void ADS_SUBCLIP_2();
   void ADS_SUBCLIP_3();
   void ADS_SUBCLIP_4();
-  void FinalPlayGoFun();
+  bool adPauseRunning() const;
+  void endLevelAfterPause();
 
-  // --- lifecycle and system keys ---------------------------------------------------------
-  // Saves the first live level controller (at most one is live), as going to the background
-  // and the exit dialog do.
+  // --- lifecycle, system keys and the exit dialog (lifecycle.cpp) ----------------------
   void saveLiveLevel();
   void handleActivate();
   void onResume();
@@ -118,52 +107,65 @@ class MainClass : public lifecycle::ShellContract {
   // game quits. A game that already quits is left alone.
   void handleCloseRequest();
   void ExitAdFun();
-  void ETween1();
-  void ETween2();
-  void ETween3();
+  void openExitDialog();  // ETween1
+  void exitYes();         // ETween2
+  void exitNo();          // ETween3
+  void PlayGoFun();
 
-  // --- adverts -------------------------------------------------------------------------
-  void AdMobExample();
-  void createInterstitial();
+  // --- adverts as the flow asks for them -------------------------------------------------
   // Asks for the interstitial and schedules the follow-ups; false when the request does not
   // go ahead (no advert network, the exit dialog open, the app in the background).
   bool showPendingInterstitial();
-  void PlayGoFun();
-  void disposeInterstitial();
+  void disposeInterstitial() { ads_.disposeInterstitial(); }
   void InterstitialAdFun();
-  void createRewardAd();
-  void preloadRewardAd();
-  void showPendingReward();
+  void preloadRewardAd() { ads_.loadReward(); }
   void Ad_Show_Func();
   void Yes_Tween();
   void No_Tween();
+  void unlockLevel(int n);
 
-  // What the shell binds in the assets, for the --validate check.
-  static std::vector<platform::Binding> bindings();
-
-  // The live controller of level n (1..3), or null.
-  lifecycle::LevelController* level(int n) const;
-  // Every field by its name in the code.
-  nlohmann::json dump() const;
-
- private:
   using Handler = void (MainClass::*)();
   // Label binding: one script per label the code names, each running that handler.
   void bindLabels(platform::Clip& clip, std::initializer_list<std::pair<const char*, Handler>> labels);
   platform::Clip* child(const char* name) const;
   platform::Clip* button(platform::Clip* c, const char* handler, std::function<void()> onClick);
   void unbutton(platform::Clip* c, const char* handler);
-  template <typename L>
-  void startLevel(int n, const char* clipName, platform::ClipPtr& field, std::unique_ptr<L>& slot);
-  bool adPauseRunning() const;
   bool on(const char* screen) const { return GAME_MC->standsAt(screen); }
   platform::Clip* loader() const { return GAME_MC->child("mainloadmc"); }
   bool loadPanelFrom2() const;
+  bool unlocked(int n) const;
 
   platform::Runtime& rt_;
   platform::Services svc_;
   platform::StoreFolder& stores_;
-  std::function<void(const std::string&)> trace_;
+  const engine::RoomList& rooms_;
+  Trace trace_;
+  lifecycle::ShellFlags flags_;
+  Adverts ads_;
+
+  platform::Clip* GAME_MC = nullptr;  // the main timeline
+  platform::ClipPtr GAME_MC_SUB;      // StartGameMc
+  platform::ClipPtr LOADPANCLIP;      // Loadpan_mc
+  platform::ClipPtr SELECT_CLIP;      // the level button last clicked
+  platform::ClipPtr ADSCLIP;          // nMc, the advert pause
+  platform::ClipPtr ADS_SUBCLIP;      // its inner clip ins
+  // GAME_MC_SUB_LEVEL<n>: the level clip last handed to level n's controller.
+  std::map<int, platform::ClipPtr> levelClips_;
+  std::unique_ptr<lifecycle::LevelController> live_;  // Obj<n>
+  // Levels unlocked for this run of the app (LevelAdShow<n>); never stored.
+  std::map<int, bool> unlocked_;
+  bool GAME_ONCE = false;
+  std::string subSoundClass;  // the button sound last played
+  int subSoundChannel = 0;
+  // Lifecycle and system keys.
+  bool isBackground = false, BackPressed = false, onLoaderStart = false, LoadOnce = false,
+       OnLoaderComplete = false;
+  // The flow's advert flags.
+  bool FinalAdShow = false, ExitAdShow = false;
+  // Settings supplied with the build.
+  std::string _privacyPolicyUrl;
+  std::vector<std::string> WalkIdArr;
+  bool saveNoticeShown = false;
   // Controllers dropped while their own code may still be running; freed on the next turn.
   std::vector<std::unique_ptr<lifecycle::LevelController>> dropped_;
   platform::Owner owner_;  // last: destroyed first

@@ -10,6 +10,7 @@ class Adverts : public GameFixture, public ::testing::WithParamInterface<const c
  public:
   void SetUp() override {
     adsMode = GetParam();
+    fourthRoom = true;  // its short way to the exit door ends a level
     GameFixture::SetUp();
   }
   bool supported() const { return std::string(GetParam()) != "unsupported"; }
@@ -27,7 +28,7 @@ TEST_P(Adverts, TheLoaderEndsOnThePlayPage) {
   if (fills()) {
     EXPECT_TRUE(net().showing());  // the play page comes while the advert still covers the app
     cmd("ads dismiss");
-    EXPECT_FALSE(shell().GAME_DEACTIVE);
+    EXPECT_FALSE(shellField("GAME_DEACTIVE"));
   }
   EXPECT_EQ(cmd("dump")["input"], true);
 }
@@ -51,8 +52,11 @@ TEST_P(Adverts, TheBannerComesWithTheFirstLevelSelectOneAtATime) {
   cmd("tap next_btns");
   EXPECT_EQ(net().bannersAlive(), supported() ? 1 : 0);
   cmd("tap L1");
-  cmd("frames 1");
-  shell().Level_next();
+  cmd("wait 3000");
+  cmd("tap Play_level");
+  cmd("tap HOME_BTN");
+  cmd("tap hmeYesBtn");  // back on the level select
+  EXPECT_EQ(mainLabel(), "a4");
   EXPECT_EQ(net().bannersAlive(), supported() ? 1 : 0);  // no second banner
   cmd("key back");  // the key destroys it; No brings it back
   EXPECT_EQ(net().bannersAlive(), 0);
@@ -74,11 +78,11 @@ TEST_P(Adverts, UnlockingLevelTwoTakesASecondWithInputBlockedLevelThreeAtOnce) {
   cmd("wait 1000");
   EXPECT_EQ(cmd("find L2")["frame"], 1);
   EXPECT_EQ(cmd("dump")["input"], true);
-  EXPECT_TRUE(shell().LevelAdShow2);
+  EXPECT_TRUE(shellField("LevelAdShow2"));
   cmd("tap L3");
   cmd("tap levelYes");
   EXPECT_EQ(cmd("find L3")["frame"], 1);
-  EXPECT_TRUE(shell().LevelAdShow3);
+  EXPECT_TRUE(shellField("LevelAdShow3"));
   if (fills()) cmd("ads dismiss");
   cmd("tap L2");  // unlocked: the level starts
   EXPECT_EQ(mainLabel(), "a5");
@@ -87,15 +91,13 @@ TEST_P(Adverts, UnlockingLevelTwoTakesASecondWithInputBlockedLevelThreeAtOnce) {
 TEST_P(Adverts, ALevelsEndReachesTheLevelCompletePage) {
   toLevelSelect();
   if (fills()) cmd("ads dismiss");
-  playLevel(1);
-  cmd("frames 2");
-  auto* lvl = shell().level(1);
-  lvl->doorOpening(41);
-  lvl->doorOpen();
+  playLevel(4);
+  openFourthRoomsDoor();
+  ASSERT_TRUE(waitFor([&] { return cmd("find nMc")["label"] == "a2"; }, 2000));
   cmd("wait 1800");
   if (fills()) cmd("ads dismiss");
   cmd("wait 2000");
-  EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
+  EXPECT_EQ(levelClip(4).currentLabel(), "FinalPage");
   EXPECT_EQ(cmd("dump")["input"], true);
   // Coming back while LevelCompletbg is set preloads no interstitial.
   cmd("background");
@@ -112,8 +114,8 @@ TEST_P(Adverts, TheExitFlowInALevelReachesTheDialog) {
   cmd("wait 500");
   cmd("key back");
   cmd("wait 1300");  // 700 ms + 500 ms after the key when a request went ahead
-  EXPECT_EQ(shell().isBackground, true);
-  EXPECT_EQ(shell().ExitAdShow, false);
+  EXPECT_EQ(shellField("isBackground"), true);
+  EXPECT_EQ(shellField("ExitAdShow"), false);
   if (fills()) cmd("ads dismiss");  // coming back clears the flags; the dialog stays shown
   EXPECT_GT(cmd("find ext_level")["bounds"][1].get<double>(), -100);
   cmd("tap exNo");
@@ -129,7 +131,7 @@ TEST_P(Adverts, ExitAdShowIsSetOnlyForARequestThatGoesAhead) {
   cmd("key back");
   cmd("wait 1300");
   cmd("key back");  // the dialog is open: this request does not go ahead
-  EXPECT_EQ(shell().ExitAdShow, false);
+  EXPECT_EQ(shellField("ExitAdShow"), false);
   if (fills()) cmd("ads dismiss");
   cmd("tap exNo");
 }

@@ -297,7 +297,7 @@ struct DesktopCloseGame : GameFixture {};
 TEST_F(DesktopCloseGame, TheShellQuitsAGameInALevelWhenTheWindowCloses) {
   toLevelSelect();
   playLevel(1);
-  ASSERT_NE(shell().level(1), nullptr);
+  ASSERT_NE(level(1), nullptr);
   int closes = 0;
   platform::Owner owner;
   session->lifecycle.closeRequested.connect(owner, "count", [&] { ++closes; });
@@ -305,7 +305,7 @@ TEST_F(DesktopCloseGame, TheShellQuitsAGameInALevelWhenTheWindowCloses) {
   session->lifecycle.closeRequested.emit();
   EXPECT_TRUE(session->lifecycle.quitRequested());
   // Saving leaves the level as it was: the game ends from here, not from a dropped level.
-  EXPECT_NE(shell().level(1), nullptr);
+  EXPECT_NE(level(1), nullptr);
   // A game that already quits hears no second close.
   desktop::closeWindow(session->lifecycle);
   EXPECT_EQ(closes, 1);

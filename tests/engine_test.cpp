@@ -25,15 +25,8 @@ namespace {
 const engine::RoomData& testRoom() {
   using namespace engine;
   static const RoomData room = [] {
-    RoomData d;
-    d.level = 1;
-    d.storeName = "testroom";
-    d.items = 4;
-    d.flags = 12;
-    d.zooms = 6;
-    d.scenes = {{{1, 6}, {7, 6}, {7, 6}}};
-    standardNavigation(d);
-    d.useRecords.resize(5);
+    RoomData d = roomOfSize({.level = 1, .storeName = "testroom", .items = 4, .flags = 12, .zooms = 6,
+                             .scenes = {{{1, 6}, {7, 6}, {7, 6}}}});
     d.useRecords[1] = zoomUse({.flag = 1, .zoom = 2});
     d.useRecords[4] = zoomUse({.flag = 10, .zoom = 6});
     d.inWinItems = {0, 2};
@@ -41,7 +34,6 @@ const engine::RoomData& testRoom() {
     d.completion = {{}, {{Condition::Taken, 1}}, {{Condition::Taken, 2}}, {{Condition::Taken, 3}},
                     {{Condition::Taken, 4}}, {{Condition::Flag, 6}}, {{Condition::Flag, 10}}};
     d.itemNames = {"", "brass key", "note", "gear", "door key"};
-    d.zoomViews.resize(7);
     ZoomView& z1 = d.zoomViews[1];
     z1.n = 1;
     z1.hotspotItems = {1};
@@ -58,7 +50,7 @@ const engine::RoomData& testRoom() {
                  {"a3", {startMark(3), clearDown()}},
                  {"a4", {endMark({3})}}};
     z3.tap = TapHandler{.setDown = true};
-    z3.wheels = WheelLock{.targetsName = "Z3_FIN_ARR",
+    z3.puzzle = WheelLock{.targetsName = "Z3_FIN_ARR",
                           .wheels = 2,
                           .positions = 4,
                           .targets = {3, 2},
@@ -70,7 +62,7 @@ const engine::RoomData& testRoom() {
     z4.indicator = {{5, "a2"}};
     z4.labels = {{"a1", {entry(5, "a3"), restore(), armLock()}}, {"a2", {startMark(5)}},
                  {"a3", {endMark({4})}}};
-    z4.sequence = SequenceLock{.handler = "Z4_ORDER_CLICK",
+    z4.puzzle = SequenceLock{.handler = "Z4_ORDER_CLICK",
                                .prefix = "Z4_",
                                .pieces = 2,
                                .targets = {1, 2, 1},
@@ -82,7 +74,7 @@ const engine::RoomData& testRoom() {
     z5.n = 5;
     z5.labels = {{"a1", {entry(6, "a3"), restore(), armLock()}}, {"a2", {blockMark()}},
                  {"a3", {endMark()}}};
-    z5.sequence = SequenceLock{.handler = "Z_5_CLIP_ORDER_CLICK",
+    z5.puzzle = SequenceLock{.handler = "Z_5_CLIP_ORDER_CLICK",
                                .prefix = "Z_5_CLIP_",
                                .pieces = 3,
                                .targets = {3, 1, 2},
@@ -135,7 +127,30 @@ TEST_F(Engine, SceneEntryWiresHotspotsAndButtons) {
   EXPECT_EQ(level().currentLabel(), "a2");
   EXPECT_TRUE(find("LeftBtn")->visible());
   cmd("tap LeftBtn");
-  EXPECT_EQ(lvl().navigation.GME_FRAME, 2);
+  EXPECT_EQ(lvl().room().sceneFrame(), 2);
+}
+
+// Every flag that pauses a level in play holds its time and score; they go on from where they
+// stood once it clears, nothing made up.
+TEST_F(Engine, TicksPassWithoutEffectWhilePaused) {
+  struct Pause {
+    const char* flag;
+    bool lifecycle::ShellFlags::*field;
+  } pauses[] = {{"HOME_PRESSED", &lifecycle::ShellFlags::HOME_PRESSED},
+                {"GAME_DEACTIVE", &lifecycle::ShellFlags::GAME_DEACTIVE},
+                {"gameInterPause", &lifecycle::ShellFlags::gameInterPause},
+                {"HINT_PRESSED", &lifecycle::ShellFlags::HINT_PRESSED}};
+  for (auto& p : pauses) {
+    int time = lvl().timeLeft(), score = lvl().score();
+    game->shell.shared.*p.field = true;
+    cmd("wait 3000");
+    EXPECT_EQ(lvl().timeLeft(), time) << p.flag;
+    EXPECT_EQ(lvl().score(), score) << p.flag;
+    game->shell.shared.*p.field = false;
+    cmd("wait 1000");
+    EXPECT_EQ(lvl().timeLeft(), time - 1) << p.flag;
+    EXPECT_EQ(lvl().score(), score + 7) << p.flag;
+  }
 }
 
 TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
@@ -148,8 +163,8 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_EQ(cont.y(), -399);
   EXPECT_TRUE(input());
   cmd("tap obj1_0");
-  EXPECT_EQ(lvl().inventory.GME_ARRAY, std::vector<int>{1});
-  EXPECT_EQ(lvl().inventory.OBJECTTAKE_ARR[1], 1);
+  EXPECT_EQ(lvl().room().panel(), std::vector<int>{1});
+  EXPECT_EQ(lvl().room().taken(1), 1);
   EXPECT_TRUE(input());  // the flight does not block input
   cmd("wait 250");
   EXPECT_EQ(cont.y(), 0);  // back on the first page by the first frame after 0.2 s
@@ -163,11 +178,11 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_FALSE(find("Clip1.m1.m1_1.obj1_0")->visible());
   // Down and back in: the taken item is not offered again, and the hotspot is finished.
   down();
-  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[1], 1);
+  EXPECT_EQ(lvl().room().finished(1), 1);
   EXPECT_FALSE(find("Clip1.m1")->hasAnyHandler(platform::PointerKind::Click));
   EXPECT_FALSE(find("Clip1.m1.obj1_0")->visible());  // its picture on the hotspot hides
   auto a = cmd("tap m1");
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().room().openZoom(), 0);
 }
 
 TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
@@ -178,7 +193,7 @@ TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
   open(2);
   auto a = cmd("drag md1 m2_1.hitMc");
   EXPECT_EQ(flag(1), 1);
-  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty());
+  EXPECT_TRUE(lvl().room().panel().empty());
   EXPECT_FALSE(input());  // until the interior's end mark restores it
   EXPECT_EQ(md1.x(), home.x);  // back at home
   EXPECT_EQ(md1.y(), home.y);
@@ -209,19 +224,17 @@ TEST_F(Engine, AMissGivesTheIconBack) {
       {"the inspection window is open",
        [](Engine& t) {
          t.open(2);
-         t.lvl().inventory.OBJECTTAKE_ARR[2] = 1;
-         t.lvl().inventory.GME_ARRAY.push_back(2);
-         t.lvl().inventory.OBJ_ARRANGE_FUN();
+         t.lvl().give(2);
          t.cmd("down 735 228");  // press item 2's icon: the window opens
          t.cmd("up 735 228");
          t.cmd("frames 2");
-         ASSERT_TRUE(t.lvl().inspection.windowOpen());
+         ASSERT_TRUE(t.lvl().room().windowOpen());
        },
        "m2_1.hitMc"},
       {"the flag is already set",
        [](Engine& t) {
          t.open(2);
-         t.lvl().HIT_ID_ARR[1] = 1;
+         t.lvl().setFlag(1);
        },
        "m2_1.hitMc"},
   };
@@ -234,7 +247,7 @@ TEST_F(Engine, AMissGivesTheIconBack) {
     int before = flag(1);
     auto a = cmd(std::string("drag md1 ") + row.dropOn);
     EXPECT_EQ(flag(1), before) << row.condition;
-    EXPECT_EQ(lvl().inventory.GME_ARRAY.front(), 1) << row.condition;
+    EXPECT_EQ(lvl().room().panel().front(), 1) << row.condition;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.condition;
     EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x()) << row.condition;
     EXPECT_EQ(find("called")->x(), 1000) << row.condition;
@@ -272,7 +285,7 @@ TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
     if (!row.releasedOnTarget) cmd("move " + off);
     cmd("up " + (row.releasedOnTarget ? on : off));
     EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
-    EXPECT_EQ(lvl().inventory.GME_ARRAY.empty(), row.flagAfter == 1) << row.drag;
+    EXPECT_EQ(lvl().room().panel().empty(), row.flagAfter == 1) << row.drag;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;
     EXPECT_EQ(find("called")->x(), 1000) << row.drag;  // parked again either way
   }
@@ -284,7 +297,7 @@ TEST_F(Engine, DragOffTheStageCancelsAndTheReleaseDoesNothing) {
   cmd("down 735 95");
   cmd("move 820 240");  // the pointer leaves the stage; the proxy follows past its edge
   cmd("frames 5");
-  EXPECT_FALSE(lvl().inventory.PAN_PRESSED);
+  EXPECT_FALSE(lvl().room().dragging());
   EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
   EXPECT_EQ(find("called")->x(), 1000);
   cmd("move 350 240");
@@ -307,7 +320,7 @@ TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
   EXPECT_EQ(flag(3), 0);
   // Down backs out of the sub-view; the zoom view stays open; the wheels start again.
   down();
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 3);
+  EXPECT_EQ(lvl().room().openZoom(), 3);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a1");
   cmd("tap md2");  // inspect the note: clue flag 2 on the next frame
   cmd("frames 2");
@@ -323,21 +336,21 @@ TEST_F(Engine, WheelLockSolvesOnlyWithItsGateAndTheRightFrames) {
   cmd("tap c1");
   cmd("tap c2");  // 3, 2: solved
   EXPECT_FALSE(input());
-  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty() || lvl().inventory.GME_ARRAY == std::vector<int>{});  // note used up
+  EXPECT_TRUE(lvl().room().panel().empty() || lvl().room().panel() == std::vector<int>{});  // note used up
   cmd("wait 1000");
   EXPECT_EQ(flag(3), 1);
-  EXPECT_EQ(lvl().navigation.DOWN_CLIP, nullptr);
+  EXPECT_EQ(lvl().room().subViewOpen(), false);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
   EXPECT_TRUE(input());
   // Down now closes the zoom view; reopening goes straight to the settled label.
   down();
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().room().openZoom(), 0);
   open(3);
   EXPECT_EQ(find("Clip1.m3.m3_1")->currentLabel(), "a4");
 }
 
 TEST_F(Engine, KeepCountingSequenceMissedStaysDeadUntilReopened) {
-  lvl().HIT_ID_ARR[3] = 1;  // its gate
+  lvl().setFlag(3);  // its gate
   open(4);
   Clip& wheel = *find("Clip1.m4.m4_1.wheel");
   cmd("tap c2");  // wrong first tap
@@ -374,7 +387,7 @@ TEST_F(Engine, RestartOnMissSequenceLightsThenStartsOver) {
   cmd("wait 300");
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(find("Clip1.m5.m5_1.c" + std::to_string(i))->currentFrame(), 1) << i;  // unlit again
-  EXPECT_EQ(lvl().locks.sequence("Z_5_CLIP_").clicks, 0);
+  EXPECT_EQ(cmd("dump")["level"]["Z_5_CLIP_CLICK_COUNT"], 0);
   EXPECT_TRUE(input());
   for (const char* p : {"c3", "c1", "c2"}) {
     cmd(std::string("tap ") + p);
@@ -398,7 +411,7 @@ TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
   EXPECT_EQ(mark(1), 1);
   EXPECT_EQ(mark(2), 1);
   down();
-  lvl().HIT_ID_ARR[3] = 1;  // zoom 4's gate
+  lvl().setFlag(3);  // zoom 4's gate
   open(4);
   cmd("tap c1");
   cmd("wait 1100");
@@ -430,22 +443,20 @@ TEST_F(Engine, SequenceTapsShowRightAndWrongPresses) {
 }
 
 TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
-  lvl().inventory.OBJECTTAKE_ARR[4] = 1;
-  lvl().inventory.GME_ARRAY = {4};
-  lvl().inventory.OBJ_ARRANGE_FUN();
+  lvl().give(4);
   open(6);
   EXPECT_EQ(find("Clip1.m6.m6_1")->currentLabel(), "a1");
   cmd("drag md4 m6_1.hitMc");
   EXPECT_EQ(flag(10), 1);
   cmd("wait 1000");  // the interior reaches "a3"; 120 ms later the view closes by itself
   EXPECT_EQ(flag(11), 1);
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().room().openZoom(), 0);
   cmd("frames 6");  // scene entry, the door is built and plays open
   EXPECT_EQ(flag(12), 1);
-  EXPECT_TRUE(game->shell.LevelCompletbg);
+  EXPECT_TRUE(game->shell.shared.LevelCompletbg);
   EXPECT_FALSE(find("RightBtn")->visible());
   EXPECT_FALSE(input());
-  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[6], 1);
+  EXPECT_EQ(lvl().room().finished(6), 1);
   cmd("wait 1000");
   EXPECT_EQ(find("Clip1.m6.m6_2.door")->currentLabel(), "a3");
   EXPECT_NE(std::find(game->shell.traces.begin(), game->shell.traces.end(), "ad here"),
@@ -453,7 +464,7 @@ TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
 }
 
 TEST_F(Engine, ADoorBuiltWithItsOpenFlagGoesStraightToTheLevelEnd) {
-  for (int f : {10, 11, 12}) lvl().HIT_ID_ARR[f] = 1;
+  for (int f : {10, 11, 12}) lvl().setFlag(f);
   cmd("tap RightBtn");
   cmd("tap LeftBtn");
   cmd("frames 3");
@@ -472,13 +483,13 @@ TEST_F(Engine, InspectionWindowCanAlwaysBeClosed) {
   cmd("tap c1");
   cmd("tap c1");
   cmd("tap c2");  // solved with the window open: the note is used up
-  EXPECT_TRUE(lvl().inventory.GME_ARRAY.empty());
+  EXPECT_TRUE(lvl().room().panel().empty());
   EXPECT_TRUE(find("CloseBtn")->visible());
   cmd("wait 1000");
   down();
   EXPECT_TRUE(find("CloseBtn")->visible());  // every later view change keeps it shown
   cmd("tap CloseBtn");
-  EXPECT_FALSE(lvl().inspection.windowOpen());
+  EXPECT_FALSE(lvl().room().windowOpen());
   EXPECT_FALSE(find("CloseBtn")->visible());
 }
 
@@ -486,20 +497,19 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   takeNote();
   cmd("tap md2");
   cmd("frames 2");
-  EXPECT_TRUE(lvl().inspection.windowOpen());
-  EXPECT_EQ(lvl().inspection.GME_IN_WIN_NUM, 1);
-  EXPECT_FALSE(lvl().inventory.PAN_PRESSED);
+  EXPECT_TRUE(lvl().room().windowOpen());
+  EXPECT_EQ(lvl().room().inspectedFrame(), 1);
+  EXPECT_FALSE(lvl().room().dragging());
   EXPECT_TRUE(find("PAN_MC.CONT_MC.md2")->visible());
   cmd("tap RightBtn");  // changing scene hides CloseBtn but leaves the window open
-  EXPECT_TRUE(lvl().inspection.windowOpen());
+  EXPECT_TRUE(lvl().room().windowOpen());
   EXPECT_FALSE(find("CloseBtn")->visible());
   cmd("tap md2");  // the same item again: only CloseBtn comes back
   EXPECT_TRUE(find("CloseBtn")->visible());
-  lvl().HIT_ID_ARR[1] = 0;
-  game->shell.HOME_PRESSED = true;  // no window and no drag while the home prompt is open
+  game->shell.shared.HOME_PRESSED = true;  // no window and no drag while the home prompt is open
   cmd("tap CloseBtn");
   cmd("tap md2");
-  EXPECT_FALSE(lvl().inspection.windowOpen());
+  EXPECT_FALSE(lvl().room().windowOpen());
 }
 
 TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {
@@ -513,7 +523,7 @@ TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {
 }
 
 TEST_F(Engine, ControllerDroppedDuringAWheelLocksDelayTouchesNothing) {
-  lvl().HIT_ID_ARR[2] = 1;
+  lvl().setFlag(2);
   open(3);
   cmd("tap clickmc");
   cmd("tap c1");

@@ -15,23 +15,27 @@
 #include "app/session.h"
 #include "lifecycle/level.h"
 
-// The shell as far as a level controller sees it, on the fixture's main timeline.
+// The shell as far as a level controller sees it, on the fixture's main timeline. Its flags
+// are the test's to set.
 struct TestShell : lifecycle::ShellContract {
   platform::Runtime& rt;
+  lifecycle::ShellFlags shared;
   std::unique_ptr<lifecycle::LevelController> level;
   std::vector<std::unique_ptr<lifecycle::LevelController>> dropped;
   std::vector<std::string> traces;
+  int advertPauses = 0;  // started by an open exit door
   platform::Owner owner;
-  TestShell(platform::Runtime& r, int levelNum) : rt(r) { LEVEL_NUM = levelNum; }
+  TestShell(platform::Runtime& r, int levelNum) : rt(r) { shared.LEVEL_NUM = levelNum; }
+  lifecycle::ShellFlags& flags() override { return shared; }
   platform::Clip& mainTimeline() override { return rt.stage().root(); }
   void playSound(const std::string&) override {}
-  void Main_DisabledFunc() override { rt.stage().root().setInputEnabled(false); }
-  void Main_EnabledFunc() override { rt.stage().root().setInputEnabled(true); }
   void Level_next() override {}
   void HINT_CHECK_FUN() override {}
   void preloadInterstitialAd() override {}
   void destroyAd() override {}
   void banner_new() override {}
+  void readyAdvertPause() override {}
+  void startAdvertPause() override { ++advertPauses; }
   void dropLevel(lifecycle::LevelController& l) override {
     if (level.get() != &l) return;
     level->silence();
@@ -103,13 +107,14 @@ struct FixtureRoom : ::testing::Test {
   lifecycle::LevelController& lvl() { return *game->shell.level; }
   platform::Clip& level() { return lvl().levelClip(); }
   platform::Clip* find(const std::string& path) { return level().descendant(path); }
-  int flag(int f) { return lvl().HIT_ID_ARR[f]; }
+  engine::RoomView view() { return lvl().room(); }
+  int flag(int f) { return view().flag(f); }
   bool input() { return session->stage().root().inputEnabled(); }
   // Opens zoom n and lets its interior's first script run.
   void open(int n) {
     cmd("tap m" + std::to_string(n));
     cmd("frames 2");
-    ASSERT_EQ(lvl().navigation.GME_TOPCOUNT, n);
+    ASSERT_EQ(view().openZoom(), n);
   }
   void down() {
     cmd("tap DownBtn");

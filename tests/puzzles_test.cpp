@@ -28,20 +28,10 @@ namespace {
 // 1, item 1 out).
 engine::RoomData makePuzzleRoom() {
   using namespace engine;
-  RoomData d;
-  d.level = 3;
-  d.storeName = "puzzleroom";
-  d.items = 2;
-  d.flags = 3;
-  d.zooms = 3;
-  d.scenes = {{{1, 3}, {4, 3}, {4, 3}}};
-  standardNavigation(d);
-  d.useRecords.resize(3);
-  d.inWinItems = {0};
-  d.inWinUses = {{}};
+  RoomData d = roomOfSize({.level = 3, .storeName = "puzzleroom", .items = 2, .flags = 3, .zooms = 3,
+                           .scenes = {{{1, 3}, {4, 3}, {4, 3}}}});
   d.completion = {{}, {{Condition::Taken, 2}}, {{Condition::Flag, 3}}, {{Condition::Taken, 1}}};
   d.itemNames = {"", "seal", "token"};
-  d.zoomViews.resize(4);
   d.zoomViews[1] = switchGridBehindTap({.zoom = 1,
                                         .grid = {.handler = "CLICK_Z_1_CLIP_FUNCTION",
                                                  .check = "Z_1_CLIP_Function",
@@ -53,7 +43,7 @@ engine::RoomData makePuzzleRoom() {
   ZoomView& z2 = d.zoomViews[2];
   z2.n = 2;
   z2.labels = {{"a1", {entry(2, "a3"), restore(), armLock()}}, {"a2", {blockMark()}}, {"a3", {endMark()}}};
-  z2.tileSwap = TileSwap{.prefix = "Z_2_CLIP_",
+  z2.puzzle = TileSwap{.prefix = "Z_2_CLIP_",
                          .targetsName = "Z2_FIN_ARR",
                          .tiles = 6,
                          .startFrames = {1, 2, 3, 4, 5, 6},
@@ -113,7 +103,7 @@ TEST_F(PuzzleKinds, SwitchGridAcceptsItsPatternOnlyFromATapMadeWithTheGateOpen) 
   EXPECT_EQ(interiorLabel(1), "a2");
   // The gate opens with the pattern standing: it is not remembered, a later tap must leave
   // every switch on its target.
-  lvl().HIT_ID_ARR[2] = 1;
+  lvl().setFlag(2);
   cmd("wait 500");
   EXPECT_EQ(interiorLabel(1), "a2");
   tapIn(1, "c2");  // away from the pattern
@@ -132,15 +122,15 @@ TEST_F(PuzzleKinds, SwitchGridAcceptsItsPatternOnlyFromATapMadeWithTheGateOpen) 
   EXPECT_TRUE(piece(1, "obj2_0").hasAnyHandler(PointerKind::Click));
   // Every later opening goes straight to the settled label and offers the reward again.
   down();
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().room().openZoom(), 0);
   EXPECT_EQ(find("Clip1.m1.m1_2")->currentLabel(), "a2");
   open(1);
   EXPECT_EQ(interiorLabel(1), "a4");
   cmd("tap obj2_0");
   cmd("wait 600");
-  EXPECT_EQ(lvl().inventory.GME_ARRAY, std::vector<int>{2});
+  EXPECT_EQ(lvl().room().panel(), std::vector<int>{2});
   down();
-  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[1], 1);
+  EXPECT_EQ(lvl().room().finished(1), 1);
   EXPECT_FALSE(find("Clip1.m1.m1_2.obj2_0")->visible());
 }
 
@@ -163,7 +153,7 @@ TEST_F(PuzzleKinds, SwitchGridJudgesTheFramesTheTapsLeave) {
     std::string taps;
     for (auto* t : row.taps) taps += std::string(t) + " ";
     restart();
-    lvl().HIT_ID_ARR[2] = 1;
+    lvl().setFlag(2);
     open(1);
     tapIn(1, "clickmc");
     for (auto* t : row.taps) tapIn(1, t);
@@ -179,8 +169,8 @@ TEST_F(PuzzleKinds, SwitchGridClosedAndOpenedAgainStartsFromFrameOne) {
   tapIn(1, "clickmc");
   for (const char* s : {"c1", "c3", "c4"}) tapIn(1, s);
   down();  // no DOWN_CLIP: Down closes the zoom view
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
-  lvl().HIT_ID_ARR[2] = 1;
+  EXPECT_EQ(lvl().room().openZoom(), 0);
+  lvl().setFlag(2);
   open(1);
   EXPECT_EQ(interiorLabel(1), "a1");  // the tap is needed again
   tapIn(1, "clickmc");
@@ -289,7 +279,7 @@ TEST_F(PuzzleKinds, TileSwapOpenedAgainStartsFromTheFirstPictures) {
   cmd("wait 450");
   tapIn(2, "m2");  // chosen, then the view is closed
   down();
-  EXPECT_EQ(lvl().navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl().room().openZoom(), 0);
   open(2);
   EXPECT_EQ(frames(2, 'm', 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   for (int t = 1; t <= 6; ++t) EXPECT_FALSE(piece(2, "m" + std::to_string(t)).glow().has_value()) << t;
@@ -386,7 +376,7 @@ TEST_F(PuzzleKinds, SpotSearchLeftHalfDoneStartsAgainAndASolvedOneOffersItsItem)
   cmd("tap obj1_0");
   cmd("wait 600");
   down();
-  EXPECT_EQ(lvl().navigation.COMPLETE_ARR[3], 1);
+  EXPECT_EQ(lvl().room().finished(3), 1);
   EXPECT_FALSE(find("Clip1.m3.m3_2.obj1_0")->visible());
 }
 
@@ -398,14 +388,14 @@ TEST_F(PuzzleKinds, TablesThatDoNotFitTheirPuzzleAreReported) {
     std::function<void(PuzzleKinds&)> play;
   } rows[] = {
       {"Z_1_CLIP_Function: 3 targets for 4 switches",
-       [](engine::RoomData& d) { d.zoomViews[1].switches->targets = {2, 1, 2}; },
+       [](engine::RoomData& d) { std::get<engine::SwitchGrid>(d.zoomViews[1].puzzle).targets = {2, 1, 2}; },
        [](PuzzleKinds& t) {
          t.open(1);
          t.tapIn(1, "clickmc");
          t.tapIn(1, "c1");
        }},
       {"Z_2_CLIP_MoveFun1: 6 tiles with 5 start pictures and 6 targets",
-       [](engine::RoomData& d) { d.zoomViews[2].tileSwap->startFrames = {1, 2, 3, 4, 5}; },
+       [](engine::RoomData& d) { std::get<engine::TileSwap>(d.zoomViews[2].puzzle).startFrames = {1, 2, 3, 4, 5}; },
        [](PuzzleKinds& t) { t.open(2); }},
   };
   for (auto& row : rows) {
@@ -435,9 +425,9 @@ TEST(PuzzleKindBindings, NameEverySwitchTileAndSpot) {
     const char* piece;
     std::function<void(engine::RoomData&)> grow;
   } rows[] = {
-      {"c5", [](engine::RoomData& d) { d.zoomViews[1].switches->switches = 5; }},
-      {"m7", [](engine::RoomData& d) { d.zoomViews[2].tileSwap->tiles = 7; }},
-      {"a4", [](engine::RoomData& d) { d.zoomViews[3].spotSearch->spots = 4; }},
+      {"c5", [](engine::RoomData& d) { std::get<engine::SwitchGrid>(d.zoomViews[1].puzzle).switches = 5; }},
+      {"m7", [](engine::RoomData& d) { std::get<engine::TileSwap>(d.zoomViews[2].puzzle).tiles = 7; }},
+      {"a4", [](engine::RoomData& d) { std::get<engine::SpotSearch>(d.zoomViews[3].puzzle).spots = 4; }},
   };
   for (auto& row : rows) {
     engine::RoomData d = makePuzzleRoom();

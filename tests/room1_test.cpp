@@ -11,7 +11,7 @@ namespace {
 struct Room1 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
-    level = 1;
+    room = 1;
     toLevelSelect();
     playLevel(1);
     ASSERT_NE(lvl(), nullptr);
@@ -52,7 +52,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   expectSet("item 4 inspected", {8}, {});
   open(8);
   sequence(8, {1, 1, 1, 1, 1}, 400);
-  EXPECT_EQ(std::count(lvl()->inventory.GME_ARRAY.begin(), lvl()->inventory.GME_ARRAY.end(), 4), 0) << "item 4 used up";
+  EXPECT_EQ(std::count(lvl()->room().panel().begin(), lvl()->room().panel().end(), 4), 0) << "item 4 used up";
   expectSet("zoom 8's five taps", {9}, {});
 
   open(26);
@@ -161,7 +161,7 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   pick(21);
   closeWindow();
   expectSet("item 20 opened in the window", {35}, {21});
-  EXPECT_EQ(std::count(lvl()->inventory.GME_ARRAY.begin(), lvl()->inventory.GME_ARRAY.end(), 20), 0) << "item 20 used up";
+  EXPECT_EQ(std::count(lvl()->room().panel().begin(), lvl()->room().panel().end(), 20), 0) << "item 20 used up";
 
   use(21, 19);
   pick(22);
@@ -181,19 +181,19 @@ TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   showIcon(24);
   cmd("drag md24 " + interior(27) + ".hitMc");
   expectSet("item 24 on zoom 27", {39}, {});
-  ASSERT_TRUE(waitFor([&] { return lvl()->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
-  ASSERT_TRUE(waitFor([&] { return lvl()->HIT_ID_ARR[41] == 1; }, 1000));
-  EXPECT_TRUE(shell().LevelCompletbg);
+  ASSERT_TRUE(waitFor([&] { return lvl()->room().openZoom() == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl()->room().flag(41) == 1; }, 1000));
+  EXPECT_TRUE(shellField("LevelCompletbg"));
   EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
   expectSet("the exit view closes and the door opens", {40, 41}, {});
   ASSERT_TRUE(waitFor([&] { return levelClip().currentLabel() == "FinalPage"; }, 10000));
-  EXPECT_GT(lvl()->Score, 0);
-  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->Score));
+  EXPECT_GT(lvl()->score(), 0);
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->score()));
 }
 
 TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
   // A wrong code on zoom 23's wheels is left unsolved, even with its gate set.
-  lvl()->HIT_ID_ARR[6] = 1;
+  lvl()->setFlag(6);
   snapshot();
   open(23);
   tapIn(23, "clickmc");
@@ -216,15 +216,15 @@ TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
   snapshot();
   use(1, 2);
   expectSet("item 1 on zoom 2", {}, {});
-  EXPECT_EQ(lvl()->inventory.GME_ARRAY, std::vector<int>{1});
+  EXPECT_EQ(lvl()->room().panel(), std::vector<int>{1});
   // A finished zoom no longer reacts.
   use(1, 13);
   pick(2);
   close();
   scene(2);
-  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[13], 1);
+  EXPECT_EQ(lvl()->room().finished(13), 1);
   auto a = cmd("tap m13");
-  EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl()->room().openZoom(), 0);
 }
 
 }  // namespace

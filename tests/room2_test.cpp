@@ -12,7 +12,7 @@ namespace {
 struct Room2 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
-    level = 2;
+    room = 2;
     playLockedLevel();
   }
 };
@@ -91,14 +91,14 @@ TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   open(20);
   drop(18, 20);
   expectSet("item 18 on zoom 20", {23}, {});
-  ASSERT_TRUE(waitFor([&] { return lvl()->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
-  ASSERT_TRUE(waitFor([&] { return lvl()->HIT_ID_ARR[25] == 1; }, 1000));
-  EXPECT_TRUE(shell().LevelCompletbg);
+  ASSERT_TRUE(waitFor([&] { return lvl()->room().openZoom() == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl()->room().flag(25) == 1; }, 1000));
+  EXPECT_TRUE(shellField("LevelCompletbg"));
   EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
   EXPECT_FALSE(cmd("find LeftBtn")["visible"].get<bool>());
   expectSet("the exit view closes and the door opens", {24, 25}, {});
   ASSERT_TRUE(waitFor([&] { return levelClip(2).currentLabel() == "FinalPage"; }, 10000));
-  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->Score));
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->score()));
   EXPECT_EQ(session->stores().open("survival_01")->size(), 0u);
   EXPECT_EQ(session->stores().open("survival_03")->size(), 0u);
 }
@@ -121,13 +121,13 @@ TEST_F(Room2, AWheelLockTakesOnlyItsOwnCodeAndOnlyOnceItsGateIsSet) {
   };
   const std::map<int, int> solvedFlag{{1, 4}, {7, 22}, {14, 8}, {22, 11}};
   for (const Case& c : cases) {
-    if (c.gate) lvl()->HIT_ID_ARR[c.gate] = 1;
+    if (c.gate) lvl()->setFlag(c.gate);
     snapshot();
     openWheels(c.zoom, c.entered);
     expectSet(c.what, c.solves ? std::set<int>{solvedFlag.at(c.zoom)} : std::set<int>{}, {});
     close();
-    EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT != 0, !c.solves) << c.what << ": Down leaves the wheels first";
-    if (lvl()->navigation.GME_TOPCOUNT != 0) close();
+    EXPECT_EQ(lvl()->room().openZoom() != 0, !c.solves) << c.what << ": Down leaves the wheels first";
+    if (lvl()->room().openZoom() != 0) close();
   }
   // A half-turned lock shows every wheel on its first frame when it is opened again.
   open(14);
@@ -139,13 +139,11 @@ TEST_F(Room2, AWheelLockTakesOnlyItsOwnCodeAndOnlyOnceItsGateIsSet) {
 
 TEST_F(Room2, WrongDropsAndFinishedZoomsChangeNothing) {
   // Item 9 on zoom 11 before its handle (item 10) is a miss and comes back to the panel.
-  lvl()->inventory.OBJECTTAKE_ARR[9] = 1;
-  lvl()->inventory.GME_ARRAY = {9};
-  lvl()->inventory.OBJ_ARRANGE_FUN();  // its icon into the panel's first slot
+  lvl()->give(9);  // its icon into the panel's first slot
   snapshot();
   use(9, 11);
   expectSet("item 9 on zoom 11 before item 10", {}, {});
-  EXPECT_EQ(lvl()->inventory.GME_ARRAY, std::vector<int>{9});
+  EXPECT_EQ(lvl()->room().panel(), std::vector<int>{9});
   EXPECT_EQ(cmd("find " + interior(11))["label"], "a1");
   // An item dropped on another zoom's target is a miss too.
   open(6);
@@ -157,20 +155,20 @@ TEST_F(Room2, WrongDropsAndFinishedZoomsChangeNothing) {
   // The shelf of zoom 6 is finished once its item is taken: it no longer opens.
   close();
   scene(1);
-  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[6], 1);
+  EXPECT_EQ(lvl()->room().finished(6), 1);
   cmd("tap m6");
-  EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl()->room().openZoom(), 0);
   // The lamp stays open to read after its bulb is in, until zoom 1's lock is solved.
-  lvl()->HIT_ID_ARR[3] = 1;
+  lvl()->setFlag(3);
   open(12);
   EXPECT_EQ(cmd("find " + interior(12))["label"], "a3");
   close();
-  lvl()->HIT_ID_ARR[4] = 1;
+  lvl()->setFlag(4);
   scene(1);
   scene(2);
-  EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[12], 1);
+  EXPECT_EQ(lvl()->room().finished(12), 1);
   cmd("tap m12");
-  EXPECT_EQ(lvl()->navigation.GME_TOPCOUNT, 0);
+  EXPECT_EQ(lvl()->room().openZoom(), 0);
 }
 
 }  // namespace

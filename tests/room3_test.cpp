@@ -14,7 +14,7 @@ namespace {
 struct Room3 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
-    level = 3;
+    room = 3;
     playLockedLevel();
   }
   // A drop here is always followed by the interior's play.
@@ -172,13 +172,13 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
   showIcon(18);
   cmd("drag md18 " + interior(3) + ".hitMc");
   expectSet("item 18 on zoom 3", {36}, {});
-  ASSERT_TRUE(waitFor([&] { return lvl()->navigation.GME_TOPCOUNT == 0; }, 3000)) << "the exit view closes by itself";
-  ASSERT_TRUE(waitFor([&] { return lvl()->HIT_ID_ARR[38] == 1; }, 1000));
-  EXPECT_TRUE(shell().LevelCompletbg);
+  ASSERT_TRUE(waitFor([&] { return lvl()->room().openZoom() == 0; }, 3000)) << "the exit view closes by itself";
+  ASSERT_TRUE(waitFor([&] { return lvl()->room().flag(38) == 1; }, 1000));
+  EXPECT_TRUE(shellField("LevelCompletbg"));
   EXPECT_FALSE(cmd("find RightBtn")["visible"].get<bool>());
   expectSet("the exit view closes and the door opens", {37, 38}, {});
   ASSERT_TRUE(waitFor([&] { return levelClip(3).currentLabel() == "FinalPage"; }, 10000));
-  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->Score));
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl()->score()));
 }
 
 // The pieces of a zoom view, by their names in its interior: their frames.
@@ -194,7 +194,7 @@ TEST_F(Room3, WrongPathsLeaveThingsAsTheyWere) {
   switches(1, kGrid1);
   expectSet("zoom 1's pattern before item 1 was used", {}, {});
   close();
-  lvl()->HIT_ID_ARR[2] = 1;
+  lvl()->setFlag(2);
   snapshot();
   open(1);
   tapIn(1, "clickmc");
@@ -228,9 +228,7 @@ TEST_F(Room3, WrongPathsLeaveThingsAsTheyWere) {
 
   // Zoom 14: the knob before the glass was tapped misses; a tile swap left unsolved starts
   // again from the first pictures.
-  lvl()->inventory.OBJECTTAKE_ARR[6] = 1;
-  lvl()->inventory.GME_ARRAY = {6};
-  lvl()->inventory.OBJ_ARRANGE_FUN();
+  lvl()->give(6);
   snapshot();
   open(14);
   showIcon(6);
@@ -261,14 +259,12 @@ TEST_F(Room3, WrongPathsLeaveThingsAsTheyWere) {
   cmd("wait 2000");
   expectSet("zoom 6's curtain", {5}, {});
   sequence(6, {1, 7});
-  lvl()->HIT_ID_ARR[4] = 1;
+  lvl()->setFlag(4);
   snapshot();
   sequence(6, {1, 7});
   expectSet("zoom 6's keys, spoiled before the clue", {}, {});
   close();
-  lvl()->inventory.OBJECTTAKE_ARR[2] = 1;
-  lvl()->inventory.GME_ARRAY.push_back(2);
-  lvl()->inventory.OBJ_ARRANGE_FUN();
+  lvl()->give(2);
   snapshot();
   open(6);
   cmd("wait 1000");
@@ -278,7 +274,7 @@ TEST_F(Room3, WrongPathsLeaveThingsAsTheyWere) {
   close();
 
   // Zoom 22: a wrong lamp restarts the order at once.
-  lvl()->HIT_ID_ARR[22] = 1;
+  lvl()->setFlag(22);
   snapshot();
   open(22);
   tapIn(22, "clickmc");
@@ -315,21 +311,19 @@ struct Room3Exit : Room3 {
 };
 
 TEST_F(Room3Exit, ASecondSceneStateRunAfterTheDoorOpenedEndsTheLevelOnce) {
-  lvl()->inventory.OBJECTTAKE_ARR[18] = 1;
-  lvl()->inventory.GME_ARRAY = {18};
-  lvl()->inventory.OBJ_ARRANGE_FUN();
+  lvl()->give(18);
   open(3);
   cmd("drag md18 " + interior(3) + ".hitMc");
   auto door = [&] { return levelClip(3).descendant("Clip1.m3.m3_2.door"); };
   ASSERT_TRUE(waitFor([&] { return door() && door()->currentLabel() == "a3"; }, 4000));
   ASSERT_EQ(count("ad here"), 1);
-  ASSERT_TRUE(shell().ADSCLIP && shell().ADSCLIP->standsAt("a2")) << "the advert pause runs";
-  int pauseFrame = shell().ADS_SUBCLIP->currentFrame();
+  ASSERT_EQ(cmd("find nMc")["label"], "a2") << "the advert pause runs";
+  int pauseFrame = cmd("find nMc.ins")["frame"];
 
-  lvl()->Z_CLIP_FUN_1(3);
+  lvl()->rerunSceneState(3);
   cmd("frames 3");
   EXPECT_EQ(count("ad here"), 1) << "no second advert pause";
-  EXPECT_GE(shell().ADS_SUBCLIP->currentFrame(), pauseFrame) << "the pause went on, not back";
+  EXPECT_GE(cmd("find nMc.ins")["frame"].get<int>(), pauseFrame) << "the pause went on, not back";
   ASSERT_TRUE(waitFor([&] { return levelClip(3).currentLabel() == "FinalPage"; }, 10000));
   int asked = count("showPendingInterstitial");
   cmd("wait 10000");

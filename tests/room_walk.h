@@ -13,30 +13,30 @@
 #include "tests/game_fixture.h"
 
 struct RoomWalk : GameFixture {
-  int level = 1;
+  int room = 1;  // the level number of the room walked
   std::vector<int> flags, taken;
 
-  lifecycle::LevelController* lvl() { return shell().level(level); }
+  lifecycle::LevelController* lvl() { return level(room); }
 
   // Levels 2 and 3 are locked at every launch: Yes on the prompt unlocks one, then it shows
   // its start page.
   void unlockAndStart() {
-    std::string button = "L" + std::to_string(level);
+    std::string button = "L" + std::to_string(room);
     cmd("tap " + button);
-    ASSERT_EQ(mainLabel(), "a4") << "level " << level << " starts locked";
+    ASSERT_EQ(mainLabel(), "a4") << "level " << room << " starts locked";
     cmd("tap levelYes");
     cmd("wait 1000");
     cmd("tap " + button);
     ASSERT_EQ(mainLabel(), "a5");
     cmd("wait 3000");
-    ASSERT_EQ(levelClip(level).currentLabel(), "PLAYPAGE");
+    ASSERT_EQ(levelClip(room).currentLabel(), "PLAYPAGE");
   }
   // From the title screens to a new game of a locked level.
   void playLockedLevel() {
     toLevelSelect();
     unlockAndStart();
     cmd("tap Play_level");
-    ASSERT_EQ(levelClip(level).currentFrame(), 2);
+    ASSERT_EQ(levelClip(room).currentFrame(), 2);
     ASSERT_NE(lvl(), nullptr);
     cmd("frames 2");
     snapshot();
@@ -45,13 +45,13 @@ struct RoomWalk : GameFixture {
   // Saves with Home in the middle of the room, relaunches and continues: inventory, flags and
   // pickups come back, zoom `finished` is finished again, the other levels' stores stay empty.
   void homeSaveAndContinue(int finished) {
-    auto inventory = lvl()->inventory.GME_ARRAY;
-    auto savedFlags = lvl()->HIT_ID_ARR;
-    auto savedTaken = lvl()->inventory.OBJECTTAKE_ARR;
-    std::string own = "survival_0" + std::to_string(level);
+    auto inventory = lvl()->room().panel();
+    auto savedFlags = lvl()->room().flagTable();
+    auto savedTaken = lvl()->room().takenTable();
+    std::string own = "survival_0" + std::to_string(room);
     std::vector<std::string> others;
     for (int l = 1; l <= 3; ++l)
-      if (l != level) others.push_back("survival_0" + std::to_string(l));
+      if (l != room) others.push_back("survival_0" + std::to_string(l));
     close();
     cmd("tap HOME_BTN");
     cmd("tap hmeYesBtn");
@@ -66,49 +66,41 @@ struct RoomWalk : GameFixture {
     cmd("tap LOADBTN");
     ASSERT_NE(lvl(), nullptr);
     cmd("frames 2");
-    EXPECT_EQ(lvl()->inventory.GME_ARRAY, inventory);
-    EXPECT_EQ(lvl()->HIT_ID_ARR, savedFlags);
-    EXPECT_EQ(lvl()->inventory.OBJECTTAKE_ARR, savedTaken);
-    EXPECT_EQ(lvl()->navigation.COMPLETE_ARR[finished], 1)
+    EXPECT_EQ(lvl()->room().panel(), inventory);
+    EXPECT_EQ(lvl()->room().flagTable(), savedFlags);
+    EXPECT_EQ(lvl()->room().takenTable(), savedTaken);
+    EXPECT_EQ(lvl()->room().finished(finished), 1)
         << "zoom " << finished << " finished again after loading";
     for (const auto& other : others)
       EXPECT_EQ(session->stores().open(other)->size(), 0u) << other << " untouched";
     snapshot();
   }
 
-  // Moves time in steps of 100 ms until the condition holds, at most `ms`.
-  bool waitFor(const std::function<bool()>& done, int ms) {
-    for (int t = 0; t <= ms; t += 100) {
-      if (done()) return true;
-      cmd("wait 100");
-    }
-    return done();
-  }
   void snapshot() {
-    flags = lvl()->HIT_ID_ARR;
-    taken = lvl()->inventory.OBJECTTAKE_ARR;
+    flags = lvl()->room().flagTable();
+    taken = lvl()->room().takenTable();
   }
   // The flags and pickups that changed since the last check must be exactly these.
   void expectSet(const std::string& step, std::set<int> newFlags, std::set<int> newItems) {
     std::set<int> f, t;
     for (size_t i = 1; i < flags.size(); ++i)
-      if (lvl()->HIT_ID_ARR[i] != flags[i]) f.insert(int(i));
+      if (lvl()->room().flag(i) != flags[i]) f.insert(int(i));
     for (size_t k = 1; k < taken.size(); ++k)
-      if (lvl()->inventory.OBJECTTAKE_ARR[k] != taken[k]) t.insert(int(k));
+      if (lvl()->room().taken(k) != taken[k]) t.insert(int(k));
     EXPECT_EQ(f, newFlags) << step << ": flags";
     EXPECT_EQ(t, newItems) << step << ": pickups";
     snapshot();
   }
   void scene(int s) {
-    const engine::Navigation& nav = lvl()->navigation;
-    for (int i = 0; i < 3 && nav.GME_TOPCOUNT != 0; ++i) close();
-    for (int i = 0; i < 3 && nav.GME_FRAME - 1 < s; ++i) cmd("tap RightBtn");
-    for (int i = 0; i < 3 && nav.GME_FRAME - 1 > s; ++i) cmd("tap LeftBtn");
-    ASSERT_EQ(nav.GME_FRAME - 1, s) << "cannot reach scene " << s;
+    auto wall = [&] { return lvl()->room().sceneFrame() - 1; };
+    for (int i = 0; i < 3 && lvl()->room().openZoom() != 0; ++i) close();
+    for (int i = 0; i < 3 && wall() < s; ++i) cmd("tap RightBtn");
+    for (int i = 0; i < 3 && wall() > s; ++i) cmd("tap LeftBtn");
+    ASSERT_EQ(wall(), s) << "cannot reach scene " << s;
     cmd("frames 2");
   }
   int sceneOf(int n) {
-    const auto& scenes = lvl()->data().scenes;
+    const auto& scenes = lvl()->room().data().scenes;
     for (int s = 1; s <= 3; ++s)
       if (n >= scenes[s - 1].first && n <= scenes[s - 1].second) return s;
     ADD_FAILURE() << "zoom " << n << " is in no scene";
@@ -119,7 +111,7 @@ struct RoomWalk : GameFixture {
     auto a = cmd("tap m" + std::to_string(n));
     EXPECT_EQ(a["reached"], true) << "m" << n << ": " << a.dump();
     cmd("frames 2");
-    ASSERT_EQ(lvl()->navigation.GME_TOPCOUNT, n);
+    ASSERT_EQ(lvl()->room().openZoom(), n);
   }
   void close() {
     cmd("tap DownBtn");
@@ -136,20 +128,21 @@ struct RoomWalk : GameFixture {
     cmd("wait 700");
   }
   bool inPanel(int k) {
-    const auto& order = lvl()->inventory.GME_ARRAY;
+    const auto& order = lvl()->room().panel();
     return std::count(order.begin(), order.end(), k) > 0;
   }
   // Pages the panel so that item k's icon is in view.
   void showIcon(int k) {
-    const engine::Inventory& inv = lvl()->inventory;
-    auto it = std::find(inv.GME_ARRAY.begin(), inv.GME_ARRAY.end(), k);
-    ASSERT_NE(it, inv.GME_ARRAY.end()) << "item " << k << " is not in the panel";
-    int page = int(it - inv.GME_ARRAY.begin()) / 3;
-    for (int i = 0; i < 9 && inv.GME_PAN_CLIP->y() < -399 * page - 1; ++i) {
+    const auto& order = lvl()->room().panel();
+    auto it = std::find(order.begin(), order.end(), k);
+    ASSERT_NE(it, order.end()) << "item " << k << " is not in the panel";
+    int page = int(it - order.begin()) / 3;
+    platform::Clip& panel = *lvl()->levelClip().descendant("PAN_MC.CONT_MC");
+    for (int i = 0; i < 9 && panel.y() < -399 * page - 1; ++i) {
       cmd("tap Down_Arr");
       cmd("wait 600");
     }
-    for (int i = 0; i < 9 && inv.GME_PAN_CLIP->y() > -399 * page + 1; ++i) {
+    for (int i = 0; i < 9 && panel.y() > -399 * page + 1; ++i) {
       cmd("tap Up_Arr");
       cmd("wait 600");
     }
@@ -167,11 +160,11 @@ struct RoomWalk : GameFixture {
     showIcon(k);
     cmd("tap md" + std::to_string(k));
     cmd("frames 2");
-    ASSERT_TRUE(lvl()->inspection.windowOpen()) << "item " << k;
+    ASSERT_TRUE(lvl()->room().windowOpen()) << "item " << k;
   }
   void closeWindow() {
     cmd("tap CloseBtn");
-    ASSERT_FALSE(lvl()->inspection.windowOpen());
+    ASSERT_FALSE(lvl()->room().windowOpen());
   }
   // Turns wheel i of the open zoom n to frame targets[i].
   void wheels(int n, std::vector<int> targets) {

@@ -10,7 +10,7 @@ using nlohmann::json;
 namespace {
 
 struct Saving : GameFixture {
-  lifecycle::LevelController* lvl() { return shell().level(1); }
+  lifecycle::LevelController* lvl() { return level(1); }
   void inLevel() {
     toLevelSelect();
     playLevel(1);
@@ -36,69 +36,69 @@ TEST_F(Saving, HomeSavesAndContinueRestoresSceneInventoryTimeAndScore) {
   inLevel();
   cmd("tap RightBtn");
   cmd("wait 5000");
-  lvl()->inventory.OBJECTTAKE_ARR[3] = lvl()->inventory.OBJECTTAKE_ARR[7] = 1;
-  lvl()->inventory.GME_ARRAY = {7, 3};
-  lvl()->HIT_ID_ARR[5] = 1;
-  int time = lvl()->TIMECNT, score = lvl()->Score;
+  lvl()->give(7);
+  lvl()->give(3);
+  lvl()->setFlag(5);
+  int time = lvl()->timeLeft(), score = lvl()->score();
   cmd("tap HOME_BTN");
   EXPECT_EQ(cmd("find HomeMc")["visible"], true);
   cmd("wait 3000");  // time and score stand still while the prompt is open
-  EXPECT_EQ(lvl()->TIMECNT, time);
+  EXPECT_EQ(lvl()->timeLeft(), time);
   cmd("tap hmeYesBtn");
   EXPECT_EQ(mainLabel(), "a4");
-  EXPECT_EQ(shell().level(1), nullptr);
+  EXPECT_EQ(level(1), nullptr);
   EXPECT_EQ(storeFiles(), std::vector<std::string>{"survival_01.json"});
 
   restartToStartPage();
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
   cmd("tap LOADBTN");
   EXPECT_EQ(levelClip().currentLabel(), "a2");
-  EXPECT_EQ(lvl()->inventory.GME_ARRAY, (std::vector<int>{7, 3}));
-  EXPECT_EQ(lvl()->HIT_ID_ARR[5], 1);
-  EXPECT_EQ(lvl()->TIMECNT, time);
-  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_EQ(lvl()->room().panel(), (std::vector<int>{7, 3}));
+  EXPECT_EQ(lvl()->room().flag(5), 1);
+  EXPECT_EQ(lvl()->timeLeft(), time);
+  EXPECT_EQ(lvl()->score(), score);
   cmd("wait 1000");
-  EXPECT_EQ(lvl()->TIMECNT, time - 1);  // the stored time runs on from the first tick
+  EXPECT_EQ(lvl()->timeLeft(), time - 1);  // the stored time runs on from the first tick
 }
 
 TEST_F(Saving, HomeThenNoGoesOnWhereItStood) {
   inLevel();
   cmd("wait 2000");
   cmd("tap HOME_BTN");
-  int time = lvl()->TIMECNT;
+  int time = lvl()->timeLeft();
   cmd("wait 2000");
   cmd("tap hmeNoBtn");
   EXPECT_EQ(cmd("find HomeMc")["visible"], false);
   cmd("wait 1000");
-  EXPECT_EQ(lvl()->TIMECNT, time - 1);
+  EXPECT_EQ(lvl()->timeLeft(), time - 1);
 }
 
 TEST_F(Saving, BackgroundSavesStopsSoundAndTheNextLaunchOffersContinue) {
   inLevel();
   cmd("wait 2000");
-  int score = lvl()->Score;
+  int score = lvl()->score();
   cmd("background");
-  EXPECT_EQ(shell().GAME_DEACTIVE, true);
+  EXPECT_EQ(shellField("GAME_DEACTIVE"), true);
   cmd("wait 3000");
-  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_EQ(lvl()->score(), score);
   EXPECT_GT(session->sound.stops, 0);
   restartToStartPage();
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
   cmd("tap LOADBTN");
-  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_EQ(lvl()->score(), score);
 }
 
 TEST_F(Saving, PlayThrowsTheSaveAwayButKeepsItsTimeAndScore) {
   inLevel();
   cmd("wait 4000");
-  lvl()->HIT_ID_ARR[2] = 1;
-  int time = lvl()->TIMECNT, score = lvl()->Score;
+  lvl()->setFlag(2);
+  int time = lvl()->timeLeft(), score = lvl()->score();
   cmd("background");
   restartToStartPage();
   cmd("tap Play_level");
-  EXPECT_EQ(lvl()->HIT_ID_ARR[2], 0);
-  EXPECT_EQ(lvl()->TIMECNT, time);
-  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_EQ(lvl()->room().flag(2), 0);
+  EXPECT_EQ(lvl()->timeLeft(), time);
+  EXPECT_EQ(lvl()->score(), score);
   EXPECT_EQ(session->stores().open("survival_01")->size(), 0u);
 }
 
@@ -156,17 +156,17 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
               1)
         << row.damage;
     cmd("tap Play_level");  // a new game, with the damaged file still kept
-    EXPECT_EQ(lvl()->HIT_ID_ARR[1], 0);
+    EXPECT_EQ(lvl()->room().flag(1), 0);
   }
 }
 
 TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
   inLevel();
-  lvl()->inventory.GME_ARRAY = {24, 1, 12};
-  for (int k : {24, 1, 12}) lvl()->inventory.OBJECTTAKE_ARR[k] = 1;
-  lvl()->navigation.COMPLETE_ARR[22] = 1;
-  lvl()->HIT_ID_ARR[41] = 0;
-  lvl()->HIT_ID_ARR[1] = 1;
+  for (int k : {24, 1, 12}) lvl()->give(k);
+  lvl()->setFlag(1);
+  cmd("tap RightBtn");
+  cmd("tap RightBtn");  // wall 3: zoom 22 is finished, item 1 being taken
+  ASSERT_TRUE(lvl()->room().finished(22));
   lvl()->SAVE_FUN();
   json before = cmd("dump")["level"];
   restartToStartPage();
@@ -180,35 +180,35 @@ TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
 TEST_F(Saving, OfflineTheGamePausesBehindThePopupWhoseButtonSavesAndQuits) {
   inLevel();
   cmd("wait 1000");
-  int score = lvl()->Score;
+  int score = lvl()->score();
   cmd("network off");
-  EXPECT_EQ(shell().gameInterPause, true);
+  EXPECT_EQ(shellField("gameInterPause"), true);
   EXPECT_EQ(cmd("find popUp")["visible"], false);
   cmd("wait 1000");
   EXPECT_EQ(cmd("find popUp")["visible"], true);
-  EXPECT_EQ(lvl()->Score, score);
+  EXPECT_EQ(lvl()->score(), score);
   cmd("network on");
   EXPECT_EQ(cmd("find popUp")["visible"], false);
-  EXPECT_EQ(shell().gameInterPause, false);
+  EXPECT_EQ(shellField("gameInterPause"), false);
   cmd("network off");
   cmd("wait 1000");
   cmd("wait 1000");
-  lvl()->HIT_ID_ARR[3] = 1;
+  lvl()->setFlag(3);
   cmd("tap okBtn");
   EXPECT_EQ(session->lifecycle.quitRequested(), true);
   restartToStartPage();
   cmd("tap LOADBTN");
-  EXPECT_EQ(lvl()->HIT_ID_ARR[3], 1);  // progress since the last save was kept
+  EXPECT_EQ(lvl()->room().flag(3), 1);  // progress since the last save was kept
 }
 
 TEST_F(Saving, HintOpensTheLevelsWalkthroughAndTimeRunsOn) {
   inLevel();
   cmd("tap HINT_BTN");
   EXPECT_EQ(cmd("dump")["urls"], json::array({session->settings().walkthroughUrls[1]}));
-  EXPECT_EQ(shell().HINT_PRESSED, false);
-  int time = lvl()->TIMECNT;
+  EXPECT_EQ(shellField("HINT_PRESSED"), false);
+  int time = lvl()->timeLeft();
   cmd("wait 1000");
-  EXPECT_EQ(lvl()->TIMECNT, time - 1);
+  EXPECT_EQ(lvl()->timeLeft(), time - 1);
 }
 
 struct Keys : Saving {};
@@ -224,10 +224,10 @@ TEST_F(Keys, BackAfterTheLoaderOpensTheDialogAndNoResumes) {
   auto a = cmd("key back");
   EXPECT_EQ(a["suppressed"], true);
   EXPECT_GT(cmd("find ext_level")["bounds"][1].get<double>(), -100);
-  EXPECT_EQ(shell().isBackground, true);
+  EXPECT_EQ(shellField("isBackground"), true);
   cmd("tap exNo");
   EXPECT_LT(cmd("find ext_level")["bounds"][1].get<double>(), -300);
-  EXPECT_EQ(shell().BackPressed, false);
+  EXPECT_EQ(shellField("BackPressed"), false);
   EXPECT_FALSE(session->lifecycle.quitRequested());
 }
 
@@ -235,27 +235,27 @@ TEST_F(Keys, BackInALevelWithoutAdvertsOpensTheDialogAtOnce) {
   inLevel();
   cmd("wait 1000");
   cmd("key menu");
-  EXPECT_EQ(shell().isBackground, true);
+  EXPECT_EQ(shellField("isBackground"), true);
   EXPECT_GT(cmd("find ext_level")["bounds"][1].get<double>(), -100);
   EXPECT_EQ(session->stores().open("survival_01")->size(), 17u);  // saved as the dialog opened
   cmd("tap exNo");
   EXPECT_EQ(cmd("dump")["input"], true);
-  EXPECT_EQ(shell().BackPressed, false);
-  int time = lvl()->TIMECNT;
+  EXPECT_EQ(shellField("BackPressed"), false);
+  int time = lvl()->timeLeft();
   cmd("wait 1000");
-  EXPECT_EQ(lvl()->TIMECNT, time - 1);
+  EXPECT_EQ(lvl()->timeLeft(), time - 1);
 }
 
 TEST_F(Keys, YesSavesAndQuitsAndTheNextLaunchOffersContinue) {
   inLevel();
   cmd("wait 1000");
-  lvl()->HIT_ID_ARR[4] = 1;
+  lvl()->setFlag(4);
   cmd("key back");
   cmd("tap exYes");
   EXPECT_TRUE(session->lifecycle.quitRequested());
   restartToStartPage();
   cmd("tap LOADBTN");
-  EXPECT_EQ(lvl()->HIT_ID_ARR[4], 1);
+  EXPECT_EQ(lvl()->room().flag(4), 1);
 }
 
 }  // namespace

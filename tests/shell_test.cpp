@@ -1,5 +1,7 @@
 // The shell's screen flow, the level controller's start and set-up, timer and score, and the
 // level end, played through the driver on the shipped assets.
+#include <fstream>
+
 #include "tests/game_fixture.h"
 
 namespace {
@@ -69,110 +71,127 @@ TEST_F(ShellFlow, LevelStartPageThenPlayRunsTimeAndScore) {
   EXPECT_EQ(cmd("find Scoretxt")["text"], "21");
 }
 
+// A saved game whose countdown is at 2: the countdown passes 1 and starts again at 480.
 TEST_F(ShellFlow, CountdownGoesFromOneTo480AndNeverShowsZero) {
   toLevelSelect();
   playLevel(1);
-  auto* lvl = shell().level(1);
-  lvl->TIMECNT = 2;
+  cmd("background");  // saves the level
+  std::string file = (stores / "survival_01.json").string();
+  std::string text;
+  ASSERT_TRUE(platform::reader::readFile(file, 1 << 20, text).empty());
+  nlohmann::json saved = nlohmann::json::parse(text);
+  saved["keys"]["TIMECNT"] = 2;
+  std::ofstream(file) << saved.dump();
+  start();
+  toLevelSelect();
+  cmd("tap L1");
+  cmd("wait 3000");
+  cmd("tap LOADBTN");
+  ASSERT_EQ(level(1)->timeLeft(), 2);
   cmd("wait 1000");
-  EXPECT_EQ(lvl->TIMECNT, 1);
+  EXPECT_EQ(level(1)->timeLeft(), 1);
   cmd("wait 1000");
-  EXPECT_EQ(lvl->TIMECNT, 480);
+  EXPECT_EQ(level(1)->timeLeft(), 480);
   EXPECT_EQ(cmd("find TimeTxt")["text"], "480");
   cmd("wait 1000");
-  EXPECT_EQ(lvl->TIMECNT, 479);
+  EXPECT_EQ(level(1)->timeLeft(), 479);
 }
 
+// Each way the player pauses a level in play: time and score stand still, and go on from where
+// they stood once it is over. (The hint's pause lasts one press: the level tests hold it.)
 TEST_F(ShellFlow, TicksPassWithoutEffectWhilePaused) {
   toLevelSelect();
   playLevel(1);
   struct Pause {
-    const char* flag;
-    bool lifecycle::ShellContract::*field;
-  } pauses[] = {{"HOME_PRESSED", &lifecycle::ShellContract::HOME_PRESSED},
-                {"GAME_DEACTIVE", &lifecycle::ShellContract::GAME_DEACTIVE},
-                {"gameInterPause", &lifecycle::ShellContract::gameInterPause},
-                {"HINT_PRESSED", &lifecycle::ShellContract::HINT_PRESSED}};
-  auto* lvl = shell().level(1);
+    const char* by;
+    std::vector<std::string> begin, end;
+  } pauses[] = {{"the home prompt", {"tap HOME_BTN"}, {"tap hmeNoBtn"}},
+                {"the background", {"background"}, {"foreground"}},
+                {"no network", {"network off"}, {"network on"}}};
+  auto* lvl = level(1);
   for (auto& p : pauses) {
-    int time = lvl->TIMECNT, score = lvl->Score;
-    shell().*p.field = true;
+    int time = lvl->timeLeft(), score = lvl->score();
+    for (auto& c : p.begin) cmd(c);
     cmd("wait 3000");
-    EXPECT_EQ(lvl->TIMECNT, time) << p.flag;
-    EXPECT_EQ(lvl->Score, score) << p.flag;
-    shell().*p.field = false;
+    EXPECT_EQ(lvl->timeLeft(), time) << p.by;
+    EXPECT_EQ(lvl->score(), score) << p.by;
+    for (auto& c : p.end) cmd(c);
     cmd("wait 1000");
-    EXPECT_EQ(lvl->TIMECNT, time - 1) << p.flag;  // not made up later
+    EXPECT_EQ(lvl->timeLeft(), time - 1) << p.by;  // not made up later
   }
 }
 
 TEST_F(ShellFlow, SameLevelTwiceMakesANewControllerAndTheOldOneFallsSilent) {
   toLevelSelect();
   playLevel(1);
-  shell().level(1)->Score = 1000;  // marks the first controller
-  shell().Level_next();  // back to the level select, the level still in play
+  cmd("wait 2000");
+  ASSERT_EQ(level(1)->score(), 14);
+  // Back to the level select as the shell's Level_next goes, the level still in play.
+  session->stage().root().gotoAndStop("a4");
   EXPECT_EQ(mainLabel(), "a4");
   EXPECT_EQ(cmd("dump")["shell"]["GAME_STARTED"], false);
   cmd("tap L1");
   cmd("frames 1");  // the level holder's script creates the controller
-  ASSERT_NE(shell().level(1), nullptr);
-  EXPECT_EQ(shell().level(1)->Score, 0);  // a fresh controller
+  ASSERT_NE(level(1), nullptr);
+  EXPECT_EQ(level(1)->score(), 0);  // a fresh controller
   cmd("wait 3000");  // the old controller's timers are gone with it
   EXPECT_EQ(session->runtime().clock().pending(), 0u);
   cmd("tap Play_level");
   cmd("wait 2000");
-  EXPECT_EQ(shell().level(1)->Score, 14);
+  EXPECT_EQ(level(1)->score(), 14);
   EXPECT_EQ(session->runtime().clock().pending(), 2u);  // only the new gid and tInt
 }
 
-// The exit door's three steps, as the room engine calls them.
+// The level's end, on the fourth room: its key opens its exit door.
 struct LevelEnd : GameFixture {
   lifecycle::LevelController* lvl = nullptr;
   void SetUp() override {
+    fourthRoom = true;
     GameFixture::SetUp();
     toLevelSelect();
-    playLevel(1);
-    cmd("wait 2000");
-    lvl = shell().level(1);
+    playLevel(4);
+    lvl = level(4);
   }
+  platform::Clip& levelClip() { return GameFixture::levelClip(4); }
+  // The door starts to open (the level is over: input off), then stands open (the pause).
   void openDoor() {
-    lvl->doorOpening(41);
-    EXPECT_EQ(shell().LevelCompletbg, true);
+    openFourthRoomsDoor();
+    ASSERT_TRUE(waitFor([&] { return shellField("LevelCompletbg") == true; }, 2000));
     EXPECT_EQ(cmd("dump")["input"], false);
-    lvl->doorOpen();
+    for (int i = 0; i < 48 && cmd("find nMc")["label"] != "a2"; ++i) cmd("frames 1");
+    ASSERT_EQ(cmd("find nMc")["label"], "a2");
   }
 };
 
 TEST_F(LevelEnd, TheAdvertPauseEndsOnTheLevelCompletePage) {
   openDoor();
-  EXPECT_EQ(cmd("find nMc")["label"], "a2");
   cmd("wait 3000");
   EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
   auto d = cmd("dump");
   EXPECT_EQ(d["input"], true);
   EXPECT_EQ(d["shell"]["GAME_STARTED"], false);
   EXPECT_EQ(d["level"]["TIMECNT"], 480);
-  EXPECT_EQ(d["level"]["HIT_ID_ARR"][41], 0);  // the page's reset cleared the flags
-  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->Score));
+  EXPECT_EQ(d["level"]["HIT_ID_ARR"][3], 0);  // the page's reset cleared the flags
+  EXPECT_EQ(cmd("find total_txt")["text"], std::to_string(lvl->score()));
   EXPECT_EQ(cmd("find nMc")["label"], "a1");
-  int score = lvl->Score;
+  int score = lvl->score();
   cmd("wait 3000");
-  EXPECT_EQ(lvl->Score, score);  // the timers stopped with the level
+  EXPECT_EQ(lvl->score(), score);  // the timers stopped with the level
 }
 
 TEST_F(LevelEnd, AgainReturnsToTheStartPageAndKeepsTheScore) {
   openDoor();
   cmd("wait 3000");
-  int score = lvl->Score;
+  int score = lvl->score();
   cmd("tap again_btn");
   EXPECT_EQ(levelClip().currentLabel(), "PLAYPAGE");
   cmd("wait 100");
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);
   cmd("tap Play_level");
   cmd("wait 1000");
-  EXPECT_EQ(lvl->TIMECNT, 479);
-  EXPECT_EQ(lvl->Score, score + 7);
-  EXPECT_EQ(shell().LevelCompletbg, false);
+  EXPECT_EQ(lvl->timeLeft(), 479);
+  EXPECT_EQ(lvl->score(), score + 7);
+  EXPECT_EQ(shellField("LevelCompletbg"), false);
 }
 
 TEST_F(LevelEnd, NextGoesToTheLevelSelectAndDropsTheController) {
@@ -180,13 +199,22 @@ TEST_F(LevelEnd, NextGoesToTheLevelSelectAndDropsTheController) {
   cmd("wait 3000");
   cmd("tap NextLevel");
   EXPECT_EQ(mainLabel(), "a4");
-  EXPECT_EQ(shell().level(1), nullptr);
+  EXPECT_EQ(level(4), nullptr);
   cmd("wait 100");
   EXPECT_EQ(cmd("find L2")["frame"], 2);  // finishing a level unlocks nothing
 }
 
+// A game saved once the door had opened: continued, the door is built open and the level goes
+// straight to its level-complete page.
 TEST_F(LevelEnd, DoorBuiltAlreadyOpenGoesStraightToThePage) {
-  lvl->doorAlreadyOpen();
+  openDoor();
+  cmd("background");  // saved with the door's open flag set
+  start();
+  toLevelSelect();
+  cmd("tap L4");
+  cmd("wait 3000");
+  cmd("tap LOADBTN");
+  cmd("frames 3");
   EXPECT_EQ(levelClip().currentLabel(), "FinalPage");
   EXPECT_EQ(cmd("dump")["shell"]["GAME_STARTED"], false);
 }
@@ -202,8 +230,8 @@ TEST_F(LevelEnd, FollowUpAfterTheEndLeavesAgainAlone) {
   cmd("tap again_btn");
   cmd("wait 1500");  // the follow-up's second 700 ms passes
   EXPECT_EQ(levelClip().currentLabel(), "PLAYPAGE");
-  EXPECT_EQ(shell().FinalAdShow, false);
-  EXPECT_EQ(shell().adIsshowed, true);
+  EXPECT_EQ(shellField("FinalAdShow"), false);
+  EXPECT_EQ(shellField("adIsshowed"), true);
 }
 
 TEST_F(LevelEnd, FollowUpBeforeTheEndEndsThePauseOnce) {

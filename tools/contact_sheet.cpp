@@ -6,12 +6,12 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/game.h"
 #include "app/session.h"
 #include "platform/assets.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 #include "platform/stage.h"
-#include "rooms/rooms.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"contact-sheet: every zoom view of a room at each of its stages, in one PNG"};
   int level = 1;
   std::filesystem::path assets, out;
-  cli.add_option("--level", level, "room 1, 2 or 3")->check(CLI::Range(1, 3));
+  const engine::RoomList& rooms = app::shippedRooms();
+  cli.add_option("--level", level, "the room's level number")->check(CLI::Range(1, rooms.size()));
   cli.add_option("--assets", assets, "asset folder")->check(CLI::ExistingDirectory);
   cli.add_option("--out", out, "PNG to write (default: contact-sheet-level<N>.png)");
   CLI11_PARSE(cli, argc, argv);
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     std::cerr << "contact-sheet: " << e.what() << "\n";
     return 1;
   }
-  const engine::RoomData& room = level == 1 ? rooms::level1() : level == 2 ? rooms::level2() : rooms::level3();
+  const engine::RoomData& room = rooms.find(level)->room();
 
   // The level clip's symbol, reached from the main timeline as the game reaches it.
   const Symbol* levelSym = nullptr;

@@ -34,12 +34,6 @@ using platform::Clip;
 
 namespace {
 
-const char* const kSavedKeys[] = {
-    "SameCount", "SAME_HIT_ARR",   "GME_TOPCOUNT", "GME_TOTAL",         "GME_FRAME",
-    "GME_ID",    "GME_BTNARR",     "GME_ARRAY",    "COMPLETE_ARR",      "OBJECTTAKE_ARR",
-    "HIT_ID_ARR", "ZOOM_COMPLETE_ARR", "GME_STARTED", "GME_FINKEY", "Score", "TIMECNT",
-    "GameComplete"};
-
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -138,7 +132,8 @@ class Soak {
 
  private:
   lifecycle::LevelController* lvl() {
-    return static_cast<app::ShellGame*>(session_->game())->shell().level(level_);
+    auto* l = static_cast<app::ShellGame*>(session_->game())->shell().liveLevel();
+    return l && l->level() == level_ ? l : nullptr;
   }
 
   void relaunch() {
@@ -203,9 +198,10 @@ class Soak {
   std::vector<platform::Point> panelIcons() {
     std::vector<platform::Point> out;
     auto* l = lvl();
-    if (!l || !l->inventory.GME_PAN_CLIP) return out;
-    for (int k : l->inventory.GME_ARRAY)
-      if (Clip* md = l->inventory.GME_PAN_CLIP->child("md" + std::to_string(k)))
+    Clip* pan = l && l->room().panelBound() ? panel(*l) : nullptr;
+    if (!pan) return out;
+    for (int k : l->room().panel())
+      if (Clip* md = pan->child("md" + std::to_string(k)))
         if (md->visibleOnStage() && !md->stageBounds().empty())
           out.push_back(md->stageBounds().centre());
     return out;
@@ -213,12 +209,17 @@ class Soak {
 
   [[noreturn]] void fail(const std::string& what) { throw Failure(what); }
 
+  static Clip* panel(const lifecycle::LevelController& l) {
+    return l.levelClip().descendant("PAN_MC.CONT_MC");
+  }
+
   void check(const std::string& line) {
     auto* l = lvl();
     if (!l) return;
     if (l != game_) flags_.clear(), game_ = l;
     // Flags only rise within a game; a new game starts from all zero.
-    const auto& f = l->HIT_ID_ARR;
+    const engine::RoomView room = l->room();
+    const auto& f = room.flagTable();
     bool allZero = std::all_of(f.begin() + 1, f.end(), [](int x) { return x == 0; });
     if (!flags_.empty() && !allZero)
       for (size_t i = 1; i < f.size() && i < flags_.size(); ++i)
@@ -227,24 +228,26 @@ class Soak {
     for (size_t i = 1; i < f.size(); ++i)
       if (f[i] == 1 && (flags_.size() <= i || flags_[i] == 0)) ++stats.flagsRaised;
     flags_ = f;
-    stats.mostItems = std::max(stats.mostItems, l->inventory.GME_ARRAY.size());
+    const auto& order = room.panel();
+    stats.mostItems = std::max(stats.mostItems, order.size());
     // The inventory: distinct items, each taken.
     std::set<int> seen;
-    for (int k : l->inventory.GME_ARRAY) {
-      if (k < 1 || k >= int(l->inventory.OBJECTTAKE_ARR.size()))
+    for (int k : order) {
+      if (k < 1 || k >= int(room.takenTable().size()))
         fail("GME_ARRAY holds " + std::to_string(k) + ", no item of the room");
       if (!seen.insert(k).second) fail("GME_ARRAY holds item " + std::to_string(k) + " twice");
-      if (l->inventory.OBJECTTAKE_ARR[size_t(k)] != 1)
+      if (!room.taken(k))
         fail("GME_ARRAY holds item " + std::to_string(k) + ", which OBJECTTAKE_ARR says is not taken");
     }
-    bool still = session_->runtime().tweens().active() == 0 && !l->inventory.PAN_PRESSED;
-    if (still && l->inventory.GME_PAN_CLIP)
-      for (size_t p = 0; p < l->inventory.GME_ARRAY.size(); ++p) {
-        Clip* md = l->inventory.GME_PAN_CLIP->child("md" + std::to_string(l->inventory.GME_ARRAY[p]));
-        Clip* slot = l->inventory.GME_PAN_CLIP->child("nn" + std::to_string(p));
+    bool still = session_->runtime().tweens().active() == 0 && !room.dragging();
+    Clip* pan = panel(*l);
+    if (still && pan && room.panelBound())
+      for (size_t p = 0; p < order.size(); ++p) {
+        Clip* md = pan->child("md" + std::to_string(order[p]));
+        Clip* slot = pan->child("nn" + std::to_string(p));
         if (!md || !slot) fail("the panel has no icon or slot for entry " + std::to_string(p));
         if (md->x() != slot->x() || md->y() != slot->y())
-          fail("the panel shows item " + std::to_string(l->inventory.GME_ARRAY[p]) + " away from slot nn" +
+          fail("the panel shows item " + std::to_string(order[p]) + " away from slot nn" +
                std::to_string(p));
       }
     // The player is never stuck: after a settling wait with nothing moving, input is on.
@@ -256,7 +259,7 @@ class Soak {
   // Saves now, relaunches, continues the level and compares every saved field.
   void saveCheck() {
     auto* l = lvl();
-    if (!l || !l->GME_STARTED || l->GameComplete) return;
+    if (!l || !l->inPlay()) return;
     json before;
     l->SAVE_FUN();
     l->dumpSaved(before);
@@ -270,13 +273,13 @@ class Soak {
     if (!lvl()) fail("Continue did not start the level");
     lvl()->dumpSaved(after);
     std::string diff;
-    for (const char* k : kSavedKeys)
-      if (before[k] != after[k])
-        diff += std::string(diff.empty() ? "" : "; ") + "saved " + k + " " + before[k].dump() +
+    for (const auto& [k, v] : before.items())
+      if (v != after[k])
+        diff += std::string(diff.empty() ? "" : "; ") + "saved " + k + " " + v.dump() +
                 " came back as " + after[k].dump();
     if (!diff.empty()) {
       std::ostringstream all;
-      for (const char* k : kSavedKeys) all << "\n  " << k << ": " << before[k].dump();
+      for (const auto& [k, v] : before.items()) all << "\n  " << k << ": " << v.dump();
       fail(diff + "\nthe saved fields:" + all.str());
     }
     ++stats.savesChecked;

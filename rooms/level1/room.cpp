@@ -1,7 +1,6 @@
 // Room 1: 24 items, 28 zoom views, 41 event flags, seven inspected items. One chain of events
 // leads from zoom 22's box (item 1) to the exit door of zoom 27 (item 24).
 #include "engine/builders.h"
-#include "rooms/rooms.h"
 
 namespace rooms {
 
@@ -10,16 +9,12 @@ using namespace engine;
 namespace {
 
 RoomData build() {
-  RoomData d;
-  d.level = 1;
-  d.storeName = "survival_01";
-  d.items = 24;
-  d.flags = 41;
-  d.zooms = 28;
-  d.scenes = {{{1, 9}, {10, 20}, {21, 28}}};
-  standardNavigation(d);
-
-  d.useRecords.resize(25);
+  RoomData d = roomOfSize({.level = 1,
+                           .storeName = "survival_01",
+                           .items = 24,
+                           .flags = 41,
+                           .zooms = 28,
+                           .scenes = {{{1, 9}, {10, 20}, {21, 28}}}});
   d.useRecords[1] = zoomUse({.flag = 2, .zoom = 13});
   d.useRecords[2] = zoomUse({.flag = 4, .zoom = 2});
   d.useRecords[3] = zoomUse({.flag = 6, .zoom = 10});
@@ -57,7 +52,6 @@ RoomData build() {
                  "exit key"};
 
   auto& z = d.zoomViews;
-  z.resize(29);
   // --- scene 1 ---
   z[1].n = 1;
   z[1].indicator = {{15, "a2"}};
@@ -69,7 +63,7 @@ RoomData build() {
                  {"a3", {entry(5, "a5"), restore(), armLock()}},
                  {"a4", {startMark(5)}},
                  {"a5", {endMark({3})}}};
-  z[2].sequence = SequenceLock{.handler = "Z2_ORDER_CLICK",
+  z[2].puzzle = SequenceLock{.handler = "Z2_ORDER_CLICK",
                                .prefix = "Z_2_CLIP_",
                                .pieces = 2,
                                .targets = {1, 1, 1, 2, 2},
@@ -115,7 +109,7 @@ RoomData build() {
   z[8].n = 8;
   z[8].indicator = {{9, "a2"}};
   z[8].labels = replayedReveal({.stageFlag = 9, .rest = armLock(), .mark = setFlag(9)});
-  z[8].sequence = SequenceLock{.handler = "Z8_ORDER_CLICK",
+  z[8].puzzle = SequenceLock{.handler = "Z8_ORDER_CLICK",
                                .prefix = "Z8_",
                                .pieces = 1,
                                .targets = {1, 1, 1, 1, 1},
@@ -136,7 +130,7 @@ RoomData build() {
                   {"a5", {startMark(18)}},
                   {"a6", {endMark({10})}}};
   z[12].tap = TapHandler{.setFlag = 16, .setDown = true};
-  z[12].wheels = WheelLock{.targetsName = "Z12_FIN_ARR",
+  z[12].puzzle = WheelLock{.targetsName = "Z12_FIN_ARR",
                            .wheels = 5,
                            .positions = 9,
                            .targets = {6, 4, 5, 2, 7},

@@ -2,7 +2,6 @@
 // zoom 6's shelf (item 1) to the exit door of zoom 20 (item 18); zoom 19 can be opened at any
 // time. Four digit-wheel locks, each opened by a code another zoom shows once its item is used.
 #include "engine/builders.h"
-#include "rooms/rooms.h"
 
 namespace rooms {
 
@@ -11,16 +10,12 @@ using namespace engine;
 namespace {
 
 RoomData build() {
-  RoomData d;
-  d.level = 2;
-  d.storeName = "survival_02";
-  d.items = 18;
-  d.flags = 25;
-  d.zooms = 23;
-  d.scenes = {{{1, 9}, {10, 16}, {17, 23}}};
-  standardNavigation(d);
-
-  d.useRecords.resize(19);
+  RoomData d = roomOfSize({.level = 2,
+                           .storeName = "survival_02",
+                           .items = 18,
+                           .flags = 25,
+                           .zooms = 23,
+                           .scenes = {{{1, 9}, {10, 16}, {17, 23}}}});
   d.useRecords[1] = zoomUse({.flag = 1, .zoom = 10});
   d.useRecords[2] = zoomUse({.flag = 2, .zoom = 5});
   d.useRecords[3] = zoomUse({.flag = 3, .zoom = 12});
@@ -40,9 +35,6 @@ RoomData build() {
   d.useRecords[17] = zoomUse({.flag = 21, .zoom = 8});
   d.useRecords[18] = zoomUse({.flag = 23, .zoom = 20});
 
-  d.inWinItems = {0};
-  d.inWinUses = {{}};
-
   using C = Condition;
   auto flag = [](int h) { return std::vector<C>{{C::Flag, h}}; };
   auto took = [](int k) { return std::vector<C>{{C::Taken, k}}; };
@@ -55,7 +47,6 @@ RoomData build() {
                  "hammer", "spanner", "watering can", "coin", "pliers", "fuse", "exit key"};
 
   auto& z = d.zoomViews;
-  z.resize(24);
   // --- wall 1 ---
   z[1] = wheelsInSubView({.zoom = 1,
                           .lock = {.targetsName = "Z1_FIN_ARR",

@@ -4,7 +4,6 @@
 // search (zoom 20). Every lock's answer is shown by the zoom or inspected item that sets its
 // gate flag.
 #include "engine/builders.h"
-#include "rooms/rooms.h"
 
 namespace rooms {
 
@@ -13,16 +12,12 @@ using namespace engine;
 namespace {
 
 RoomData build() {
-  RoomData d;
-  d.level = 3;
-  d.storeName = "survival_03";
-  d.items = 18;
-  d.flags = 38;
-  d.zooms = 27;
-  d.scenes = {{{1, 9}, {10, 18}, {19, 27}}};
-  standardNavigation(d);
-
-  d.useRecords.resize(19);
+  RoomData d = roomOfSize({.level = 3,
+                           .storeName = "survival_03",
+                           .items = 18,
+                           .flags = 38,
+                           .zooms = 27,
+                           .scenes = {{{1, 9}, {10, 18}, {19, 27}}}});
   d.useRecords[1] = zoomUse({.flag = 2, .zoom = 17});
   d.useRecords[3] = zoomUse({.flag = 8, .zoom = 23});
   d.useRecords[4] = zoomUse({.flag = 10, .zoom = 15});
@@ -57,7 +52,6 @@ RoomData build() {
                  "bell striker", "folded note", "exit key"};
 
   auto& z = d.zoomViews;
-  z.resize(28);
   // --- scene 1 ---
   z[1] = switchGridBehindTap({.zoom = 1,
                               .grid = {.handler = "CLICK_Z_1_CLIP_FUNCTION",
@@ -85,7 +79,7 @@ RoomData build() {
                  {"a6", {startMark(7)}},
                  {"a7", {endMark({3})}}};
   z[6].tap = TapHandler{.play = true};
-  z[6].sequence = SequenceLock{.handler = "Z6_ORDER_CLICK",
+  z[6].puzzle = SequenceLock{.handler = "Z6_ORDER_CLICK",
                                .prefix = "Z6_",
                                .pieces = 7,
                                .targets = {1, 7},
@@ -127,7 +121,7 @@ RoomData build() {
   z[13].labels = {{"a1", {entry(32, "a3"), armLock()}},
                   {"a2", {blockMark()}},
                   {"a3", {endMark({16})}}};
-  z[13].sequence = SequenceLock{.handler = "Z13_ORDER_CLICK",
+  z[13].puzzle = SequenceLock{.handler = "Z13_ORDER_CLICK",
                                 .prefix = "Z13_",
                                 .pieces = 1,
                                 .targets = {1, 1, 1, 1, 1},
@@ -143,7 +137,7 @@ RoomData build() {
                   {"a5", {blockMark()}},
                   {"a6", {endMark()}}};
   z[14].tap = TapHandler{.setFlag = 12};
-  z[14].tileSwap = TileSwap{.prefix = "Z_14_CLIP_",
+  z[14].puzzle = TileSwap{.prefix = "Z_14_CLIP_",
                             .targetsName = "Z14_FIN_ARR",
                             .tiles = 6,
                             .startFrames = {1, 2, 3, 4, 5, 6},
@@ -197,7 +191,7 @@ RoomData build() {
                   {"a3", {entry(9, "a5"), restore(), armLock()}},
                   {"a4", {startMark(9)}},
                   {"a5", {endMark({4})}}};
-  z[23].sequence = SequenceLock{.handler = "Z23_ORDER_CLICK",
+  z[23].puzzle = SequenceLock{.handler = "Z23_ORDER_CLICK",
                                 .prefix = "Z23_",
                                 .pieces = 8,
                                 .targets = {7},
