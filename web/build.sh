@@ -38,7 +38,7 @@ obj=$out/obj
 mkdir -p "$obj"
 # Each source with the include root of its side: the game's, or the backend's.
 {
-  for f in platform/*.cpp engine/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
+  for f in platform/*.cpp engine/*.cpp engine/*/*.cpp rooms/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
            app/session.cpp app/game.cpp app/web_main.cpp; do
     echo "game $f"
   done
