@@ -11,6 +11,7 @@
 
 #include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
+#include "platform/utf8.h"
 
 namespace app {
 
@@ -215,24 +216,8 @@ std::string badLine(std::string_view text) {
                   std::to_string(kMaxLineBytes));
   if (size_t nul = text.find('\0'); nul != std::string_view::npos)
     return refuse("a NUL byte at byte " + std::to_string(nul + 1));
-  // UTF-8: the lead byte gives the length; no overlong forms, surrogates or values past U+10FFFF.
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = n > 0 && i + n <= text.size();
-    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1f : n == 3 ? c & 0x0f : c & 0x07;
-    for (size_t k = 1; ok && k < n; ++k) {
-      unsigned char d = static_cast<unsigned char>(text[i + k]);
-      ok = (d >> 6) == 2;
-      cp = (cp << 6) | (d & 0x3f);
-    }
-    if (ok) {
-      static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= kLeast[n] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-    }
-    if (!ok) return refuse("invalid UTF-8 at byte " + std::to_string(i + 1));
-    i += n;
-  }
+  if (auto bad = platform::firstInvalidUtf8(text))
+    return refuse("invalid UTF-8 at byte " + std::to_string(*bad + 1));
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,8 +51,10 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
                                                        : options_.settings);
   if (!clips) clips = platform::loadAssetFolder(options_.assets / "clips");
   runtime_ = std::make_unique<platform::Runtime>(std::move(clips));
+  runtime_->stage().setErrorSink(
+      [](const std::string& m) { std::cerr << "escape-room: asset fault: " << m << "\n"; });
   stores_ = std::make_unique<platform::StoreFolder>(
-      options_.storeDir.empty() ? platform::StoreFolder::defaultDir() : options_.storeDir);
+      options_.storeDir.empty() ? platform::StoreFolder::defaultDir(kAppFolder) : options_.storeDir);
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
   ads_ = std::make_unique<platform::SwitchableAds>(runtime_->clock(), *services().lifecycle);

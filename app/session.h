@@ -40,6 +40,8 @@ std::filesystem::path defaultAssetDir();
 // kBuildTreeMarker (the build tree writes one), `sourceAssets`. A folder counts when it holds
 // clips/. Throws std::runtime_error naming every place searched when none does.
 inline constexpr const char* kBuildTreeMarker = "escape-room-build-tree.txt";
+// The game's own folder name in the account's data folder (its saved games).
+inline constexpr const char* kAppFolder = "escape-room";
 std::filesystem::path findAssetDir(const std::filesystem::path& exe,
                                    const std::filesystem::path& sourceAssets);
 

@@ -190,7 +190,7 @@ void Inventory::PAN_ENTER_FUN() {
   proxy.setPosition(proxy.x() + 0.8 * (to.x - proxy.x()), proxy.y() + 0.8 * (to.y - proxy.y()));
   platform::Point at = proxy.parent() ? proxy.parent()->globalMatrix().apply({proxy.x(), proxy.y()})
                                       : platform::Point{proxy.x(), proxy.y()};
-  if (at.x >= 800 || at.x <= 0 || at.y >= 480 || at.y <= 0) {
+  if (at.x >= stage.width() || at.x <= 0 || at.y >= stage.height() || at.y <= 0) {
     PAN_PRESSED = false;
     proxy.gotoAndStop(1);
     placeAtStage(proxy, kDragPark);

@@ -120,7 +120,7 @@ void Stage::reportError(const std::string& message) const {
   if (errorSink_)
     errorSink_(message);
   else
-    std::cerr << "escape-room: asset fault: " << message << "\n";
+    std::cerr << "asset fault: " << message << "\n";
 }
 
 namespace {

@@ -446,16 +446,16 @@ StoreFolder::StoreFolder(fs::path dir)
   }
 }
 
-fs::path StoreFolder::defaultDir() {
+fs::path StoreFolder::defaultDir(const std::string& app) {
   // Relative XDG paths are to be ignored: they would depend on the working folder.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "escape-room";
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / app;
   const char* home = std::getenv("HOME");
   if (!home || !*home) {
     const passwd* pw = ::getpwuid(::getuid());
     home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
   }
-  return fs::path(home) / ".local" / "share" / "escape-room";
+  return fs::path(home) / ".local" / "share" / app;
 }
 
 bool StoreFolder::validName(std::string_view name) {

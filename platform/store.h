@@ -170,9 +170,9 @@ class StoreFolder {
  public:
   explicit StoreFolder(std::filesystem::path dir);
 
-  // $XDG_DATA_HOME/escape-room when XDG_DATA_HOME is an absolute path, else
-  // $HOME/.local/share/escape-room (the account's home folder when HOME is unset).
-  static std::filesystem::path defaultDir();
+  // The data folder of the application named `app`: $XDG_DATA_HOME/<app> when XDG_DATA_HOME
+  // is an absolute path, else $HOME/.local/share/<app> (the account's home when HOME is unset).
+  static std::filesystem::path defaultDir(const std::string& app);
   static bool validName(std::string_view name);
 
   const std::filesystem::path& dir() const { return dir_; }

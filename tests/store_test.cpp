@@ -373,7 +373,7 @@ TEST(StoreFolder, DefaultDirFollowsXdgDataHomeThenHome) {
   ::setenv("HOME", "/home/player", 1);
   for (const auto& c : cases) {
     restore("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(StoreFolder::defaultDir(), c.want) << c.xdg.value_or("(unset)");
+    EXPECT_EQ(StoreFolder::defaultDir("escape-room"), c.want) << c.xdg.value_or("(unset)");
   }
   restore("XDG_DATA_HOME", oldXdg);
   restore("HOME", oldHome);
