@@ -64,6 +64,16 @@ TEST(DesktopInput, KeysBecomeTheGamesSystemKeys) {
        std::nullopt},
       {"Escape released", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false, SDL_KEYUP),
        std::nullopt},
+      {"M", keyEvent(SDL_SCANCODE_M, SDLK_m), SystemKey::Mute},
+      {"Shift+M", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT), SystemKey::Mute},
+      // By key code, as Ctrl+F: on a layout where M sits on another key, that key mutes.
+      {"M on another layout", keyEvent(SDL_SCANCODE_SEMICOLON, SDLK_m), SystemKey::Mute},
+      {"Ctrl+M (a shortcut of the desktop's)", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL),
+       std::nullopt},
+      {"M held (repeat)", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_NONE, true), std::nullopt},
+      {"Space", keyEvent(SDL_SCANCODE_SPACE, SDLK_SPACE), SystemKey::Reveal},
+      {"Space held (repeat)", keyEvent(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, true),
+       std::nullopt},
       {"F11", keyEvent(SDL_SCANCODE_F11, SDLK_F11), std::nullopt, true},
       {"F11 held (repeat)", keyEvent(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true), std::nullopt},
   };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 
 #include "platform/clip.h"
 #include "platform/renderer.h"
@@ -162,11 +163,12 @@ EMSCRIPTEN_KEEPALIVE void er_active(int on) {
 EMSCRIPTEN_KEEPALIVE void er_online(int on) {
   if (web::app) web::app->online(on != 0);
 }
-// key: 0 back, 1 menu, 2 search.
+// key: 0 back, 1 menu, 2 search, 3 mute, 4 reveal.
 EMSCRIPTEN_KEEPALIVE void er_key(int key) {
   using platform::SystemKey;
-  if (web::app && key >= 0 && key <= 2)
-    web::app->key(key == 0 ? SystemKey::Back : key == 1 ? SystemKey::Menu : SystemKey::Search);
+  static constexpr SystemKey keys[] = {SystemKey::Back, SystemKey::Menu, SystemKey::Search,
+                                       SystemKey::Mute, SystemKey::Reveal};
+  if (web::app && key >= 0 && key < int(std::size(keys))) web::app->key(keys[key]);
 }
 EMSCRIPTEN_KEEPALIVE void er_pause(int on) {
   if (web::app) web::app->pause(on != 0);
