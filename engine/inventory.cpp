@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -16,9 +17,20 @@ constexpr double kLastPage = -3192;
 constexpr platform::Point kPanelSlot0{735, 95};  // where a picked-up item flies
 constexpr platform::Point kFlightPark{1000, 800};
 constexpr platform::Point kDragPark{1000, 0};
+// A refused drop: a short shake where it was dropped (offsets from the drop point, one leg
+// each), then the flight back onto its slot. About half a second in all, input blocked.
+constexpr double kShake[] = {9, -9, 6, -4, 0};
+constexpr double kShakeLegMs = 40;  // one frame each at 24 frames a second
+constexpr double kFlyBackMs = 300;
 
 std::string icon(int k) { return "md" + std::to_string(k); }
 std::string picture(int k) { return "obj" + std::to_string(k) + "_0"; }
+
+// Whether a stage point lies on the inventory panel's drawing (whatever the proxy covers).
+bool overPanel(const Room& room, platform::Point p) {
+  const Clip* pan = room.levelClip().child("PAN_MC");
+  return pan && room.runtime().stage().hitTestIn(*pan, p.x, p.y);
+}
 
 // Places a clip at a stage point, whatever its parent's transform.
 void placeAtStage(Clip& c, platform::Point stagePoint) {
@@ -112,6 +124,7 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
   obj.setVisible(false);
   obj.disarm(room_.owner(), "S_CLIP_FUN");
   OBJECTTAKE_ARR[k] = 1;
+  room_.host().playRoomSound(sounds::Pickup);
   room_.inspection.IN_WIN_OBJ_FUN();
   GME_ARRAY.insert(GME_ARRAY.begin(), k);
   if (GME_CAL_CLIP) {
@@ -201,6 +214,7 @@ void Inventory::PAN_ENTER_FUN() {
 void Inventory::PAN_UP_FUN(const platform::PointerEvent& e) {
   // The proxy trails the pointer by a frame or more; a quick drag must land where the finger
   // lets go, so the proxy is brought there first. A cancelled drag stays parked off the stage.
+  bool dragging = PAN_PRESSED;
   if (PAN_PRESSED && GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
   PAN_PRESSED = false;
   int k = GME_DRAG_CLIP ? dragged_ : 0;
@@ -209,7 +223,13 @@ void Inventory::PAN_UP_FUN(const platform::PointerEvent& e) {
     if (OBJECT_PROC_ARR[k].kind == UseRecord::ZoomPlay) used = MC_HIT_FUN(k);
     if (OBJECT_PROC_ARR[k].kind == UseRecord::WindowPlay) used = IW_HIT_FUN(k);
   }
-  if (!used && GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);  // the miss: the icon comes back
+  // The miss. Let go over the room, the icon is seen to be refused; put back on the panel (or
+  // after a drag cancelled at the stage's edge) it simply comes back.
+  if (!used && GME_DRAG_CLIP && dragging && !overPanel(room_, {e.x, e.y})) {
+    missFlight(k, {e.x, e.y});
+    return;
+  }
+  if (!used && GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
   endDrag();
 }
 
@@ -218,22 +238,84 @@ void Inventory::endDrag() {
     GME_CAL_CLIP->gotoAndStop(1);
     placeAtStage(*GME_CAL_CLIP, kDragPark);
   }
+  detachDrag();
+}
+
+void Inventory::detachDrag() {
   room_.levelClip().offEnterFrame(room_.owner(), "PAN_ENTER_FUN");
   room_.levelClip().off(PointerKind::Up, room_.owner(), "PAN_UP_FUN");
 }
 
-// Tries the entries of item k's use record in order; `target` gives the clip an entry would
-// play on (its drop target `hitMc` inside it), or null where the entry's view is not shown.
-// The first entry whose checks all hold is used, and uses the item up.
-bool Inventory::useItem(int k, const std::function<Clip*(int target)>& clipFor) {
+void Inventory::missFlight(int k, platform::Point at) {
+  missing_ = k;
+  detachDrag();
+  room_.DisabledFunc();
+  room_.host().playRoomSound(sounds::Miss);
+  if (!GME_CAL_CLIP) return flyBack();
+  placeAtStage(*GME_CAL_CLIP, at);
+  shake(0, GME_CAL_CLIP->x());
+}
+
+void Inventory::shake(int step, double x0) {
+  if (step >= int(std::size(kShake))) return flyBack();
+  room_.runtime().tweens().to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X,
+                              x0 + kShake[step], kShakeLegMs, platform::Ease::Linear,
+                              [this, step, x0] { shake(step + 1, x0); });
+}
+
+void Inventory::flyBack() {
+  auto land = [this] {
+    if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
+    if (GME_CAL_CLIP) {
+      GME_CAL_CLIP->gotoAndStop(1);
+      placeAtStage(*GME_CAL_CLIP, kDragPark);
+    }
+    missing_ = 0;
+    room_.EnabledFunc();
+  };
+  Clip* icon = GME_DRAG_CLIP.get();
+  if (!GME_CAL_CLIP || !icon || !icon->parent()) return land();
+  // The icon's slot, where the proxy comes to rest exactly over it.
+  platform::Point slot = icon->parent()->globalMatrix().apply({icon->x(), icon->y()});
+  platform::Point to =
+      GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(slot) : slot;
+  auto& tweens = room_.runtime().tweens();
+  tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::Y, to.y, kFlyBackMs,
+            platform::Ease::QuadOut);
+  tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X, to.x, kFlyBackMs,
+            platform::Ease::QuadOut, land);
+}
+
+Clip* Inventory::targetClip(int k, size_t i) const {
+  if (k < 1 || k >= int(OBJECT_PROC_ARR.size())) return nullptr;
   const UseRecord& r = OBJECT_PROC_ARR[k];
-  for (size_t i = 0; i < r.flags.size() && i < r.targets.size() && i < r.labels.size(); ++i) {
-    Clip* clip = clipFor(r.targets[i]);
-    Clip* hit = clip ? clip->child("hitMc") : nullptr;
-    if (!hit || !clip->standsAt(r.labels[i])) continue;
-    if (!GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*hit)) continue;
-    if (room_.flag(r.flags[i]) != 0) continue;
-    room_.setFlag(r.flags[i]);
+  if (i >= r.flags.size() || i >= r.targets.size() || i >= r.labels.size()) return nullptr;
+  Clip* clip = nullptr;
+  int target = r.targets[i];
+  if (r.kind == UseRecord::ZoomPlay) {
+    const Navigation& nav = room_.navigation;
+    if (nav.GME_TOPCOUNT == target && nav.GME_CLIP && nav.GME_CLIP->currentFrame() == 2 &&
+        !room_.inspection.windowOpen())
+      clip = nav.GME_CLIP->child("m" + std::to_string(target) + "_1");
+  } else if (r.kind == UseRecord::WindowPlay) {
+    const InspectionWindow& win = room_.inspection;
+    if (win.windowOpen() && win.GME_IW_CLIP->currentFrame() == target)
+      clip = win.GME_IW_CLIP->child("in_" + std::to_string(target));
+  }
+  if (!clip || !clip->child("hitMc") || !clip->standsAt(r.labels[i]) || room_.flag(r.flags[i]) != 0)
+    return nullptr;
+  return clip;
+}
+
+// Tries the entries of item k's use record in order: the first whose view is shown at its
+// label with its flag still 0, and whose drop target `hitMc` the proxy overlaps, is used, and
+// uses the item up.
+bool Inventory::useItem(int k) {
+  for (size_t i = 0; i < OBJECT_PROC_ARR[k].flags.size(); ++i) {
+    Clip* clip = targetClip(k, i);
+    if (!clip || !GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*clip->child("hitMc"))) continue;
+    room_.setFlag(OBJECT_PROC_ARR[k].flags[i]);
+    room_.host().playRoomSound(sounds::Use);
     room_.DisabledFunc();
     clip->gotoAndPlay(std::min(clip->currentFrame() + 1, clip->totalFrames()));
     if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
@@ -243,22 +325,18 @@ bool Inventory::useItem(int k, const std::function<Clip*(int target)>& clipFor) 
   return false;
 }
 
-bool Inventory::MC_HIT_FUN(int k) {
-  return useItem(k, [this](int zoom) -> Clip* {
-    const Navigation& nav = room_.navigation;
-    if (nav.GME_TOPCOUNT != zoom || !nav.GME_CLIP || nav.GME_CLIP->currentFrame() != 2 ||
-        room_.inspection.windowOpen())
-      return nullptr;
-    return nav.GME_CLIP->child("m" + std::to_string(zoom) + "_1");
-  });
-}
+bool Inventory::MC_HIT_FUN(int k) { return useItem(k); }
+bool Inventory::IW_HIT_FUN(int k) { return useItem(k); }
 
-bool Inventory::IW_HIT_FUN(int k) {
-  return useItem(k, [this](int frame) -> Clip* {
-    const InspectionWindow& win = room_.inspection;
-    if (!win.windowOpen() || win.GME_IW_CLIP->currentFrame() != frame) return nullptr;
-    return win.GME_IW_CLIP->child("in_" + std::to_string(frame));
-  });
+std::vector<Clip*> Inventory::liveDropTargets() const {
+  std::vector<Clip*> out;
+  for (int k : GME_ARRAY)
+    for (size_t i = 0; k >= 1 && k < int(OBJECT_PROC_ARR.size()) && i < OBJECT_PROC_ARR[k].flags.size(); ++i)
+      if (Clip* clip = targetClip(k, i)) {
+        Clip* hit = clip->child("hitMc");
+        if (std::find(out.begin(), out.end(), hit) == out.end()) out.push_back(hit);
+      }
+  return out;
 }
 
 }  // namespace engine

@@ -203,8 +203,10 @@ TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
   EXPECT_TRUE(find("Clip1.m2.m2_1.obj2_0")->hasAnyHandler(platform::PointerKind::Click));
 }
 
-// Each row breaks one condition of the use record; the drop must miss and give the icon back.
-TEST_F(Engine, AMissGivesTheIconBack) {
+// Each row breaks one condition of the use record; the drop must miss. A miss over the room is
+// seen and heard: the proxy shakes where it was let go and flies back onto its slot (input
+// blocked for that half second), and only then is the icon shown; nothing else changes.
+TEST_F(Engine, AMissIsSeenAndChangesNothing) {
   struct Row {
     const char* condition;
     std::function<void(Engine&)> setup;
@@ -239,19 +241,72 @@ TEST_F(Engine, AMissGivesTheIconBack) {
        "m2_1.hitMc"},
   };
   for (auto& row : rows) {
-    TearDown();
-    faults.clear();
-    SetUp();
+    SCOPED_TRACE(row.condition);
+    restart();
     takeKey();
     row.setup(*this);
-    int before = flag(1);
-    auto a = cmd(std::string("drag md1 ") + row.dropOn);
-    EXPECT_EQ(flag(1), before) << row.condition;
-    EXPECT_EQ(lvl().room().panel().front(), 1) << row.condition;
-    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.condition;
-    EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x()) << row.condition;
-    EXPECT_EQ(find("called")->x(), 1000) << row.condition;
+    auto flagsBefore = view().flagTable();
+    auto takenBefore = view().takenTable();
+    auto panelBefore = view().panel();
+    game->shell.roomSounds.clear();
+    Clip& md1 = *find("PAN_MC.CONT_MC.md1");
+    Clip& proxy = *find("called");
+    auto t = cmd(std::string("find ") + row.dropOn)["bounds"];
+    platform::Rect target{t[0].get<double>(), t[1].get<double>(), t[2].get<double>(),
+                          t[3].get<double>()};
+    cmd(std::string("drag md1 ") + row.dropOn);
+    // Refused: heard once, the proxy still out where it was let go, the icon not yet back.
+    EXPECT_EQ(game->shell.roomSounds, std::vector<std::string>{"Miss"});
+    EXPECT_TRUE(view().missFlying());
+    EXPECT_FALSE(input());
+    EXPECT_FALSE(md1.visible());
+    EXPECT_TRUE(proxy.stageBounds().intersects(target)) << "the shake is not where it was let go";
+    double letGo = proxy.x();
+    cmd("frames 1");
+    EXPECT_NE(proxy.x(), letGo) << "the proxy does not shake";
+    cmd("wait 400");
+    EXPECT_TRUE(view().missFlying()) << "landed before the flight could be seen";
+    cmd("wait 200");
+    // Landed: the icon in its slot, input back, not one table changed.
+    EXPECT_FALSE(view().missFlying());
+    EXPECT_TRUE(input());
+    EXPECT_TRUE(md1.visible());
+    EXPECT_EQ(md1.x(), find("PAN_MC.CONT_MC.nn0")->x());
+    EXPECT_EQ(md1.y(), find("PAN_MC.CONT_MC.nn0")->y());
+    EXPECT_EQ(proxy.x(), 1000);
+    EXPECT_EQ(view().flagTable(), flagsBefore);
+    EXPECT_EQ(view().takenTable(), takenBefore);
+    EXPECT_EQ(view().panel(), panelBefore);
+    EXPECT_EQ(game->shell.roomSounds, std::vector<std::string>{"Miss"});
   }
+}
+
+// A press and release on the panel (a tap on the icon, or a drag put back) is no attempt at
+// all: the icon is back at once, without a sound, and so it is after a drag cancelled at the
+// stage's edge.
+TEST_F(Engine, PuttingTheIconBackOnThePanelIsNoMiss) {
+  takeKey();
+  open(2);
+  for (const char* end : {"up 735 95", "up 740 300"}) {
+    SCOPED_TRACE(end);
+    game->shell.roomSounds.clear();
+    cmd("down 735 95");
+    cmd("move 500 200");
+    cmd("frames 3");
+    cmd(end);
+    EXPECT_TRUE(game->shell.roomSounds.empty());
+    EXPECT_FALSE(view().missFlying());
+    EXPECT_TRUE(input());
+    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
+  }
+  cmd("down 735 95");
+  cmd("move 820 240");
+  cmd("frames 5");
+  cmd("move 350 240");
+  cmd("up 350 240");
+  EXPECT_TRUE(game->shell.roomSounds.empty()) << "a cancelled drag is no miss";
+  EXPECT_FALSE(view().missFlying());
+  EXPECT_EQ(flag(1), 0);
 }
 
 // The release is tested where the finger lets go, not where the trailing proxy has got to.
@@ -284,6 +339,7 @@ TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
     if (row.framesOverTarget) cmd("frames " + std::to_string(row.framesOverTarget));
     if (!row.releasedOnTarget) cmd("move " + off);
     cmd("up " + (row.releasedOnTarget ? on : off));
+    cmd("wait 600");  // a miss flies back first
     EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
     EXPECT_EQ(lvl().room().panel().empty(), row.flagAfter == 1) << row.drag;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;
