@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/sounds.h"
+
 namespace app {
 
 namespace {
@@ -24,6 +26,12 @@ const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
   return shell::MainClass::bindings(rooms);
+}
+
+std::vector<std::string> gameSounds() {
+  std::vector<std::string> names = {"Button"};
+  names.insert(names.end(), engine::sounds::all.begin(), engine::sounds::all.end());
+  return names;
 }
 
 std::unique_ptr<Game> makeGame(Session& session) {

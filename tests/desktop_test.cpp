@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -501,7 +502,8 @@ TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
   {
     desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log);
     ASSERT_TRUE(sound.audible()) << log.str();
-    EXPECT_GT(sound.play("Button"), 0);
+    // Every sound the game plays decodes in the mixer.
+    for (const std::string& name : app::gameSounds()) EXPECT_GT(sound.play(name), 0) << name;
     EXPECT_GT(sound.play("Button"), 0);  // from the cache, on a channel of its own
     EXPECT_EQ(sound.play("Nowhere"), 0);
     EXPECT_NE(log.str().find("sound " + std::string(ER_SOURCE_ASSETS) + "/sounds/Nowhere.wav: "),
