@@ -177,6 +177,9 @@ void Inventory::OBJECT_DRAG_FUN() {
 }
 
 void Inventory::PAN_DOWN_FUN(int k, const platform::PointerEvent& e) {
+  // Input can come back during a miss's flight (a pickup's flight landing restores it): the
+  // refused icon lands at once, before the proxy is taken for this press.
+  if (missing_) landMiss(true);
   Clip& md = *e.current;
   GME_DRAG_CLIP = md.shared_from_this();
   dragged_ = k;
@@ -263,16 +266,19 @@ void Inventory::shake(int step, double x0) {
                               [this, step, x0] { shake(step + 1, x0); });
 }
 
+void Inventory::landMiss(bool early) {
+  if (early && GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
+  if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
+  if (GME_CAL_CLIP) {
+    GME_CAL_CLIP->gotoAndStop(1);
+    placeAtStage(*GME_CAL_CLIP, kDragPark);
+  }
+  missing_ = 0;
+  if (!early) room_.EnabledFunc();
+}
+
 void Inventory::flyBack() {
-  auto land = [this] {
-    if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
-    if (GME_CAL_CLIP) {
-      GME_CAL_CLIP->gotoAndStop(1);
-      placeAtStage(*GME_CAL_CLIP, kDragPark);
-    }
-    missing_ = 0;
-    room_.EnabledFunc();
-  };
+  auto land = [this] { landMiss(false); };
   Clip* icon = GME_DRAG_CLIP.get();
   if (!GME_CAL_CLIP || !icon || !icon->parent()) return land();
   // The icon's slot, where the proxy comes to rest exactly over it.

@@ -68,6 +68,9 @@ class Inventory {
   void missFlight(int k, platform::Point at);
   void shake(int step, double x0);
   void flyBack();
+  // The refused icon back in its slot and the proxy parked; `early`: cut short by a new press
+  // (input is on already).
+  void landMiss(bool early);
 
   Room& room_;
   std::map<int, platform::Point> homes_;  // each icon's place in the panel's first layout

@@ -309,6 +309,33 @@ TEST_F(Engine, PuttingTheIconBackOnThePanelIsNoMiss) {
   EXPECT_EQ(flag(1), 0);
 }
 
+// Input can come back during a miss's flight (a pickup's flight landing restores it). A press
+// on another icon then lands the refused one at once and drags the new one, which the old
+// flight no longer touches.
+TEST_F(Engine, APressDuringAMissFlightLandsItAndStartsAFreshDrag) {
+  takeKey();
+  lvl().give(4);  // in slot 1, below item 1
+  open(2);
+  cmd("drag md1 HOME_BTN");
+  ASSERT_TRUE(view().missFlying());
+  session->stage().root().setInputEnabled(true);  // as a landing pickup would
+  cmd("down 735 228");
+  cmd("move 400 240");
+  cmd("frames 3");
+  EXPECT_FALSE(view().missFlying());
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
+  EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x());
+  EXPECT_TRUE(view().dragging());
+  cmd("frames 20");  // past where the old flight would have ended
+  EXPECT_TRUE(view().dragging()) << "the old flight ended the new drag";
+  EXPECT_NEAR(find("called")->stageBounds().centre().x, 400, 60);
+  cmd("up 400 240");
+  cmd("wait 600");
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md4")->visible());
+  EXPECT_TRUE(input());
+  EXPECT_EQ(view().panel(), (std::vector<int>{1, 4}));
+}
+
 // The release is tested where the finger lets go, not where the trailing proxy has got to.
 TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
   struct Row {
