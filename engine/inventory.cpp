@@ -193,8 +193,10 @@ void Inventory::PAN_DOWN_FUN(int k, const platform::PointerEvent& e) {
   md.setVisible(false);
   Clip& level = room_.levelClip();
   level.onEnterFrame(room_.owner(), "PAN_ENTER_FUN", [this] { PAN_ENTER_FUN(); });
-  level.on(PointerKind::Up, room_.owner(), "PAN_UP_FUN",
-           [this](const platform::PointerEvent& ev) { PAN_UP_FUN(ev); });
+  // The release is heard on the main timeline: a finger may let go over something drawn above
+  // the level (the speaker button), and the drag must end all the same.
+  room_.mainTimeline().on(PointerKind::Up, room_.owner(), "PAN_UP_FUN",
+                          [this](const platform::PointerEvent& ev) { PAN_UP_FUN(ev); });
 }
 
 void Inventory::PAN_ENTER_FUN() {
@@ -246,7 +248,7 @@ void Inventory::endDrag() {
 
 void Inventory::detachDrag() {
   room_.levelClip().offEnterFrame(room_.owner(), "PAN_ENTER_FUN");
-  room_.levelClip().off(PointerKind::Up, room_.owner(), "PAN_UP_FUN");
+  room_.mainTimeline().off(PointerKind::Up, room_.owner(), "PAN_UP_FUN");
 }
 
 void Inventory::missFlight(int k, platform::Point at) {

@@ -76,6 +76,7 @@ class Room {
 
   // --- what the parts share --------------------------------------------------------------
   platform::Clip& levelClip() const { return *levelClip_; }
+  platform::Clip& mainTimeline() const { return input_; }  // the input switch's clip
   platform::Clip* levelChild(const char* name) const;  // reports a missing one
   RoomHost& host() const { return host_; }
   platform::Runtime& runtime() const { return rt_; }

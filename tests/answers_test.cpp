@@ -170,6 +170,27 @@ TEST_F(Answers, MuteSilencesEverySoundAndHoldsAcrossARelaunch) {
   EXPECT_EQ(shellField("muted"), false);
 }
 
+// The speaker floats above the level: an item let go over it is refused like any miss, and the
+// speaker is not switched.
+TEST_F(Answers, AnItemLetGoOverTheSpeakerIsAMiss) {
+  lvl()->give(8);
+  auto b = cmd("find soundBtn")["bounds"];
+  std::string over = std::to_string(b[0].get<double>() + b[2].get<double>() / 2) + " " +
+                     std::to_string(b[1].get<double>() + b[3].get<double>() / 2);
+  cmd("down 735 95");
+  cmd("move 400 200");
+  cmd("frames 4");
+  cmd("move " + over);
+  cmd("frames 4");
+  auto up = cmd("up " + over);
+  EXPECT_NE(up["hit"].get<std::string>().find("soundBtn"), std::string::npos) << up.dump();
+  EXPECT_FALSE(lvl()->room().dragging()) << "the drag did not end";
+  EXPECT_EQ(heard(), Sounds{"Miss"});
+  cmd("wait 600");
+  EXPECT_TRUE(lvl()->levelClip().descendant("PAN_MC.CONT_MC.md8")->visible());
+  EXPECT_EQ(shellField("muted"), false);
+}
+
 // Going to the background stops what plays, and nothing is heard there until the game is back.
 TEST_F(Answers, NothingIsHeardInTheBackground) {
   open(22);
