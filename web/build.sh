@@ -39,7 +39,7 @@ mkdir -p "$obj"
 # Each source with the include root of its side: the game's, or the backend's.
 {
   for f in platform/*.cpp engine/*.cpp engine/*/*.cpp rooms/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
-           app/session.cpp app/game.cpp app/web_main.cpp; do
+           app/session.cpp app/game.cpp app/advert_overlay.cpp app/web_main.cpp; do
     echo "game $f"
   done
   for f in web/*.cpp; do echo "backend $f"; done
@@ -65,7 +65,7 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The page and what it loads.
