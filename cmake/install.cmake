@@ -4,9 +4,10 @@
 # bin/ and the assets to share/ of the same prefix, whatever GNUInstallDirs would say.
 
 # Binaries inside this build tree may fall back on the source assets (app/session.h); the
-# marker tells them they are inside it. An installed or copied binary finds no marker above it.
+# marker tells them they are inside it and names the folder, read at run time, so that no
+# binary carries the path. An installed or copied binary finds no marker above it.
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/escape-room-build-tree.txt"
-     CONTENT "Binaries below this folder read their assets from ${CMAKE_SOURCE_DIR}/assets.\n")
+     CONTENT "# Binaries below this folder read their assets from the folder on the next line.\n${CMAKE_SOURCE_DIR}/assets\n")
 
 install(TARGETS escape-room RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/escape-room/assets)

@@ -34,8 +34,7 @@ ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs"
-       -DER_SOURCE_ASSETS=\"/assets\")
+flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
 # Each source with the include root of its side: the game's, or the backend's.
