@@ -9,6 +9,13 @@
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/escape-room-build-tree.txt"
      CONTENT "# Binaries below this folder read their assets from the folder on the next line.\n${CMAKE_SOURCE_DIR}/assets\n")
 
+# The version lives in project(); the changelog's newest entry must be of it.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog er_changelog_top LIMIT_COUNT 1)
+if(NOT er_changelog_top MATCHES "^escape-room \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: its newest entry must be of version ${PROJECT_VERSION} "
+                      "(project() in CMakeLists.txt), not \"${er_changelog_top}\"")
+endif()
+
 install(TARGETS escape-room RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/escape-room/assets)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/escape-room.desktop DESTINATION share/applications)
@@ -33,16 +40,23 @@ add_custom_command(
 add_custom_target(escape-room-icon ALL DEPENDS ${er_icons})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 
-# The man page, compressed as Debian keeps them (no timestamp, so the package is reproducible).
+# The man page and the changelog, compressed as Debian keeps them (no timestamp, so the package
+# is reproducible), and the licences of what the package carries.
 find_program(ER_GZIP gzip REQUIRED)
-set(er_man ${CMAKE_BINARY_DIR}/escape-room.6.gz)
-add_custom_command(
-  OUTPUT ${er_man}
-  COMMAND ${ER_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/escape-room.6 > ${er_man}
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/escape-room.6
-  VERBATIM)
-add_custom_target(escape-room-man ALL DEPENDS ${er_man})
-install(FILES ${er_man} DESTINATION share/man/man6)
+set(er_gzipped)
+foreach(doc escape-room.6 changelog)
+  set(out ${CMAKE_BINARY_DIR}/${doc}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${ER_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/${doc} > ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${doc}
+    VERBATIM)
+  list(APPEND er_gzipped ${out})
+endforeach()
+add_custom_target(escape-room-docs ALL DEPENDS ${er_gzipped})
+install(FILES ${CMAKE_BINARY_DIR}/escape-room.6.gz DESTINATION share/man/man6)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION share/doc/escape-room)
 
 # The launcher entry must pass the desktop's own checker without even a hint.
 find_program(ER_DESKTOP_FILE_VALIDATE desktop-file-validate)
@@ -57,11 +71,7 @@ set(ER_PACKAGE_MAINTAINER "Escape Room developers <lead@escape-room.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME escape-room)
-if(PROJECT_VERSION)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-else()
-  set(CPACK_PACKAGE_VERSION 0.1.0)
-endif()
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${ER_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-click room-escape game")
