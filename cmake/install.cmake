@@ -1,7 +1,10 @@
 # Installing the game like any desktop game, and its Debian package.
 #
-# The installed binary finds its assets at ../share/escape-room/assets, so the binary goes to
-# bin/ and the assets to share/ of the same prefix, whatever GNUInstallDirs would say.
+# The installed binary finds its assets at ../share/escape-room/assets, so the binary goes to a
+# folder beside share/ of the same prefix, whatever GNUInstallDirs would say: games/ for a
+# system-wide install (prefix /usr or /usr/local, so the Debian package), where Debian keeps
+# games and puts them on every user's PATH; bin/ for any other prefix, as ~/.local, whose
+# games/ is on nobody's PATH.
 
 # Binaries inside this build tree may fall back on the source assets (app/session.h); the
 # marker tells them they are inside it and names the folder, read at run time, so that no
@@ -16,7 +19,27 @@ if(NOT er_changelog_top MATCHES "^escape-room \\(${PROJECT_VERSION}\\) ")
                       "(project() in CMakeLists.txt), not \"${er_changelog_top}\"")
 endif()
 
-install(TARGETS escape-room RUNTIME DESTINATION bin)
+# lintian's overrides, each with its reason, only where Debian's tools look for them.
+string(CONFIGURE [[
+  if(CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?/*$")
+    set(ER_INSTALL_BINDIR games)
+    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/lintian/overrides" TYPE FILE
+         RENAME escape-room FILES "@CMAKE_SOURCE_DIR@/packaging/lintian-overrides")
+  else()
+    set(ER_INSTALL_BINDIR bin)
+  endif()
+]] er_bindir @ONLY)
+install(CODE "${er_bindir}")
+install(TARGETS escape-room RUNTIME DESTINATION "\${ER_INSTALL_BINDIR}")
+# A stripped install (the package's) also drops the compiler's notes, which nothing reads.
+string(CONFIGURE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND "@CMAKE_OBJCOPY@" --remove-section=.comment --remove-section=.note
+                            "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${ER_INSTALL_BINDIR}/escape-room"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+]] er_strip_notes @ONLY)
+install(CODE "${er_strip_notes}")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/escape-room/assets)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/escape-room.desktop DESTINATION share/applications)
 
@@ -90,4 +113,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Reproducible: folders made with the same rights whatever the umask, and every file dated at
+# the last commit (cmake/cpack_project.cmake.in).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+find_package(Git QUIET)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake.in ${CMAKE_BINARY_DIR}/cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
 include(CPack)
