@@ -61,6 +61,9 @@ add_custom_command(
   COMMENT "Drawing the launcher icon"
   VERBATIM)
 add_custom_target(escape-room-icon ALL DEPENDS ${er_icons})
+# The tests look at what is installed.
+add_dependencies(er_tests escape-room-icon)
+target_compile_definitions(er_tests PRIVATE ER_ICON_DIR="${CMAKE_BINARY_DIR}/icons/hicolor")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 
 # The man page and the changelog, compressed as Debian keeps them (no timestamp, so the package

@@ -17,6 +17,7 @@
 #include "desktop/network.h"
 #include "desktop/presenter.h"
 #include "desktop/sdl_services.h"
+#include "desktop/window_icon.h"
 #include "platform/renderer.h"
 
 namespace desktop {
@@ -156,6 +157,8 @@ bool WindowApp::open() {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
     return false;
   }
+  if (auto picture = game_->icon(kWindowIconSide))
+    if (auto surface = iconSurface(*picture)) SDL_SetWindowIcon(window_.get(), surface.get());
   presenter_ = makePresenter(windowOptions_.present, window_.get(), log_);
   if (!presenter_) return false;
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));

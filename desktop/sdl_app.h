@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "cairo/cairo_canvas.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 
@@ -53,6 +54,8 @@ class WindowGame {
   virtual platform::Runtime& runtime() = 0;
   // Null when the device has no advert to show over the game.
   virtual AdvertOverlay* advert() { return nullptr; }
+  // The window's icon, `side` pixels square; nothing leaves the window system's default.
+  virtual std::optional<platform::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
 };
 // Makes the game on the window's services; throws (an asset or settings error) to refuse.
 using GameMaker = std::function<std::unique_ptr<WindowGame>(const platform::Services&)>;
