@@ -66,6 +66,68 @@ add_dependencies(er_tests escape-room-icon)
 target_compile_definitions(er_tests PRIVATE ER_ICON_DIR="${CMAKE_BINARY_DIR}/icons/hicolor")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 
+# What software centres list (AppStream): the metainfo file and the screenshot they show, drawn
+# at build time by the game's driver from a new game (packaging/screenshot.txt). A metainfo file
+# names a screenshot only by a web address, and the project has none: whoever publishes
+# build/metainfo/escape-room-screenshot.png names where with -DER_SCREENSHOT_URL=https://...;
+# without it the metainfo lists no screenshot rather than an address that serves nothing. The
+# ID is the reverse of escape-room.invalid, the reserved name the maintainer address also uses:
+# the project owns no domain to name itself by.
+set(ER_APPSTREAM_ID invalid.escape_room.game)
+set(ER_SCREENSHOT_URL "" CACHE STRING
+    "https address where build/metainfo/escape-room-screenshot.png is published (the metainfo's screenshot)")
+set(er_metainfo_dir ${CMAKE_BINARY_DIR}/metainfo)
+file(MAKE_DIRECTORY ${er_metainfo_dir})
+add_custom_command(
+  OUTPUT ${er_metainfo_dir}/escape-room-screenshot.png
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:escape-room> -DASSETS=${CMAKE_SOURCE_DIR}/assets
+          -DSCRIPT=${CMAKE_SOURCE_DIR}/packaging/screenshot.txt -DOUT_DIR=${er_metainfo_dir}
+          -P ${CMAKE_SOURCE_DIR}/cmake/draw_screenshot.cmake
+  DEPENDS escape-room ${CMAKE_SOURCE_DIR}/packaging/screenshot.txt
+          ${CMAKE_SOURCE_DIR}/cmake/draw_screenshot.cmake ${er_icon_art}
+  COMMENT "Drawing the screenshot for software centres"
+  VERBATIM)
+add_custom_target(escape-room-screenshot ALL DEPENDS ${er_metainfo_dir}/escape-room-screenshot.png)
+# The metainfo as shipped, and (for its test only) with a screenshot at an address that serves
+# nothing, so that the publisher's form passes the validator too.
+function(er_metainfo out url)
+  set(ER_METAINFO_SCREENSHOTS "")
+  if(url)
+    if(NOT url MATCHES "^https://[^ <>\"]+$")
+      message(FATAL_ERROR "ER_SCREENSHOT_URL must be an https address, not \"${url}\"")
+    endif()
+    string(REPLACE "&" "&amp;" url "${url}")
+    string(CONCAT ER_METAINFO_SCREENSHOTS
+           "  <screenshots>\n"
+           "    <screenshot type=\"default\">\n"
+           "      <caption>Room 1 as a new game begins</caption>\n"
+           "      <image type=\"source\" width=\"1600\" height=\"960\">${url}</image>\n"
+           "    </screenshot>\n"
+           "  </screenshots>\n")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/escape-room.metainfo.xml.in ${out} @ONLY)
+endfunction()
+set(er_metainfo ${er_metainfo_dir}/${ER_APPSTREAM_ID}.metainfo.xml)
+er_metainfo(${er_metainfo} "${ER_SCREENSHOT_URL}")
+er_metainfo(${er_metainfo_dir}/published/${ER_APPSTREAM_ID}.metainfo.xml
+            https://example.org/escape-room/escape-room-screenshot.png)
+install(FILES ${er_metainfo} DESTINATION share/metainfo)
+find_program(ER_APPSTREAMCLI appstreamcli)
+if(ER_APPSTREAMCLI)
+  # Offline: the validator would fetch the screenshot, which the example address never serves.
+  # --strict fails on anything above a pedantic hint but the one note accepted above:
+  # cid-maybe-not-rdns, for the .invalid name the validator does not know as a domain.
+  foreach(form shipped published)
+    set(file ${er_metainfo})
+    if(form STREQUAL published)
+      set(file ${er_metainfo_dir}/published/${ER_APPSTREAM_ID}.metainfo.xml)
+    endif()
+    add_test(NAME metainfo_valid_${form}
+             COMMAND ${ER_APPSTREAMCLI} validate --no-net --strict --pedantic --explain
+                     --override=cid-maybe-not-rdns=pedantic ${file})
+  endforeach()
+endif()
+
 # The man page and the changelog, compressed as Debian keeps them (no timestamp, so the package
 # is reproducible), and the licences of what the package carries.
 find_program(ER_GZIP gzip REQUIRED)

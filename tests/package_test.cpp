@@ -88,7 +88,8 @@ TEST(CommandLine, ManPageListsEveryOptionOfHelp) {
   for (const auto& o : fromMan) EXPECT_TRUE(fromHelp.count(o)) << o << " is in the man page, not in --help";
 }
 
-// One version, set in project(): the changelog's newest entry and the manual's title name it.
+// One version, set in project(): the changelog's newest entry, the manual's title and the
+// metainfo's newest release name it, and the release is dated as the changelog entry.
 TEST(Package, EveryFileNamesTheProjectVersion) {
   const std::string v = ER_VERSION;
   std::string changelog = readBytes(kPackaging / "changelog");
@@ -96,6 +97,25 @@ TEST(Package, EveryFileNamesTheProjectVersion) {
   std::string man = readBytes(kPackaging / "escape-room.6");
   EXPECT_NE(man.substr(0, man.find('\n')).find("\"escape-room " + v + "\""), std::string::npos)
       << man.substr(0, man.find('\n'));
+
+  // The newest entry's trailer: " -- Name <address>  Fri, 25 Dec 2026 12:00:00 +0000".
+  std::smatch signed_;
+  ASSERT_TRUE(std::regex_search(changelog, signed_,
+                                std::regex(R"(\n -- [^\n]*>  \w{3}, (\d{1,2}) (\w{3}) (\d{4}) )")))
+      << "no signed entry in the changelog";
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const auto month = months.find(signed_[2].str());
+  ASSERT_NE(month, std::string::npos) << signed_[2];
+  auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  const std::string iso = signed_[3].str() + "-" + two(int(month / 3 + 1)) + "-" + two(std::stoi(signed_[1]));
+
+  std::string metainfo = readBytes(kPackaging / "escape-room.metainfo.xml.in");
+  std::smatch release;
+  ASSERT_TRUE(std::regex_search(metainfo, release,
+                                std::regex(R"re(<release version="([^"]+)" date="([^"]+)")re")))
+      << "no release in the metainfo";
+  EXPECT_EQ(release[1], v);
+  EXPECT_EQ(release[2], iso);
 }
 
 }  // namespace
