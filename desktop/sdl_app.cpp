@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include "cairo/cairo_canvas.h"
+#include "desktop/fullscreen.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -123,6 +124,7 @@ class WindowApp {
   platform::Stage& stage_;
 
   SdlPtr<SDL_Window> window_;  // before the presenter, which draws in it
+  std::unique_ptr<Fullscreen> fullscreen_;
   std::unique_ptr<Presenter> presenter_;
   SdlPtr<SDL_Cursor> arrow_, hand_;
   bool handShown_ = false;
@@ -150,12 +152,18 @@ bool WindowApp::open() {
   }
   int scale = windowScale(stage.width(), stage.height(), usable.w, usable.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (windowOptions_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Shown once it fills the screen, never first as a window.
+  if (windowOptions_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  int(stage.width()) * scale, int(stage.height()) * scale, flags));
   if (!window_) {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
     return false;
+  }
+  fullscreen_ = std::make_unique<Fullscreen>(window_.get());
+  if (windowOptions_.fullscreen) {
+    fullscreen_->set(true);
+    SDL_ShowWindow(window_.get());
   }
   if (auto picture = game_->icon(kWindowIconSide))
     if (auto surface = iconSurface(*picture)) SDL_SetWindowIcon(window_.get(), surface.get());
@@ -251,8 +259,7 @@ void WindowApp::handle(const SDL_Event& e, const SDL_Event* next) {
       return;
     case SDL_KEYDOWN:
       if (togglesFullscreen(e.key)) {
-        bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreen_->toggle();
       } else if (auto key = systemKeyFor(e.key)) {
         keys_.press(*key, e.key.keysym.sym);
       }
