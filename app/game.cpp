@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "app/icon.h"
+
 namespace app {
 
 namespace {
@@ -23,7 +25,9 @@ nlohmann::json ShellGame::dumpLevel() const {
 const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
-  return shell::MainClass::bindings(rooms);
+  auto b = shell::MainClass::bindings(rooms);
+  b.push_back({std::string("@") + kIconSymbol, {}, {}, "app::drawIcon"});
+  return b;
 }
 
 std::unique_ptr<Game> makeGame(Session& session) {

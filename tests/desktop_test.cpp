@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/fullscreen.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -449,6 +450,47 @@ TEST(DesktopPresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
       EXPECT_EQ(shot.rgba(p.x, p.y), p.colour);
     }
     presenter.reset();
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+}
+
+// F11 with no window manager: the window covers the screen by itself, and each further F11
+// switches back and forth (SDL's own full screen changed nothing on screen there, and a second
+// F11 did not undo it). With one, SDL asks it, as before.
+TEST(DesktopFullscreen, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBack) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 30, 40, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto where = [&] {
+      SDL_Rect r;
+      SDL_GetWindowPosition(window, &r.x, &r.y);
+      SDL_GetWindowSize(window, &r.w, &r.h);
+      return std::vector<int>{r.x, r.y, r.w, r.h};
+    };
+    const std::vector<int> windowed{30, 40, 320, 200}, full{screen.x, screen.y, screen.w, screen.h};
+    ASSERT_NE(windowed, full);
+    desktop::Fullscreen fullscreen(window, [](SDL_Window*) { return false; });
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      fullscreen.toggle();
+      EXPECT_TRUE(fullscreen.on());
+      EXPECT_EQ(where(), full);
+      EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) << "SDL was asked";
+      fullscreen.toggle();
+      EXPECT_FALSE(fullscreen.on());
+      EXPECT_EQ(where(), windowed);
+    }
+    desktop::Fullscreen managed(window, [](SDL_Window*) { return true; });
+    managed.set(true);
+    EXPECT_TRUE(managed.on());
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    managed.set(false);
+    EXPECT_FALSE(managed.on());
     SDL_DestroyWindow(window);
   }
   SDL_Quit();

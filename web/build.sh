@@ -20,6 +20,8 @@ export NODE_PATH=/usr/share/nodejs
 command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get install emscripten)" >&2; exit 1; }
 font_dir=/usr/share/fonts/truetype/dejavu
 [ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+font_licence=/usr/share/doc/fonts-dejavu-core/copyright
+[ -f "$font_licence" ] || { echo "web/build.sh: $font_licence not found (the fonts' licence goes with them; apt-get install --reinstall fonts-dejavu-core)" >&2; exit 1; }
 
 # Include roots, as the CMake build has them: the web backend sees only the core and itself;
 # the header-only libraries come from Debian's /usr/include one folder at a time (the whole
@@ -32,8 +34,7 @@ ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs"
-       -DER_SOURCE_ASSETS=\"/assets\")
+flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
 # Each source with the include root of its side: the game's, or the backend's.
@@ -71,6 +72,9 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
 # The page and what it loads.
 cp "$src/web/index.html" "$src/web/manifest.webmanifest" "$out/"
 cp "$font_dir/DejaVuSans.ttf" "$font_dir/DejaVuSans-Bold.ttf" "$out/"
+# The fonts go with their licence (as Debian ships it), the game with its own.
+cp "$font_licence" "$out/DejaVu-LICENSE.txt"
+cp "$src/LICENSE" "$out/LICENSE.txt"
 mkdir -p "$out/icons"
 for size in 192 512; do
   if [ ! -f "$out/icons/icon-$size.png" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" -newer "$out/icons/icon-$size.png" | head -1)" ]; then
