@@ -51,6 +51,8 @@ class Inventory {
 
  private:
   void endDrag();
+  // OBJ_ARRANGE_FUN for every item but `flying` (0: all).
+  void arrangeExcept(int flying);
   bool useItem(int k, const std::function<platform::Clip*(int target)>& clipFor);
 
   Room& room_;
