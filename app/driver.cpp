@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/icon.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 #include "platform/utf8.h"
@@ -359,13 +360,20 @@ json Driver::command(const std::string& text) {
       if (!buffer.writePng(w[1], &why)) throw CommandError(why);
       a["file"] = w[1];
       a["size"] = json::array({width, height});
+    } else if (cmd == "icon") {
+      want(w, 2, 2, "icon FILE SIZE");
+      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024));
+      std::string why;
+      if (!icon.writePng(w[1], &why)) throw CommandError(why);
+      a["file"] = w[1];
+      a["size"] = json::array({icon.width(), icon.height()});
     } else if (cmd == "quit") {
       want(w, 0, 0, "quit");
       ended_ = true;
     } else {
       throw CommandError("unknown command \"" + cmd +
                          "\" (commands: wait frames tap drag tapxy down move up key background "
-                         "foreground network ads find tree dump screenshot quit)");
+                         "foreground network ads find tree dump screenshot icon quit)");
     }
     a["ok"] = true;
   } catch (const CommandError& e) {

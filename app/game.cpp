@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/icon.h"
 #include "engine/sounds.h"
 
 namespace app {
@@ -25,7 +26,9 @@ nlohmann::json ShellGame::dumpLevel() const {
 const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
-  return shell::MainClass::bindings(rooms);
+  auto b = shell::MainClass::bindings(rooms);
+  b.push_back({std::string("@") + kIconSymbol, {}, {}, "app::drawIcon"});
+  return b;
 }
 
 std::vector<std::string> gameSounds() {

@@ -64,12 +64,15 @@ int main(int argc, char** argv) {
                               "write what the window shows after MS of real time to FILE (PNG), "
                               "then quit")
                    ->type_name("MS FILE");
+  cli.set_version_flag("--version", std::string("escape-room ") + ER_VERSION,
+                       "print the version and exit");
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "escape-room: " << e.what() << "\n\n" << cli.help();
+    // One line: the whole help would bury what was wrong.
+    std::cerr << "escape-room: " << e.what() << " (escape-room --help lists every option)\n";
     return 2;
   }
   if (!network.empty()) opt.network = network == "on";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -12,17 +13,38 @@
 
 namespace app {
 
-std::filesystem::path findAssetDir(const std::filesystem::path& exe,
-                                   const std::filesystem::path& sourceAssets) {
+namespace {
+
+// The folder a build tree's marker names: its first line that is neither blank nor a comment.
+std::filesystem::path sourceAssetsNamedBy(const std::filesystem::path& marker) {
+  std::ifstream in(marker);
+  for (std::string line; std::getline(in, line);) {
+    auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path findAssetDir(const std::filesystem::path& exe) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path bin = exe.parent_path();
   std::vector<fs::path> places{bin / "assets", bin.parent_path() / "share" / "escape-room" / "assets"};
-  // Only a binary inside its build tree may read the source tree; an installed or copied one
-  // must carry its own assets, or it would break as soon as the sources move.
+  std::string unnamed;
+  // Only a binary inside its build tree may read the source tree, which the tree's marker
+  // names; an installed or copied one must carry its own assets, or it would break as soon as
+  // the sources move.
   for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
     if (fs::exists(dir / kBuildTreeMarker, ec)) {
-      places.push_back(sourceAssets);
+      fs::path source = sourceAssetsNamedBy(dir / kBuildTreeMarker);
+      if (source.empty())
+        unnamed = "\n(" + (dir / kBuildTreeMarker).string() + " names no source asset folder)";
+      else
+        places.push_back(source);
       break;
     }
     if (dir == dir.parent_path()) break;
@@ -32,7 +54,7 @@ std::filesystem::path findAssetDir(const std::filesystem::path& exe,
   std::string where;
   for (auto& dir : places) where += "\n  " + dir.string();
   throw std::runtime_error("no asset folder (one holding clips/) in any of the places searched:" +
-                           where + "\nname one with --assets DIR");
+                           where + unnamed + "\nname one with --assets DIR");
 }
 
 std::filesystem::path defaultAssetDir() {
@@ -40,7 +62,7 @@ std::filesystem::path defaultAssetDir() {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) throw std::runtime_error("cannot find the game's own executable (/proc/self/exe: " +
                                    ec.message() + "); name the asset folder with --assets DIR");
-  return findAssetDir(exe, ER_SOURCE_ASSETS);
+  return findAssetDir(exe);
 }
 
 Session::Session(const Options& options, const GameFactory& makeGame, platform::Services backend,

@@ -36,14 +36,15 @@ struct Options {
 std::filesystem::path defaultAssetDir();
 
 // Where an executable at `exe` finds its assets: `assets/` beside it, else
-// `../share/escape-room/assets` (the installed layout), else, only when a folder above it holds
-// kBuildTreeMarker (the build tree writes one), `sourceAssets`. A folder counts when it holds
-// clips/. Throws std::runtime_error naming every place searched when none does.
+// `../share/escape-room/assets` (the installed layout, the binary in bin/ or games/), else, only
+// when a folder above it holds kBuildTreeMarker (the build tree writes one), the source asset
+// folder the marker names on its first line that is neither blank nor a `#` comment. A folder
+// counts when it holds clips/. Throws std::runtime_error naming every place searched when none
+// does.
 inline constexpr const char* kBuildTreeMarker = "escape-room-build-tree.txt";
+std::filesystem::path findAssetDir(const std::filesystem::path& exe);
 // The game's own folder name in the account's data folder (its saved games).
 inline constexpr const char* kAppFolder = "escape-room";
-std::filesystem::path findAssetDir(const std::filesystem::path& exe,
-                                   const std::filesystem::path& sourceAssets);
 
 class Session;
 

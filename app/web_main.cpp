@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/advert_overlay.h"
 #include "app/game.h"
 #include "app/session.h"
 #include "web/web_app.h"
@@ -15,12 +16,16 @@ namespace {
 class SessionGame final : public web::WebGame {
  public:
   SessionGame(const app::Options& options, const platform::Services& services)
-      : session_(options, app::makeGame, services) {}
+      : session_(options, app::makeGame, services), advert_(session_.ads().simulated()) {}
   platform::Runtime& runtime() override { return session_.runtime(); }
+  // The session's advert bridge is the page's: unsupported unless the options say otherwise,
+  // and a simulated advert shows as it does in the window.
+  platform::Overlay* overlay() override { return &advert_; }
   app::Session& session() { return session_; }
 
  private:
   app::Session session_;
+  app::AdvertOverlay advert_;
 };
 
 std::string dumped;

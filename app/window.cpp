@@ -5,22 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "app/advert_overlay.h"
 #include "app/game.h"
+#include "app/icon.h"
 #include "platform/assets.h"
 
 namespace app {
 
 namespace {
-
-class SimulatedAdvert final : public desktop::AdvertOverlay {
- public:
-  explicit SimulatedAdvert(platform::SimulatedAds& ads) : ads_(ads) {}
-  bool showing() const override { return ads_.showing(); }
-  void close() override { ads_.dismiss(); }
-
- private:
-  platform::SimulatedAds& ads_;
-};
 
 class SessionGame final : public desktop::WindowGame {
  public:
@@ -31,11 +23,16 @@ class SessionGame final : public desktop::WindowGame {
       : session_(options, makeGame, services, std::move(clips)),
         advert_(session_.ads().simulated()) {}
   platform::Runtime& runtime() override { return session_.runtime(); }
-  desktop::AdvertOverlay* advert() override { return &advert_; }
+  platform::Overlay* overlay() override { return &advert_; }
+  // Without the icon's symbol (--validate names the fault) the window keeps the default icon.
+  std::optional<platform::PixelBuffer> icon(int side) override {
+    if (!session_.runtime().assets().find(kIconSymbol)) return std::nullopt;
+    return drawIcon(session_.runtime().assets(), side);
+  }
 
  private:
   Session session_;
-  SimulatedAdvert advert_;
+  AdvertOverlay advert_;
 };
 
 }  // namespace

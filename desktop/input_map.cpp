@@ -2,6 +2,8 @@
 
 namespace desktop {
 
+using platform::PointerInput;
+using platform::PointerPhase;
 using platform::SystemKey;
 
 std::optional<SystemKey> systemKeyFor(const SDL_KeyboardEvent& key) {
@@ -55,17 +57,17 @@ std::optional<PointerInput> PointerMap::map(const SDL_Event& e, const Viewport& 
         // The mouse pressing again means that its release was lost (outside the window).
         if (source_ == Source::Finger) return std::nullopt;
         source_ = Source::Mouse;
-        return PointerInput{PointerPhase::Down, at};
+        return PointerInput{PointerPhase::Down, at, true};
       }
       if (source_ != Source::Mouse) return std::nullopt;
       source_ = Source::None;
-      return PointerInput{PointerPhase::Up, at};
+      return PointerInput{PointerPhase::Up, at, true};
     }
     case SDL_MOUSEMOTION: {
       const auto& m = e.motion;
       // A hovering mouse moves the pointer too, so that the cursor can follow what is under it.
       if (m.which == SDL_TOUCH_MOUSEID || source_ == Source::Finger) return std::nullopt;
-      return PointerInput{PointerPhase::Move, v.fromWindow(m.x, m.y)};
+      return PointerInput{PointerPhase::Move, v.fromWindow(m.x, m.y), true};
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -88,13 +90,6 @@ std::optional<PointerInput> PointerMap::map(const SDL_Event& e, const Viewport& 
     default:
       return std::nullopt;
   }
-}
-
-bool showsHandCursor(const platform::HitResult& hit) {
-  if (!hit.target || !hit.inputEnabled) return false;
-  for (const platform::Clip* c = hit.target.get(); c; c = c->parent())
-    if (c->buttonMode()) return true;
-  return false;
 }
 
 }  // namespace desktop

@@ -1,5 +1,5 @@
-// How SDL input becomes runtime input: keys to the game's system keys, mouse and finger events
-// to one pointer in stage units. Pure functions of the event (and of the pointer held so far),
+// How SDL input becomes the loop's input (platform/input.h): keys to the game's system keys,
+// mouse and finger events to one pointer in stage units. Pure functions of the event (and of the pointer held so far),
 // so that they are tested without a window.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/geometry.h"
+#include "platform/input.h"
 #include "platform/services.h"
-#include "platform/stage.h"
 
 namespace desktop {
 
@@ -30,18 +30,14 @@ struct Viewport {
   platform::Point fromNormalised(double x, double y) const;  // finger coordinates, 0..1
 };
 
-enum class PointerPhase { Down, Move, Up };
-struct PointerInput {
-  PointerPhase phase = PointerPhase::Move;
-  platform::Point at;  // stage units
-};
-
 // One pointer, as the game knows it: the left mouse button or the first finger down. Whichever
 // pressed first owns the pointer until it lifts; a second finger, the other mouse buttons and
 // the mouse events SDL makes up from touches are ignored.
 class PointerMap {
  public:
-  std::optional<PointerInput> map(const SDL_Event& e, const Viewport& v);
+  // Mouse events give a pointer that shows a cursor (PointerInput::mouse), fingers one that
+  // does not.
+  std::optional<platform::PointerInput> map(const SDL_Event& e, const Viewport& v);
   bool pressed() const { return source_ != Source::None; }
   // The window lost the pointer's owner (say, the touch was cancelled): nothing is held.
   void reset() { source_ = Source::None; }
@@ -52,8 +48,5 @@ class PointerMap {
   SDL_TouchID touch_ = 0;
   SDL_FingerID finger_ = 0;
 };
-
-// The hand cursor is shown over a clip in button mode (or a child of one) that input reaches.
-bool showsHandCursor(const platform::HitResult& hit);
 
 }  // namespace desktop

@@ -2,8 +2,9 @@
 // mouse, touch and keys as input, and the desktop services (desktop/sdl_services.h).
 //
 // The window knows the game only as a runtime to drive and draw, made by the entry point once
-// the window's services exist. It asks nothing else of it: closing the window goes out as the
-// lifecycle's closeRequested, and a full-screen advert reaches it through AdvertOverlay.
+// the window's services exist, and runs it in the frame loop every backend shares
+// (platform/frame_loop.h). It asks nothing else of it: closing the window goes out as the
+// lifecycle's closeRequested, and what covers the game (an advert) is an Overlay the game draws.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "cairo/cairo_canvas.h"
+#include "platform/frame_loop.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 
@@ -37,22 +40,15 @@ struct WindowOptions {
   std::optional<bool> network;     // forced on or off; unset: the system's own state
 };
 
-// A full-screen advert the device shows over the game (the simulated network's), drawn and
-// closed by the window.
-class AdvertOverlay {
- public:
-  virtual ~AdvertOverlay() = default;
-  virtual bool showing() const = 0;
-  virtual void close() = 0;
-};
-
 // What the window runs.
 class WindowGame {
  public:
   virtual ~WindowGame() = default;
   virtual platform::Runtime& runtime() = 0;
-  // Null when the device has no advert to show over the game.
-  virtual AdvertOverlay* advert() { return nullptr; }
+  // What may cover the game for a while (drawn by the game; null: nothing does).
+  virtual platform::Overlay* overlay() { return nullptr; }
+  // The window's icon, `side` pixels square; nothing leaves the window system's default.
+  virtual std::optional<platform::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
 };
 // Makes the game on the window's services; throws (an asset or settings error) to refuse.
 using GameMaker = std::function<std::unique_ptr<WindowGame>(const platform::Services&)>;
@@ -64,11 +60,5 @@ int runWindow(const WindowOptions& window, const GameMaker& makeGame, std::ostre
 // The whole factor the stage is scaled by in a new window: as large as fits the usable area
 // of the screen with room for the window's frame, at least 1.
 int windowScale(double stageWidth, double stageHeight, int usableWidth, int usableHeight);
-
-// Closing the window is the desktop's way to quit. The game hears closeRequested (the shell
-// saves the level in play and quits); a game that does not quit then is quit all the same.
-// SDL reports one close as a window close and then a quit, so a game that already quits is
-// left alone.
-void closeWindow(platform::Lifecycle& lifecycle);
 
 }  // namespace desktop

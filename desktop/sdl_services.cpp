@@ -48,14 +48,6 @@ std::optional<bool> activityOf(const SDL_WindowEvent& e) {
   }
 }
 
-// --- keys ------------------------------------------------------------------------------------
-
-void DesktopKeys::press(platform::SystemKey key, int code) {
-  platform::KeyEvent e{key, code, false};
-  keyDown.emit(e);
-  lastSuppressed_ = e.suppressed;
-}
-
 // --- sound -----------------------------------------------------------------------------------
 
 DesktopSound::DesktopSound(std::filesystem::path dir, std::ostream& log)

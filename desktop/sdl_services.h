@@ -1,6 +1,7 @@
 // The platform services of the desktop window, on SDL2: the lifecycle follows the window's
-// focus, system keys come from the keyboard, sounds play through SDL2_mixer and addresses open
-// in the player's browser. The network is in desktop/network.h; there is no advert network.
+// focus, sounds play through SDL2_mixer and addresses open in the player's browser. System keys
+// reach the game through the frame loop (platform/frame_loop.h); the network is in
+// desktop/network.h; there is no advert network.
 #pragma once
 
 #include <SDL.h>
@@ -41,17 +42,6 @@ class DesktopLifecycle : public platform::Lifecycle {
 // Whether a window event makes the game active (focus gained, restored) or inactive (focus
 // lost, minimised); nothing for the others.
 std::optional<bool> activityOf(const SDL_WindowEvent& e);
-
-class DesktopKeys : public platform::Keys {
- public:
-  // Delivers the key to the game. The desktop does nothing of its own with these keys, so a
-  // suppressed default is only recorded.
-  void press(platform::SystemKey key, int code);
-  bool lastSuppressed() const { return lastSuppressed_; }
-
- private:
-  bool lastSuppressed_ = false;
-};
 
 // Sound assets are `<dir>/<name>.wav`, loaded on first use and kept.
 class DesktopSound : public platform::Sound {

@@ -88,9 +88,12 @@ void Inventory::OBJECT_PROC_FUN() {
   OBJ_ARRANGE_FUN();
 }
 
-void Inventory::OBJ_ARRANGE_FUN() {
+void Inventory::OBJ_ARRANGE_FUN() { arrangeExcept(0); }
+
+void Inventory::arrangeExcept(int flying) {
   if (!GME_PAN_CLIP) return;
   for (size_t p = 0; p < GME_ARRAY.size(); ++p) {
+    if (GME_ARRAY[p] == flying) continue;
     Clip* md = GME_PAN_CLIP->child(icon(GME_ARRAY[p]));
     Clip* slot = GME_PAN_CLIP->child("nn" + std::to_string(p));
     if (!md || !slot) {
@@ -127,6 +130,9 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
   room_.host().playRoomSound(sounds::Pickup);
   room_.inspection.IN_WIN_OBJ_FUN();
   GME_ARRAY.insert(GME_ARRAY.begin(), k);
+  // The items already held make room at once: the one in flight lands in an empty first slot,
+  // its own icon placed only when it has landed.
+  arrangeExcept(k);
   if (GME_CAL_CLIP) {
     GME_CAL_CLIP->gotoAndStop(k);
     placeAtStage(*GME_CAL_CLIP, {e.x, e.y});

@@ -59,6 +59,8 @@ class Inventory {
  private:
   void endDrag();
   void detachDrag();
+  // OBJ_ARRANGE_FUN for every item but `flying` (0: all).
+  void arrangeExcept(int flying);
   bool useItem(int k);
   // The clip entry `i` of item k's use record would play on now, or null (its view not shown,
   // its clip not at the label, the flag already set); the overlap with hitMc is not tested.

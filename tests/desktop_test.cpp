@@ -1,5 +1,6 @@
 // The desktop frontend without a window: how SDL input maps to the game's input, the window's
-// lifecycle and close path, the network poll, the browser's address check and the sounds.
+// lifecycle and close path (the close rule itself is the frame loop's), the network poll, the
+// browser's address check and the sounds.
 #include <gtest/gtest.h>
 
 #include <net/if.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "desktop/fullscreen.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -119,7 +121,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 
 // One pointer through a sequence of events, in a 1600 x 960 window over the 800 x 480 stage.
 TEST(DesktopInput, MouseAndTouchBecomeOnePointerInStageUnits) {
-  using desktop::PointerPhase;
+  using platform::PointerPhase;
   struct Step {
     const char* what;
     SDL_Event event;
@@ -165,6 +167,10 @@ TEST(DesktopInput, MouseAndTouchBecomeOnePointerInStageUnits) {
     ASSERT_EQ(in.has_value(), s.phase.has_value());
     if (!in) continue;
     EXPECT_EQ(in->phase, *s.phase);
+    // Defect: a finger showed the hand cursor where it touched.
+    bool fromMouse = s.event.type == SDL_MOUSEBUTTONDOWN || s.event.type == SDL_MOUSEBUTTONUP ||
+                     s.event.type == SDL_MOUSEMOTION;
+    EXPECT_EQ(in->mouse, fromMouse);
     EXPECT_DOUBLE_EQ(in->at.x, s.x);
     EXPECT_DOUBLE_EQ(in->at.y, s.y);
   }
@@ -180,42 +186,6 @@ TEST(DesktopInput, StretchFollowsEachDirectionOnItsOwn) {
   // Defect: a window of no size (minimised) divided by zero.
   desktop::Viewport none{0, 0, 800, 480};
   EXPECT_DOUBLE_EQ(none.fromWindow(10, 10).x, 0);
-}
-
-// A background, a button with a label on it, and a second button whose input is switched off.
-constexpr const char* kCursorClips = R"({
-  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
-  "symbols": {
-    "Label": {"frames": 1, "items": [{"shapes": [{"rect": [10, 10, 80, 20], "fill": "#ffffff"}]}]},
-    "Button": {"frames": 1, "items": [
-      {"shapes": [{"rect": [0, 0, 100, 40], "fill": "#2255aa"}]},
-      {"clip": "Label", "name": "label"}]},
-    "Main": {"frames": 1, "items": [
-      {"shapes": [{"rect": [0, 0, 800, 480], "fill": "#333333"}]},
-      {"clip": "Button", "name": "play", "x": 100, "y": 100},
-      {"clip": "Button", "name": "off", "x": 400, "y": 100}]}
-  }})";
-
-TEST(DesktopInput, HandCursorOverButtonsThatInputReaches) {
-  platform::Stage stage(platform::loadAssetTexts({{"main.json", kCursorClips}}));
-  stage.root().child("play")->setButtonMode(true);
-  stage.root().child("off")->setButtonMode(true);
-  stage.root().child("off")->setInputEnabled(false);
-  struct Case {
-    const char* what;
-    double x, y;
-    bool hand;
-  } cases[] = {
-      {"the button's own drawing", 105, 135, true},
-      // Defect: only the hit clip was asked, so the label on a button showed the arrow.
-      {"the label on the button", 150, 120, true},
-      {"the background", 50, 50, false},
-      {"a button that input does not reach", 405, 135, false},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(desktop::showsHandCursor(stage.pick(c.x, c.y)), c.hand);
-  }
 }
 
 TEST(DesktopWindow, StartsAtTheLargestWholeScaleThatFits) {
@@ -290,15 +260,15 @@ TEST(DesktopClose, TheGameHearsTheCloseOnceAndTheWindowQuitsInAnyCase) {
     log.push_back("save");
     lc.quit();
   });
-  desktop::closeWindow(lc);
+  platform::requestClose(lc);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
   // Defect: SDL reports one close as a window close and then a quit; the level was saved twice.
-  desktop::closeWindow(lc);
+  platform::requestClose(lc);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "quit"}));
   // Nobody listening (or a game that does not quit by itself): the window still quits.
   RecordingLifecycle bare;
   bare.log = &log;
-  desktop::closeWindow(bare);
+  platform::requestClose(bare);
   EXPECT_EQ(log.back(), "quit");
   EXPECT_TRUE(bare.quitRequested());
 }
@@ -318,7 +288,7 @@ TEST_F(DesktopCloseGame, TheShellQuitsAGameInALevelWhenTheWindowCloses) {
   // Saving leaves the level as it was: the game ends from here, not from a dropped level.
   EXPECT_NE(level(1), nullptr);
   // A game that already quits hears no second close.
-  desktop::closeWindow(session->lifecycle);
+  platform::requestClose(session->lifecycle);
   EXPECT_EQ(closes, 1);
 }
 
@@ -491,6 +461,47 @@ TEST(DesktopPresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
       EXPECT_EQ(shot.rgba(p.x, p.y), p.colour);
     }
     presenter.reset();
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+}
+
+// F11 with no window manager: the window covers the screen by itself, and each further F11
+// switches back and forth (SDL's own full screen changed nothing on screen there, and a second
+// F11 did not undo it). With one, SDL asks it, as before.
+TEST(DesktopFullscreen, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBack) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 30, 40, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto where = [&] {
+      SDL_Rect r;
+      SDL_GetWindowPosition(window, &r.x, &r.y);
+      SDL_GetWindowSize(window, &r.w, &r.h);
+      return std::vector<int>{r.x, r.y, r.w, r.h};
+    };
+    const std::vector<int> windowed{30, 40, 320, 200}, full{screen.x, screen.y, screen.w, screen.h};
+    ASSERT_NE(windowed, full);
+    desktop::Fullscreen fullscreen(window, [](SDL_Window*) { return false; });
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      fullscreen.toggle();
+      EXPECT_TRUE(fullscreen.on());
+      EXPECT_EQ(where(), full);
+      EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) << "SDL was asked";
+      fullscreen.toggle();
+      EXPECT_FALSE(fullscreen.on());
+      EXPECT_EQ(where(), windowed);
+    }
+    desktop::Fullscreen managed(window, [](SDL_Window*) { return true; });
+    managed.set(true);
+    EXPECT_TRUE(managed.on());
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    managed.set(false);
+    EXPECT_FALSE(managed.on());
     SDL_DestroyWindow(window);
   }
   SDL_Quit();

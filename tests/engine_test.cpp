@@ -185,6 +185,25 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_EQ(lvl().room().openZoom(), 0);
 }
 
+// The items already held make room as the flight starts: the new item lands in an empty first
+// slot, never drawn over the one that was there.
+TEST_F(Engine, APickupLandsInAnEmptyFirstSlot) {
+  lvl().give(2);
+  auto at = [&](const char* icon, const char* slot) {
+    Clip* md = find(std::string("PAN_MC.CONT_MC.") + icon);
+    Clip* nn = find(std::string("PAN_MC.CONT_MC.") + slot);
+    return md->x() == nn->x() && md->y() == nn->y();
+  };
+  ASSERT_TRUE(at("md2", "nn0"));
+  open(1);
+  cmd("tap obj1_0");
+  EXPECT_TRUE(at("md2", "nn1")) << "the held item moves down at once";
+  EXPECT_FALSE(at("md1", "nn0")) << "the new icon waits for the flight";
+  cmd("wait 600");
+  EXPECT_TRUE(at("md1", "nn0"));
+  EXPECT_TRUE(at("md2", "nn1"));
+}
+
 TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
   Clip& md1 = *find("PAN_MC.CONT_MC.md1");
   platform::Point home{md1.x(), md1.y()};  // where the panel's first layout put it

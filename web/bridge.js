@@ -212,6 +212,10 @@ ER.listen = function (stageW, stageH) {
   }
   c.addEventListener("pointerup", up);
   c.addEventListener("pointercancel", up);
+  // Where a mouse stands matters to the cursor: the game looks again under a still mouse when
+  // the picture changes.
+  c.addEventListener("pointerenter", function (e) { if (e.pointerType === "mouse") Module._er_hover(1); });
+  c.addEventListener("pointerleave", function (e) { if (e.pointerType === "mouse") Module._er_hover(0); });
   c.addEventListener("contextmenu", function (e) { e.preventDefault(); });
   document.addEventListener("visibilitychange", function () { Module._er_active(document.visibilityState === "visible" ? 1 : 0); });
   window.addEventListener("pagehide", function () { Module._er_active(0); });

@@ -20,6 +20,8 @@ export NODE_PATH=/usr/share/nodejs
 command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get install emscripten)" >&2; exit 1; }
 font_dir=/usr/share/fonts/truetype/dejavu
 [ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+font_licence=/usr/share/doc/fonts-dejavu-core/copyright
+[ -f "$font_licence" ] || { echo "web/build.sh: $font_licence not found (the fonts' licence goes with them; apt-get install --reinstall fonts-dejavu-core)" >&2; exit 1; }
 
 # Include roots, as the CMake build has them: the web backend sees only the core and itself;
 # the header-only libraries come from Debian's /usr/include one folder at a time (the whole
@@ -32,14 +34,13 @@ ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs"
-       -DER_SOURCE_ASSETS=\"/assets\")
+flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
 # Each source with the include root of its side: the game's, or the backend's.
 {
   for f in platform/*.cpp engine/*.cpp engine/*/*.cpp rooms/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
-           app/session.cpp app/game.cpp app/web_main.cpp; do
+           app/session.cpp app/game.cpp app/advert_overlay.cpp app/web_main.cpp; do
     echo "game $f"
   done
   for f in web/*.cpp; do echo "backend $f"; done
@@ -65,12 +66,15 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The page and what it loads.
 cp "$src/web/index.html" "$src/web/manifest.webmanifest" "$out/"
 cp "$font_dir/DejaVuSans.ttf" "$font_dir/DejaVuSans-Bold.ttf" "$out/"
+# The fonts go with their licence (as Debian ships it), the game with its own.
+cp "$font_licence" "$out/DejaVu-LICENSE.txt"
+cp "$src/LICENSE" "$out/LICENSE.txt"
 mkdir -p "$out/icons"
 for size in 192 512; do
   if [ ! -f "$out/icons/icon-$size.png" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" -newer "$out/icons/icon-$size.png" | head -1)" ]; then

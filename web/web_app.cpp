@@ -2,12 +2,11 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
-#include "platform/clip.h"
-#include "platform/renderer.h"
+#include "platform/frame_loop.h"
 #include "web/web_canvas.h"
 #include "web/web_services.h"
 
@@ -25,84 +24,58 @@ using platform::Micros;
 
 namespace {
 
-// A long stop of the page (a phone's sleep, a background tab) moves the game only this far.
-constexpr Micros kMaxStep = 3'000'000;
 constexpr int kPageCanvas = 1;
 
-class WebApp {
+// The page as the frame loop's backend: its clock, its canvas, its cursor, and the web
+// services for what the page reports.
+class WebApp final : public platform::LoopBackend {
  public:
   WebApp(const std::filesystem::path& storeDir, const GameMaker& makeGame)
       : stores_(StoreMirror::loaded(storeDir)),
         game_(makeGame(
             platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr})),
         runtime_(game_->runtime()),
-        renderer_(runtime_.stage()) {
-    start_ = emscripten_get_now();
+        start_(emscripten_get_now()),
+        loop_(runtime_, *this, lifecycle_, keys_, game_->overlay()) {
     er_listen(runtime_.stage().width(), runtime_.stage().height());
     if (!er_page_visible()) lifecycle_.setActive(false);
   }
 
   WebGame& game() { return *game_; }
 
-  // One turn of the page's frame loop: time moves on, what changed is drawn, saves go out.
+  // One turn of the page's frame loop, then saves go out. The page runs a turn every
+  // animation frame, whatever the loop answers about how long it could wait.
   void frame() {
     if (lifecycle_.quitRequested()) {
       emscripten_cancel_main_loop();
       return;
     }
-    if (!paused_) catchUp();
-    draw();
+    loop_.turn();
     stores_.sync();
   }
 
   // Each event is handled at the game time it came, then anything it saved goes out at once.
-  template <typename F>
-  void event(F&& handle) {
-    if (lifecycle_.quitRequested()) return;
-    if (!paused_) catchUp();
-    handle();
+  void input(const platform::Input& in) {
+    loop_.input(in);
     stores_.sync();
   }
 
-  void pointer(int phase, double x, double y, bool mouse) {
-    event([&] {
-      auto& stage = runtime_.stage();
-      platform::HitResult hit = phase == 0   ? stage.pointerDown(x, y)
-                                : phase == 1 ? stage.pointerMove(x, y)
-                                             : stage.pointerUp(x, y);
-      if (mouse) setHandCursor(showsHand(hit));
-    });
-  }
-  void active(bool on) { event([&] { lifecycle_.setActive(on); }); }
-  void online(bool on) { event([&] { network_.setOnline(on); }); }
-  void key(platform::SystemKey k) { event([&] { keys_.press(k); }); }
-  // Tests hold the clock still to read a picture of one known moment.
+  // Tests hold the clock still to read a picture of one known moment: the time held does not
+  // count.
   void pause(bool on) {
-    if (!on && paused_) lastReal_ = realNow();
+    if (on == paused_) return;
     paused_ = on;
+    if (on)
+      pausedAt_ = emscripten_get_now();
+    else
+      held_ += emscripten_get_now() - pausedAt_;
   }
 
- private:
-  // A button under the mouse shows the hand, as on the desktop.
-  static bool showsHand(const platform::HitResult& hit) {
-    if (!hit.target || !hit.inputEnabled) return false;
-    for (const platform::Clip* c = hit.target.get(); c; c = c->parent())
-      if (c->buttonMode()) return true;
-    return false;
+  Micros realNow() override {
+    double ms = (paused_ ? pausedAt_ : emscripten_get_now()) - start_ - held_;
+    return Micros(ms * 1000.0);
   }
-  void setHandCursor(bool hand) {
-    if (hand == handShown_) return;
-    handShown_ = hand;
-    er_hand_cursor(hand);
-  }
-  Micros realNow() const { return Micros((emscripten_get_now() - start_) * 1000.0); }
-  void catchUp() {
-    Micros real = realNow();
-    Micros step = std::min(real - lastReal_, kMaxStep);
-    lastReal_ = real;
-    if (step > 0) runtime_.advanceTo(runtime_.now() + step);
-  }
-  void draw() {
+  platform::Canvas* canvas() override {
     int size[2] = {0, 0};
     er_page_size(size);
     if (size[0] != width_ || size[1] != height_) {
@@ -110,24 +83,35 @@ class WebApp {
       height_ = size[1];
       ++target_;  // a resized canvas has lost its pixels
     }
-    WebCanvas canvas(kPageCanvas, width_, height_, target_);
-    const auto& stats = renderer_.render(canvas);
-    if (!stats.skipped) er_first_frame();
+    canvas_.emplace(kPageCanvas, width_, height_, target_);
+    return &*canvas_;
   }
+  // The page's canvas is the screen: what was drawn on it shows.
+  bool present(const std::vector<platform::IRect>& rects) override {
+    canvas_.reset();
+    if (rects.empty()) return false;
+    er_first_frame();
+    return true;
+  }
+  void setHandCursor(bool hand) override { er_hand_cursor(hand); }
+  void setActive(bool active) override { lifecycle_.setActive(active); }
+  void setOnline(bool online) override { network_.setOnline(online); }
 
+ private:
   StoreMirror stores_;
   WebLifecycle lifecycle_;
-  WebKeys keys_;
+  platform::Keys keys_;
   WebNetwork network_;
   WebSound sound_;
   WebBrowser browser_;
   std::unique_ptr<WebGame> game_;  // after the services: the game goes first
   platform::Runtime& runtime_;
-  platform::Renderer renderer_;
-  double start_ = 0;
-  Micros lastReal_ = 0;
+  double start_ = 0;      // page time (ms) of the loop's time 0
+  double held_ = 0;       // ms the clock was held still
+  double pausedAt_ = 0;   // page time it was held at
   bool paused_ = false;
-  bool handShown_ = false;
+  platform::FrameLoop loop_;  // after the clock it reads
+  std::optional<WebCanvas> canvas_;  // while a turn draws
   int width_ = 0, height_ = 0;
   uint64_t target_ = 1;
 };
@@ -155,20 +139,27 @@ WebGame* runningGame() { return app ? &app->game() : nullptr; }
 extern "C" {
 // phase: 0 down, 1 move, 2 up; mouse: the pointer is a mouse (it shows a cursor).
 EMSCRIPTEN_KEEPALIVE void er_pointer(int phase, double x, double y, int mouse) {
-  if (web::app) web::app->pointer(phase, x, y, mouse != 0);
+  using platform::PointerPhase;
+  if (!web::app || phase < 0 || phase > 2) return;
+  PointerPhase p = phase == 0 ? PointerPhase::Down : phase == 1 ? PointerPhase::Move : PointerPhase::Up;
+  web::app->input(platform::PointerInput{p, {x, y}, mouse != 0});
+}
+// The mouse came over the page's canvas (1) or left it (0).
+EMSCRIPTEN_KEEPALIVE void er_hover(int inside) {
+  if (web::app) web::app->input(platform::HoverInput{inside != 0});
 }
 EMSCRIPTEN_KEEPALIVE void er_active(int on) {
-  if (web::app) web::app->active(on != 0);
+  if (web::app) web::app->input(platform::ActiveInput{on != 0});
 }
 EMSCRIPTEN_KEEPALIVE void er_online(int on) {
-  if (web::app) web::app->online(on != 0);
+  if (web::app) web::app->input(platform::OnlineInput{on != 0});
 }
 // key: 0 back, 1 menu, 2 search, 3 mute, 4 reveal.
 EMSCRIPTEN_KEEPALIVE void er_key(int key) {
   using platform::SystemKey;
   static constexpr SystemKey keys[] = {SystemKey::Back, SystemKey::Menu, SystemKey::Search,
                                        SystemKey::Mute, SystemKey::Reveal};
-  if (web::app && key >= 0 && key < int(std::size(keys))) web::app->key(keys[key]);
+  if (web::app && key >= 0 && key < int(std::size(keys))) web::app->input(platform::KeyInput{keys[key], 0});
 }
 EMSCRIPTEN_KEEPALIVE void er_pause(int on) {
   if (web::app) web::app->pause(on != 0);

@@ -1,13 +1,15 @@
 // The game in a browser page: a runtime on the page's clock, drawn on the page's canvas
 // (stretched over the viewport, in device pixels), fed by the page's events, with the web
-// services (web/web_services.h). Like the desktop window it knows the game only as a runtime,
-// made by the entry point once the services exist.
+// services (web/web_services.h), in the frame loop every backend shares (platform/frame_loop.h).
+// Like the desktop window it knows the game only as a runtime, and what may cover it as an
+// Overlay, made by the entry point once the services exist.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "platform/frame_loop.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 
@@ -17,6 +19,8 @@ class WebGame {
  public:
   virtual ~WebGame() = default;
   virtual platform::Runtime& runtime() = 0;
+  // What may cover the game for a while (drawn by the game; null: nothing does).
+  virtual platform::Overlay* overlay() { return nullptr; }
 };
 using GameMaker = std::function<std::unique_ptr<WebGame>(const platform::Services&)>;
 

@@ -45,11 +45,6 @@ void WebLifecycle::setActive(bool active) {
     deactivated.emit();
 }
 
-void WebKeys::press(platform::SystemKey key) {
-  platform::KeyEvent e{key, 0, false};
-  keyDown.emit(e);
-}
-
 WebNetwork::WebNetwork() : online_(er_online_now() != 0) {}
 
 void WebNetwork::setOnline(bool on) {

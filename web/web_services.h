@@ -1,7 +1,7 @@
-// The platform services in a browser: the lifecycle follows the page's visibility, the back
-// gesture is the back key, the network is navigator.onLine, sounds play through Web Audio,
-// addresses open in a new tab, and the store folder is mirrored into localStorage. No advert
-// network, as on the desktop.
+// The platform services in a browser: the lifecycle follows the page's visibility, the network
+// is navigator.onLine, sounds play through Web Audio, addresses open in a new tab, and the store
+// folder is mirrored into localStorage. System keys (the back gesture among them) reach the game
+// through the frame loop. No advert network, as on the desktop.
 #pragma once
 
 #include <filesystem>
@@ -25,12 +25,6 @@ class WebLifecycle : public platform::Lifecycle {
   bool active_ = true;
   bool awake_ = false;
   bool quit_ = false;
-};
-
-class WebKeys : public platform::Keys {
- public:
-  // The page always keeps its back gesture; suppressing only matters to the game.
-  void press(platform::SystemKey key);
 };
 
 class WebNetwork : public platform::Network {

@@ -7,6 +7,7 @@
 //   - a pickup survives a reload of the page through Continue;
 //   - a hidden page pauses the game and saves it;
 //   - the back gesture opens the exit dialog and the page stays;
+//   - (desktop) the hand cursor shows over a button that comes under a still mouse;
 //   - (phone) the first tap asks for the full screen; held upright, the page asks to be turned;
 //   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
 //     the service worker's cache.
@@ -114,13 +115,17 @@ async function runProfile(browser, base, profile) {
     const until = (await gameTime()) + ms;
     await page.waitForFunction((t) => Module._er_time_ms() >= t, until, { polling: 50, timeout: ms + 20000 });
   }
-  async function tap(name) {
+  async function pagePoint(name) {
     const [sx, sy] = points[name];
     const box = await page.locator("#game").boundingBox();
-    const x = box.x + (sx * box.width) / 800, y = box.y + (sy * box.height) / 480;
+    return [box.x + (sx * box.width) / 800, box.y + (sy * box.height) / 480];
+  }
+  async function tap(name) {
+    const [x, y] = await pagePoint(name);
     if (profile.touch) await page.touchscreen.tap(x, y);
     else await page.mouse.click(x, y);
   }
+  const cursor = () => page.evaluate(() => ER.page.style.cursor || "default");
   async function load() {
     await page.waitForFunction(() => window.ER && ER.firstFrameMs !== undefined, null, { timeout: 30000 });
     return page.evaluate(() => ER.firstFrameMs);
@@ -153,6 +158,17 @@ async function runProfile(browser, base, profile) {
   check(profile.name, `the loader at ${shot.time.toFixed(1)} ms, ${shot.w}x${shot.h} px, matches the driver's`, cmp.status === 0,
         (cmp.stdout + cmp.stderr).trim());
 
+  // The mouse rests where Play will come: the hand shows once it is there, without a move.
+  if (!profile.touch) {
+    const [x, y] = await pagePoint("play_btn");
+    await page.mouse.move(x, y);
+    await waitGame(100);
+    const early = await cursor();
+    await page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
+    const late = await cursor();
+    check(profile.name, "the hand shows over Play when it comes under a still mouse",
+          early === "default" && late === "pointer", `${early} -> ${late}`);
+  }
   await toStartPage();
   if (profile.touch)
     check(profile.name, "the first tap asks for the full screen", await page.evaluate(() => document.fullscreenElement !== null));
