@@ -145,6 +145,7 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
         GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
     tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::Y, target.y, 500,
               platform::Ease::SineIn);
+    flying_ = k;
     tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X, target.x, 500,
               platform::Ease::SineIn, [this] { zoomfun1(); });
   } else {
@@ -153,6 +154,7 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
 }
 
 void Inventory::zoomfun1() {
+  flying_ = 0;
   if (GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, kFlightPark);
   room_.EnabledFunc();
   OBJ_ARRANGE_FUN();
@@ -186,6 +188,11 @@ void Inventory::PAN_DOWN_FUN(int k, const platform::PointerEvent& e) {
   // Input can come back during a miss's flight (a pickup's flight landing restores it): the
   // refused icon lands at once, before the proxy is taken for this press.
   if (missing_) landMiss(true);
+  // The proxy is also the pickup's flight: an item still flying in lands now.
+  if (flying_) {
+    if (GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
+    zoomfun1();
+  }
   Clip& md = *e.current;
   GME_DRAG_CLIP = md.shared_from_this();
   dragged_ = k;

@@ -78,6 +78,7 @@ class Inventory {
   std::map<int, platform::Point> homes_;  // each icon's place in the panel's first layout
   int dragged_ = 0;                       // the item whose icon is being dragged
   int missing_ = 0;                       // the item whose refused drop is flying back
+  int flying_ = 0;                        // the item picked up whose flight has not landed
 };
 
 }  // namespace engine

@@ -355,6 +355,35 @@ TEST_F(Engine, APressDuringAMissFlightLandsItAndStartsAFreshDrag) {
   EXPECT_EQ(view().panel(), (std::vector<int>{1, 4}));
 }
 
+// The proxy is one clip for a pickup's flight and a drag: a drag started while an item flies
+// in lands that item at once, and a miss of the drag then flies back on its own.
+TEST_F(Engine, ADragDuringAPickupsFlightLandsThePickupFirst) {
+  lvl().give(4);
+  open(1);
+  cmd("tap obj1_0");  // flies to the first slot for 0.5 s; item 4 makes room in slot 1
+  cmd("frames 2");
+  cmd("down 735 228");
+  EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x())
+      << "the item in flight was not landed";
+  cmd("move 300 200");
+  cmd("frames 4");
+  cmd("move 36 32");
+  cmd("frames 4");
+  cmd("up 36 32");
+  cmd("wait 1000");
+  EXPECT_FALSE(view().dragging());
+  EXPECT_FALSE(view().missFlying());
+  EXPECT_TRUE(input());
+  EXPECT_EQ(view().panel(), (std::vector<int>{1, 4}));
+  for (int p : {0, 1}) {
+    Clip& md = *find("PAN_MC.CONT_MC.md" + std::to_string(view().panel()[size_t(p)]));
+    EXPECT_TRUE(md.visible()) << p;
+    EXPECT_EQ(md.x(), find("PAN_MC.CONT_MC.nn" + std::to_string(p))->x()) << p;
+    EXPECT_EQ(md.y(), find("PAN_MC.CONT_MC.nn" + std::to_string(p))->y()) << p;
+  }
+  EXPECT_EQ(find("called")->x(), 1000);
+}
+
 // The release is tested where the finger lets go, not where the trailing proxy has got to.
 TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
   struct Row {
