@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Synthesises the sounds of what happens in a room, assets/sounds/<Name>.wav: short, mono,
-22050 samples a second, so that all of them together stay small in the browser's download.
+"""Synthesises the sounds of what happens in a room, assets/sounds/<Name>.wav: short and mono,
+at 11025 samples a second where the sound is a tone or a thud and 22050 where it is a click, so
+that all of them together stay small in the browser's download.
 The button click has a script of its own (make_button_sound.py) and is not touched.
 
   Pickup    an item taken: two quick notes going up
@@ -22,7 +23,8 @@ import struct
 import sys
 import wave
 
-RATE = 22050   # mono at half the mixer's rate: clicks and chimes lose nothing that shows
+LOW, HIGH = 11025, 22050  # a quarter and half the mixer's rate; the mixer resamples
+RATE = HIGH  # the rate of the sound being made (render sets it)
 PEAK = 0.5     # of full scale, leaving room for a button click at the same moment
 FADE = 0.004   # seconds of fade at both ends, so that no sound starts or ends on a click
 
@@ -136,14 +138,17 @@ def complete():
                           (0.36, 1046.5, 0.35)], length)
 
 
-# Each sound's peak, as a share of PEAK: the long and dense ones are set lower so that every
-# sound is heard about as loud as the button click.
-SOUNDS = {"Pickup": (pickup, 1.0), "Use": (use, 1.0), "Miss": (miss, 0.65), "Turn": (turn, 1.0),
-          "Press": (press, 1.0), "Open": (open_, 1.0), "Door": (door, 0.55),
-          "Complete": (complete, 0.9)}
+# Each sound's peak, as a share of PEAK (the long and dense ones are set lower so that every
+# sound is heard about as loud as the button click), and its rate: the tones and thuds have
+# nothing above 3 kHz worth keeping; the ticks and taps are mostly noise, which needs more.
+SOUNDS = {"Pickup": (pickup, 1.0, LOW), "Use": (use, 1.0, LOW), "Miss": (miss, 0.65, LOW),
+          "Turn": (turn, 1.0, HIGH), "Press": (press, 1.0, HIGH), "Open": (open_, 1.0, LOW),
+          "Door": (door, 0.55, LOW), "Complete": (complete, 0.9, LOW)}
 
 
-def render(make, level):
+def render(make, level, rate):
+    global RATE
+    RATE = rate
     length, at = make()
     count = int(RATE * length)
     raw = [at(i / RATE) for i in range(count)]
@@ -157,13 +162,14 @@ def render(make, level):
 def main():
     if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
         sys.exit("usage: make_room_sounds.py SOUNDS_DIR (an existing folder)")
-    for name, (make, level) in SOUNDS.items():
+    for name, (make, level, rate) in SOUNDS.items():
         path = os.path.join(sys.argv[1], name + ".wav")
         with wave.open(path, "wb") as out:
             out.setnchannels(1)
             out.setsampwidth(2)
-            out.setframerate(RATE)
-            out.writeframes(b"".join(struct.pack("<h", s) for s in render(make, level)))
+            samples = list(render(make, level, rate))
+            out.setframerate(rate)
+            out.writeframes(b"".join(struct.pack("<h", s) for s in samples))
         print(path, os.path.getsize(path), "bytes")
 
 
