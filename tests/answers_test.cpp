@@ -18,11 +18,7 @@ struct Answers : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
     room = 1;
-    toLevelSelect();
-    playLevel(1);
-    ASSERT_NE(lvl(), nullptr);
-    cmd("frames 2");
-    snapshot();
+    playOpenLevel();
     heardSoFar = session->sound.played.size();
   }
   // The sounds played since the last call.

@@ -62,16 +62,10 @@ struct DropTargets : RoomWalk {
   void newGame(int level) {
     room = level;
     start();
-    toLevelSelect();
-    if (level == 1) {
-      playLevel(1);
-      cmd("frames 2");
-    } else {
-      unlockAndStart();
-      cmd("tap Play_level");
-      cmd("frames 2");
-    }
-    ASSERT_NE(lvl(), nullptr);
+    if (level == 1)
+      playOpenLevel();
+    else
+      playLockedLevel();
   }
   // The clip the row's item is used on, shown.
   platform::Clip* target(const Row& r) {
