@@ -83,7 +83,7 @@ const walk = [
   "find LOADBTN", "find exNo",
   "tap Play_level", "wait 1500", "tap RightBtn", "wait 1500", "tap RightBtn", "wait 1500",
   "tap m22", "wait 1500", "tap m22_1.clickmc", "wait 2000", "tap obj1_0", "wait 1000",
-  "key back", "wait 500", "find exNo",
+  "find soundBtn", "key back", "wait 500", "find exNo",
 ];
 const points = {};
 driver(walk).forEach((a, i) => {
@@ -187,6 +187,12 @@ async function runProfile(browser, base, profile) {
   d = await dump();
   check(profile.name, "the key is picked up", JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level.GME_ARRAY));
 
+  // The speaker mutes the game; the choice is a preference, kept in the browser's storage.
+  await tap("soundBtn");
+  await waitGame(200);
+  d = await dump();
+  check(profile.name, "the speaker button mutes the game", d.shell.muted === true);
+
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
   await load();
@@ -196,6 +202,13 @@ async function runProfile(browser, base, profile) {
   d = await dump();
   check(profile.name, "after a reload, Continue brings the pickup back",
         d.level && d.level.GME_STARTED === true && JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level && d.level.GME_ARRAY));
+  check(profile.name, "after a reload, the game is still muted", d.shell.muted === true);
+  if (profile.touch) await tap("soundBtn");
+  else await page.keyboard.press("m");
+  await waitGame(200);
+  d = await dump();
+  check(profile.name, profile.touch ? "the speaker button turns the sound on again" : "M turns the sound on again",
+        d.shell.muted === false);
 
   // The page hidden (another tab, the phone's home screen): the game stops its clock and saves.
   // The save must be in the browser's storage when the event returns: a hidden page may get
