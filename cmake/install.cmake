@@ -32,6 +32,10 @@ add_custom_command(
 add_custom_target(escape-room-icon ALL DEPENDS ${er_icons})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 
+# The game's own pages (cmake/walkthrough.cmake): the walkthroughs and the privacy statement,
+# beside the assets, where the installed game looks for them (share/escape-room/pages).
+install(DIRECTORY ${ER_PAGES_DIR}/ DESTINATION share/escape-room/pages)
+
 # The man page, compressed as Debian keeps them (no timestamp, so the package is reproducible).
 find_program(ER_GZIP gzip REQUIRED)
 set(er_man ${CMAKE_BINARY_DIR}/escape-room.6.gz)
