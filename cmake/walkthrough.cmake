@@ -30,3 +30,7 @@ add_custom_target(escape-room-pages ALL DEPENDS ${er_pages_stamp})
 add_test(NAME walkthrough_pages
          COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py
                  --check ${ER_PAGES_DIR} --assets ${CMAKE_SOURCE_DIR}/assets)
+
+# The tests open these pages (and copy them into an installed layout): made before the tests.
+add_dependencies(er_tests escape-room-pages)
+target_compile_definitions(er_tests PRIVATE ER_PAGES_DIR="${ER_PAGES_DIR}")
