@@ -54,7 +54,8 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
   EXPECT_GT(presses, steps / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // A step broken the way a room change or a slip of the pen breaks one fails, naming the step.
 TEST_F(GameFixture, ABrokenStepFailsNamingIt) {
