@@ -169,7 +169,7 @@ TEST(FindPageDir, AnInstalledGamesHintOpensAPageOfItsOwnInstalledFolder) {
   fs::copy(ER_PAGES_DIR, t.path / "share/escape-room/pages", fs::copy_options::recursive);
   std::ofstream(t.path / "walk.txt") << "wait 4500\ntap play_btn\ntap next_btns\ntap L1\nwait 3000\n"
                                         "tap Play_level\nframes 2\ntap HINT_BTN\ndump\n";
-  auto [out, status] = run("'" + (t.path / "bin/escape-room").string() + "' --headless --store-dir '" +
+  auto [out, status] = runCommand("'" + (t.path / "bin/escape-room").string() + "' --headless --store-dir '" +
                            (t.path / "stores").string() + "' --script '" + (t.path / "walk.txt").string() + "'");
   ASSERT_EQ(status, 0) << out;
   auto dump = out.substr(out.rfind("{\"ok\":true,\"cmd\":\"dump\""));
