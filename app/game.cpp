@@ -16,6 +16,7 @@ std::function<void(const std::string&)> traceSink(bool debug) {
 
 ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
     : shell_(s.runtime(), s.services(), s.stores(), s.settings(), rooms,
+             shell::loadWalkthroughs(s.options().assets / "walkthrough", rooms),
              traceSink(s.options().debug)) {}
 
 nlohmann::json ShellGame::dumpLevel() const {

@@ -22,10 +22,11 @@ int validate(const std::filesystem::path& assetDir) {
       if (std::error_code ec; !std::filesystem::is_regular_file(assetDir / "sounds" / (name + ".wav"), ec))
         faults.push_back("sounds/" + name + ".wav: missing (the game plays the sound \"" + name + "\")");
     shell::Settings::load(assetDir / "settings.json");
+    auto walkthroughs = shell::loadWalkthroughs(assetDir / "walkthrough", app::shippedRooms());
     for (auto& f : faults) std::cerr << "escape-room: " << f << "\n";
     if (!faults.empty()) return 1;
     std::cout << "assets in " << assetDir.string() << ": " << lib->symbols.size()
-              << " symbols, all bindings found\n";
+              << " symbols, all bindings found, " << walkthroughs.size() << " walkthroughs\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";

@@ -27,6 +27,23 @@ std::filesystem::path sourceAssetsNamedBy(const std::filesystem::path& marker) {
   return {};
 }
 
+// The build tree holding the executable (the folder with the marker), or empty.
+std::filesystem::path buildTreeOf(const std::filesystem::path& exe) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / kBuildTreeMarker, ec)) return dir;
+    if (dir == dir.parent_path()) break;
+  }
+  return {};
+}
+
+std::filesystem::path ownExecutable() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
+}
+
 }  // namespace
 
 std::filesystem::path findAssetDir(const std::filesystem::path& exe) {
@@ -38,16 +55,12 @@ std::filesystem::path findAssetDir(const std::filesystem::path& exe) {
   // Only a binary inside its build tree may read the source tree, which the tree's marker
   // names; an installed or copied one must carry its own assets, or it would break as soon as
   // the sources move.
-  for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
-    if (fs::exists(dir / kBuildTreeMarker, ec)) {
-      fs::path source = sourceAssetsNamedBy(dir / kBuildTreeMarker);
-      if (source.empty())
-        unnamed = "\n(" + (dir / kBuildTreeMarker).string() + " names no source asset folder)";
-      else
-        places.push_back(source);
-      break;
-    }
-    if (dir == dir.parent_path()) break;
+  if (fs::path tree = buildTreeOf(exe); !tree.empty()) {
+    fs::path source = sourceAssetsNamedBy(tree / kBuildTreeMarker);
+    if (source.empty())
+      unnamed = "\n(" + (tree / kBuildTreeMarker).string() + " names no source asset folder)";
+    else
+      places.push_back(source);
   }
   for (auto& dir : places)
     if (fs::is_directory(dir / "clips", ec)) return dir;
@@ -55,6 +68,14 @@ std::filesystem::path findAssetDir(const std::filesystem::path& exe) {
   for (auto& dir : places) where += "\n  " + dir.string();
   throw std::runtime_error("no asset folder (one holding clips/) in any of the places searched:" +
                            where + unnamed + "\nname one with --assets DIR");
+}
+
+std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir) {
+  // A binary in its build tree reads the pages its build made, which the source tree lacks.
+  if (auto tree = buildTreeOf(exe); !tree.empty()) return tree / "pages";
+  std::filesystem::path assets = assetDir.lexically_normal();
+  if (assets.filename().empty()) assets = assets.parent_path();  // "share/escape-room/assets/"
+  return assets.parent_path() / "pages";
 }
 
 std::filesystem::path defaultAssetDir() {
@@ -69,6 +90,7 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
                  std::shared_ptr<const platform::AssetLibrary> clips)
     : options_(options), backend_(backend) {
   if (options_.assets.empty()) options_.assets = defaultAssetDir();
+  if (options_.pages.empty()) options_.pages = findPageDir(ownExecutable(), options_.assets);
   settings_ = shell::Settings::load(options_.settings.empty() ? options_.assets / "settings.json"
                                                        : options_.settings);
   if (!clips) clips = platform::loadAssetFolder(options_.assets / "clips");
@@ -79,6 +101,7 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
       options_.storeDir.empty() ? platform::StoreFolder::defaultDir(kAppFolder) : options_.storeDir);
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
+  services().browser->setPageFolder(options_.pages);
   ads_ = std::make_unique<platform::SwitchableAds>(runtime_->clock(), *services().lifecycle);
   if (!ads_->setMode(options_.ads))
     throw std::invalid_argument("--ads must be unsupported, fill or nofill, not \"" + options_.ads + "\"");

@@ -26,6 +26,7 @@ struct Options {
   std::filesystem::path assets;    // the asset folder (clips/, settings.json, sounds/)
   std::filesystem::path storeDir;  // empty: the default data folder
   std::filesystem::path settings;  // empty: settings.json of the asset folder
+  std::filesystem::path pages;     // the game's own pages; empty: found (findPageDir)
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
@@ -45,6 +46,12 @@ inline constexpr const char* kBuildTreeMarker = "escape-room-build-tree.txt";
 std::filesystem::path findAssetDir(const std::filesystem::path& exe);
 // The game's own folder name in the account's data folder (its saved games).
 inline constexpr const char* kAppFolder = "escape-room";
+// Where an executable at `exe` with its assets in `assetDir` finds the game's own pages (the
+// walkthroughs and the privacy statement, which the build makes): `pages/` of its build tree
+// when a folder above it holds kBuildTreeMarker, else `pages` beside the asset folder (the
+// installed layout: share/escape-room/pages). The folder need not exist: a page that is not
+// there is not opened.
+std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir);
 
 class Session;
 

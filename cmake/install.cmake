@@ -66,6 +66,10 @@ add_dependencies(er_tests escape-room-icon)
 target_compile_definitions(er_tests PRIVATE ER_ICON_DIR="${CMAKE_BINARY_DIR}/icons/hicolor")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 
+# The game's own pages (cmake/walkthrough.cmake): the walkthroughs and the privacy statement,
+# beside the assets, where the installed game looks for them (share/escape-room/pages).
+install(DIRECTORY ${ER_PAGES_DIR}/ DESTINATION share/escape-room/pages)
+
 # What software centres list (AppStream): the metainfo file and the screenshot they show, drawn
 # at build time by the game's driver from a new game (packaging/screenshot.txt). A metainfo file
 # names a screenshot only by a web address, and the project has none: whoever publishes

@@ -105,11 +105,9 @@ void DesktopSound::stopAll() {
 
 // --- browser ---------------------------------------------------------------------------------
 
-void DesktopBrowser::open(const std::string& url) {
-  if (!platform::isWebAddress(url)) {
-    log_ << "escape-room: not opening \"" << url << "\": only http:// and https:// addresses\n";
-    return;
-  }
+void DesktopBrowser::refused(const std::string& why) { log_ << "escape-room: " << why << "\n"; }
+
+void DesktopBrowser::launch(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0)
     log_ << "escape-room: cannot open " << url << " in the browser: " << SDL_GetError() << "\n";
 }

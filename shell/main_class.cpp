@@ -12,7 +12,7 @@ constexpr const char* kMutedKey = "muted";  // in the preferences store
 
 MainClass::MainClass(platform::Runtime& rt, platform::Services services,
                      platform::StoreFolder& stores, const Settings& settings,
-                     const engine::RoomList& rooms, Trace trace)
+                     const engine::RoomList& rooms, Walkthroughs walkthroughs, Trace trace)
     : rt_(rt),
       svc_(services),
       stores_(stores),
@@ -21,7 +21,8 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
       ads_(services, settings, trace_),
       prefs_(stores),
       _privacyPolicyUrl(settings.privacyPolicyUrl),
-      WalkIdArr(settings.walkthroughUrls) {
+      WalkIdArr(settings.walkthroughUrls),
+      walkthroughs_(std::move(walkthroughs)) {
   muted_ = prefs_.flag(kMutedKey, false);
   GAME_MC = &rt_.stage().root();
   GAME_MC->stop();
@@ -170,7 +171,15 @@ void MainClass::PLAY_FUN() {
 
 void MainClass::PrivacyBtnFun() {
   playSound("Button");
-  if (svc_.browser && !_privacyPolicyUrl.empty()) svc_.browser->open(_privacyPolicyUrl);
+  openLink(_privacyPolicyUrl);
+}
+
+void MainClass::openLink(const std::string& link) {
+  if (!svc_.browser || link.empty()) return;
+  if (platform::isWebAddress(link))
+    svc_.browser->open(link);
+  else
+    svc_.browser->openPage(link);
 }
 
 void MainClass::nextBtnFun() {
@@ -318,8 +327,20 @@ void MainClass::Main_EnabledFunc() { GAME_MC->setInputEnabled(true); }
 void MainClass::HINT_CHECK_FUN() {
   if (!flags_.HINT_PRESSED) return;
   flags_.HINT_PRESSED = false;
+  openLink(hintLink());
+}
+
+std::string MainClass::hintLink() const {
   int n = flags_.LEVEL_NUM;
-  if (svc_.browser && n >= 1 && n < int(WalkIdArr.size())) svc_.browser->open(WalkIdArr[n]);
+  if (n < 1 || n >= int(WalkIdArr.size())) return "";
+  const std::string& link = WalkIdArr[n];
+  // A settings file may name any page or address: only the level's own walkthrough page has
+  // the level's steps on it.
+  auto w = walkthroughs_.find(n);
+  if (link != walkthroughPage(n) || w == walkthroughs_.end() || !live_ || live_->level() != n)
+    return link;
+  int step = w->second.currentStep(live_->room());
+  return step ? link + "#" + stepAnchor(step) : link;
 }
 
 // --- what the code binds, and the dump -------------------------------------------------------

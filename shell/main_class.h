@@ -21,6 +21,7 @@
 #include "platform/store.h"
 #include "shell/adverts.h"
 #include "shell/settings.h"
+#include "shell/walkthrough.h"
 
 namespace shell {
 
@@ -28,7 +29,8 @@ class MainClass : private lifecycle::ShellContract {
  public:
   using Trace = std::function<void(const std::string&)>;
   MainClass(platform::Runtime& rt, platform::Services services, platform::StoreFolder& stores,
-            const Settings& settings, const engine::RoomList& rooms, Trace trace = {});
+            const Settings& settings, const engine::RoomList& rooms,
+            Walkthroughs walkthroughs = {}, Trace trace = {});
   ~MainClass() override;
 
   // The live level controller (at most one is live), or null.
@@ -36,6 +38,10 @@ class MainClass : private lifecycle::ShellContract {
   lifecycle::LevelController* liveLevel() { return live_.get(); }
   // Every field by its name in the code.
   nlohmann::json dump() const;
+  // What Hint opens now: the level's walkthrough link from the settings, and when that is the
+  // level's own walkthrough page, at the first step the player has not done
+  // ("walkthrough/level1.html#step-3"). Empty without a level.
+  std::string hintLink() const;
   // What the shell binds in the assets, for the --validate check.
   static std::vector<platform::Binding> bindings(const engine::RoomList& rooms);
 
@@ -80,6 +86,8 @@ class MainClass : private lifecycle::ShellContract {
   void GAME_PROCESS_FUN();
   void PLAY_FUN();
   void PrivacyBtnFun();
+  // Opens a link of the settings: a web address, or a page of the game's own.
+  void openLink(const std::string& link);
   void nextBtnFun();
   void rateBtnFun();
   // The speaker button of the screen shown: armed, and on the frame that says how it stands.
@@ -179,6 +187,7 @@ class MainClass : private lifecycle::ShellContract {
   // Settings supplied with the build.
   std::string _privacyPolicyUrl;
   std::vector<std::string> WalkIdArr;
+  Walkthroughs walkthroughs_;
   bool saveNoticeShown = false;
   // Controllers dropped while their own code may still be running; freed on the next turn.
   std::vector<std::unique_ptr<lifecycle::LevelController>> dropped_;

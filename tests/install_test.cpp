@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/session.h"
 #include "tests/run_command.h"
 #include "tests/temp_dir.h"
@@ -130,6 +132,50 @@ TEST(FindAssetDir, CopiedBinaryRefusesTheSourceTreeUnlessAMarkerNamesIt) {
   std::tie(out, status) = runCommand(game);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find((t.path / "share/escape-room/assets").string()), std::string::npos) << out;
+}
+
+TEST(FindPageDir, TheBuildTreesPagesElseThoseBesideTheAssets) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // files to create
+    std::string exe, assets, found;
+  } cases[] = {
+      {"installed", {}, "usr/bin/escape-room", "usr/share/escape-room/assets", "usr/share/escape-room/pages"},
+      {"installed, the asset folder named with a slash", {}, "usr/bin/escape-room",
+       "usr/share/escape-room/assets/", "usr/share/escape-room/pages"},
+      {"assets beside the binary", {}, "p/bin/escape-room", "p/bin/assets", "p/bin/pages"},
+      {"in a build tree, the source assets", {std::string("b/") + app::kBuildTreeMarker},
+       "b/escape-room", "src/assets", "b/pages"},
+      {"in a build tree, a binary in a subfolder, other assets", {std::string("b/") + app::kBuildTreeMarker},
+       "b/tools/escape-room", "elsewhere/assets", "b/pages"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t{"er-install", true};
+    for (auto& f : c.files) touch(t.path / f);
+    touch(t.path / c.exe);
+    EXPECT_EQ(app::findPageDir(t.path / c.exe, (t.path / c.assets).string()), t.path / c.found);
+  }
+}
+
+// The real binary in an installed layout, with neither tree to read: Hint opens a file of the
+// installed pages, at the first step.
+TEST(FindPageDir, AnInstalledGamesHintOpensAPageOfItsOwnInstalledFolder) {
+  TempDir t{"er-install", true};
+  fs::create_directories(t.path / "bin");
+  fs::copy_file(ER_ESCAPE_ROOM, t.path / "bin/escape-room");
+  fs::create_directories(t.path / "share/escape-room");
+  fs::copy(ER_SOURCE_ASSETS, t.path / "share/escape-room/assets", fs::copy_options::recursive);
+  fs::copy(ER_PAGES_DIR, t.path / "share/escape-room/pages", fs::copy_options::recursive);
+  std::ofstream(t.path / "walk.txt") << "wait 4500\ntap play_btn\ntap next_btns\ntap L1\nwait 3000\n"
+                                        "tap Play_level\nframes 2\ntap HINT_BTN\ndump\n";
+  auto [out, status] = runCommand("'" + (t.path / "bin/escape-room").string() + "' --headless --store-dir '" +
+                           (t.path / "stores").string() + "' --script '" + (t.path / "walk.txt").string() + "'");
+  ASSERT_EQ(status, 0) << out;
+  auto dump = out.substr(out.rfind("{\"ok\":true,\"cmd\":\"dump\""));
+  auto urls = nlohmann::json::parse(dump.substr(0, dump.find('\n')))["urls"];
+  fs::path page = fs::canonical(t.path / "share/escape-room/pages/walkthrough/level1.html");
+  EXPECT_EQ(urls, nlohmann::json::array({"file://" + page.string() + "#step-1"})) << out;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for browsers into build-web/ (or $1): the core, the game and the web backend
 # compiled with Debian's emscripten, the assets packed beside the module, the page, its web
-# font, manifest, icons and service worker. No emscripten ports (they need downloads): the
-# backend is the game's own bridge to the browser (web/bridge.js). The icons are drawn by the
-# desktop build's headless driver (build/escape-room, built here if missing; ER_DESKTOP_BIN
-# names another).
+# font, manifest, icons and service worker, and the game's own pages. No emscripten ports (they
+# need downloads): the backend is the game's own bridge to the browser (web/bridge.js). The
+# icons and the walkthroughs' pictures are drawn by the desktop build's headless driver
+# (build/escape-room and build/escape-room-walkthrough, built here if missing; ER_DESKTOP_BIN
+# and ER_WALKTHROUGH_BIN name others).
 #
 #   web/build.sh [OUT]        then: python3 -m http.server -d build-web 8000
 set -euo pipefail
@@ -94,10 +95,23 @@ if [ "${need_icons:-0}" = 1 ]; then
   for size in 192 512; do cp "$tmp/hicolor/${size}x$size/apps/escape-room.png" "$out/icons/icon-$size.png"; done
   rm -rf "$tmp"
 fi
-# The service worker caches this build by name: a new build is a new cache.
+# The game's own pages (walkthroughs, privacy statement) under pages/, as the desktop build
+# makes them: the step lists replayed by the desktop build's escape-room-walkthrough (built here
+# if missing; ER_WALKTHROUGH_BIN names another), which draws each step's picture.
+walk_bin=${ER_WALKTHROUGH_BIN:-$src/build/escape-room-walkthrough}
+if [ ! -x "$walk_bin" ] && [ -z "${ER_WALKTHROUGH_BIN:-}" ]; then
+  cmake -S "$src" -B "$src/build" >/dev/null
+  cmake --build "$src/build" --target escape-room-walkthrough -j"$jobs" >/dev/null
+fi
+[ -x "$walk_bin" ] || { echo "web/build.sh: the walkthrough pages are made by $walk_bin, which is missing" >&2; exit 1; }
+python3 "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/assets" --out "$out/pages" >/dev/null
+# The service worker caches this build by name: a new build is a new cache. The pages' text is
+# cached at install; their pictures only once a page shows them (web/sw.js), but they count in
+# the version, so that new pictures never meet an old cache.
+pages=$(cd "$out" && find pages -name '*.html' -o -name '*.css' -o -name '*.js' | sort)
 files=(index.html escape-room.js escape-room.wasm escape-room.data DejaVuSans.ttf DejaVuSans-Bold.ttf
-       manifest.webmanifest icons/icon-192.png icons/icon-512.png)
-version=$(cd "$out" && cat "${files[@]}" | sha256sum | cut -c1-16)
+       manifest.webmanifest icons/icon-192.png icons/icon-512.png $pages)
+version=$(cd "$out" && { cat "${files[@]}"; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" "$src/web/sw.js" >"$out/sw.js"
 
