@@ -186,7 +186,9 @@ platform::SystemKey keyOf(const std::string& w) {
   if (w == "back") return platform::SystemKey::Back;
   if (w == "menu") return platform::SystemKey::Menu;
   if (w == "search") return platform::SystemKey::Search;
-  throw CommandError("usage: key back|menu|search");
+  if (w == "mute") return platform::SystemKey::Mute;
+  if (w == "reveal") return platform::SystemKey::Reveal;
+  throw CommandError("usage: key back|menu|search|mute|reveal");
 }
 
 }  // namespace
@@ -294,7 +296,7 @@ json Driver::command(const std::string& text) {
       }
       a.update(pointerAnswer(r, nullptr));
     } else if (cmd == "key") {
-      want(w, 1, 1, "key back|menu|search");
+      want(w, 1, 1, "key back|menu|search|mute|reveal");
       a["suppressed"] = s_.keys.press(keyOf(w[1]));
     } else if (cmd == "background") {
       want(w, 0, 0, "background");
@@ -336,6 +338,10 @@ json Driver::command(const std::string& text) {
       a["level"] = s_.game() ? s_.game()->dumpLevel() : json(nullptr);
       a["urls"] = s_.browser.opened;
       a["sounds"] = s_.sound.played;
+      json outlines = json::array();
+      for (const platform::Highlight& h : stage.highlights())
+        outlines.push_back({{"box", rectJson(h.box)}, {"alpha", h.alpha}});
+      a["highlights"] = outlines;
       a["quit"] = s_.lifecycle.quitRequested();
       a["time"] = double(rt.now()) / 1000.0;
     } else if (cmd == "screenshot") {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/icon.h"
+#include "engine/sounds.h"
 
 namespace app {
 
@@ -29,6 +30,12 @@ std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
   auto b = shell::MainClass::bindings(rooms);
   b.push_back({std::string("@") + kIconSymbol, {}, {}, "app::drawIcon"});
   return b;
+}
+
+std::vector<std::string> gameSounds() {
+  std::vector<std::string> names = {"Button"};
+  names.insert(names.end(), engine::sounds::all.begin(), engine::sounds::all.end());
+  return names;
 }
 
 std::unique_ptr<Game> makeGame(Session& session) {

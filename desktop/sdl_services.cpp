@@ -6,6 +6,10 @@
 
 namespace desktop {
 
+namespace {
+constexpr int kChannels = 16;
+}  // namespace
+
 // --- lifecycle -------------------------------------------------------------------------------
 
 void DesktopLifecycle::keepAwake(bool on) {
@@ -57,6 +61,8 @@ DesktopSound::DesktopSound(std::filesystem::path dir, std::ostream& log)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  // A room plays a few sounds at once (a wheel's tick and the lock opening, over a click).
+  Mix_AllocateChannels(kChannels);
   open_ = true;
 }
 

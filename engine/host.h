@@ -24,6 +24,10 @@ class RoomHost {
   virtual void doorOpen() = 0;
   virtual void doorAlreadyOpen() = 0;
 
+  // One of the room's sounds (sounds.h) for what just happened. It never changes the button
+  // sound's record, and the host may keep it silent (muted, in the background).
+  virtual void playRoomSound(const char* name) = 0;
+
   // The developer's trace (never shown to the player).
   virtual void trace(const std::string&) {}
 };

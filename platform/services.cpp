@@ -14,6 +14,10 @@ const char* keyName(SystemKey k) {
       return "menu";
     case SystemKey::Search:
       return "search";
+    case SystemKey::Mute:
+      return "mute";
+    case SystemKey::Reveal:
+      return "reveal";
     case SystemKey::Other:
       return "other";
   }

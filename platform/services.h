@@ -65,7 +65,10 @@ class Lifecycle {
 };
 
 // --- system keys ---------------------------------------------------------------------------
-enum class SystemKey { Back, Menu, Search, Other };
+// Back, menu and search are the device's own keys. Mute (sound off and on again) and Reveal
+// (a look at what reacts) are keys a keyboard offers for two things the game also shows on
+// screen; a device without a keyboard never sends them.
+enum class SystemKey { Back, Menu, Search, Mute, Reveal, Other };
 const char* keyName(SystemKey k);
 
 struct KeyEvent {

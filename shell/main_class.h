@@ -15,6 +15,7 @@
 #include "engine/room_list.h"
 #include "lifecycle/level.h"
 #include "lifecycle/shell_contract.h"
+#include "platform/preferences.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 #include "platform/store.h"
@@ -48,11 +49,18 @@ class MainClass : private lifecycle::ShellContract {
   // once, whichever of the pause's end and this follow-up comes second.
   void FinalPlayGoFun();
 
+  // The player's sound switch: the speaker button, the keyboard's mute key. Kept in the
+  // preferences, so that it holds across launches. Muted, no sound is heard, the button
+  // click's record (subSoundClass) still kept.
+  bool muted() const { return muted_; }
+  void setMuted(bool on);
+
  private:
   // --- the shell contract (what a level controller calls) -----------------------------
   lifecycle::ShellFlags& flags() override { return flags_; }
   platform::Clip& mainTimeline() override { return *GAME_MC; }
   void playSound(const std::string& name) override;
+  void playRoomSound(const std::string& name) override;
   void Level_next() override;
   void HINT_CHECK_FUN() override;
   void preloadInterstitialAd() override { ads_.loadInterstitial(); }
@@ -82,6 +90,10 @@ class MainClass : private lifecycle::ShellContract {
   void openLink(const std::string& link);
   void nextBtnFun();
   void rateBtnFun();
+  // The speaker button of the screen shown: armed, and on the frame that says how it stands.
+  void SOUND_BTN_FUN();
+  // A sound is heard now: not muted, the app in front.
+  bool audible() const;
   void SELECT_LEVEL_FUN(int n, platform::Clip& button);  // level button L<n>
   void GAMELEVEL_START_FUN();
   void startLevel(int n);  // LEVEL_<n>_FUN
@@ -165,6 +177,8 @@ class MainClass : private lifecycle::ShellContract {
   bool GAME_ONCE = false;
   std::string subSoundClass;  // the button sound last played
   int subSoundChannel = 0;
+  platform::Preferences prefs_;
+  bool muted_ = false;
   // Lifecycle and system keys.
   bool isBackground = false, BackPressed = false, onLoaderStart = false, LoadOnce = false,
        OnLoaderComplete = false;

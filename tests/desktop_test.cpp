@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "desktop/fullscreen.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
@@ -65,6 +66,16 @@ TEST(DesktopInput, KeysBecomeTheGamesSystemKeys) {
       {"Escape held (repeat)", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true),
        std::nullopt},
       {"Escape released", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false, SDL_KEYUP),
+       std::nullopt},
+      {"M", keyEvent(SDL_SCANCODE_M, SDLK_m), SystemKey::Mute},
+      {"Shift+M", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT), SystemKey::Mute},
+      // By key code, as Ctrl+F: on a layout where M sits on another key, that key mutes.
+      {"M on another layout", keyEvent(SDL_SCANCODE_SEMICOLON, SDLK_m), SystemKey::Mute},
+      {"Ctrl+M (a shortcut of the desktop's)", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL),
+       std::nullopt},
+      {"M held (repeat)", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_NONE, true), std::nullopt},
+      {"Space", keyEvent(SDL_SCANCODE_SPACE, SDLK_SPACE), SystemKey::Reveal},
+      {"Space held (repeat)", keyEvent(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, true),
        std::nullopt},
       {"F11", keyEvent(SDL_SCANCODE_F11, SDLK_F11), std::nullopt, true},
       {"F11 held (repeat)", keyEvent(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true), std::nullopt},
@@ -502,7 +513,8 @@ TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
   {
     desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log);
     ASSERT_TRUE(sound.audible()) << log.str();
-    EXPECT_GT(sound.play("Button"), 0);
+    // Every sound the game plays decodes in the mixer.
+    for (const std::string& name : app::gameSounds()) EXPECT_GT(sound.play(name), 0) << name;
     EXPECT_GT(sound.play("Button"), 0);  // from the cache, on a channel of its own
     EXPECT_EQ(sound.play("Nowhere"), 0);
     EXPECT_NE(log.str().find("sound " + std::string(ER_SOURCE_ASSETS) + "/sounds/Nowhere.wav: "),

@@ -79,7 +79,7 @@ TEST_F(DriverFixture, BadCommandsAnswerWithAnErrorAndDoNotStopTheDriver) {
       {"tap hidden", "\"hidden\" is not visible"},
       {"tapxy 1", "usage: tapxy X Y"},
       {"tapxy 1 nan", "Y must be a number"},
-      {"key home", "usage: key back|menu|search"},
+      {"key home", "usage: key back|menu|search|mute|reveal"},
       {"network maybe", "usage: network on|off"},
       {"screenshot a.png 10by10", "size must be WxH"},
       {"screenshot /no/such/dir/a.png", "/no/such/dir/a.png"},

@@ -86,7 +86,7 @@ const walk = [
   "find LOADBTN", "find exNo",
   "tap Play_level", "wait 1500", "tap RightBtn", "wait 1500", "tap RightBtn", "wait 1500",
   "tap m22", "wait 1500", "tap m22_1.clickmc", "wait 2000", "tap obj1_0", "wait 1000",
-  "key back", "wait 500", "find exNo", "find HINT_BTN",
+  "find soundBtn", "key back", "wait 500", "find exNo", "find HINT_BTN",
 ];
 const points = {};
 driver(walk).forEach((a, i) => {
@@ -221,6 +221,12 @@ async function runProfile(browser, base, profile) {
   d = await dump();
   check(profile.name, "the key is picked up", JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level.GME_ARRAY));
 
+  // The speaker mutes the game; the choice is a preference, kept in the browser's storage.
+  await tap("soundBtn");
+  await waitGame(200);
+  d = await dump();
+  check(profile.name, "the speaker button mutes the game", d.shell.muted === true);
+
   // Hint: the key was step 1, so room 1's walkthrough opens in a new tab at step 2.
   const [hintPage] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), tap("HINT_BTN")]);
   await hintPage.waitForLoadState();
@@ -240,6 +246,13 @@ async function runProfile(browser, base, profile) {
   d = await dump();
   check(profile.name, "after a reload, Continue brings the pickup back",
         d.level && d.level.GME_STARTED === true && JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level && d.level.GME_ARRAY));
+  check(profile.name, "after a reload, the game is still muted", d.shell.muted === true);
+  if (profile.touch) await tap("soundBtn");
+  else await page.keyboard.press("m");
+  await waitGame(200);
+  d = await dump();
+  check(profile.name, profile.touch ? "the speaker button turns the sound on again" : "M turns the sound on again",
+        d.shell.muted === false);
 
   // The page hidden (another tab, the phone's home screen): the game stops its clock and saves.
   // The save must be in the browser's storage when the event returns: a hidden page may get
