@@ -1,7 +1,8 @@
-// Every item of rooms 1 and 2 is used by a drop anywhere on the thing it is used on, not only
-// on the small mark of where it fits: dropped near each corner of that thing, it counts. The
-// thing is named by its picture in the close-up (a clip of the interior), or, where it is part of
-// a larger drawing, by its box in the interior's own units.
+// Every item of every room is used by a drop anywhere on the thing it is used on, not only on
+// the small mark of where it fits: dropped near each corner of that thing, it counts. The thing
+// is named by its picture in the close-up (a clip of the interior), or, where it is part of a
+// larger drawing, by its box in the interior's own units; a thing standing past the stage's edge
+// (a bust's plinth, a clock's crown) counts where a finger can reach it.
 #include <optional>
 
 #include "tests/room_walk.h"
@@ -54,6 +55,21 @@ const Row kRows[] = {
     {2, 16, 18, {}, "L2S3Z18Closed", {}},                // the tied box
     {2, 17, 8, {}, "L2S1Z8Closed", {}},                  // the TV
     {2, 18, 20, {}, "", {253, 60, 180, 340}},            // the exit's lock plate
+    {3, 1, 17, {}, "L3S2Z17Closed", {}},                 // the oak sideboard
+    {3, 3, 23, {}, "L3S3Z23S0", {}},                     // the jukebox
+    {3, 4, 15, {}, "L3S2Z15Closed", {}},                 // the coffee grinder
+    {3, 5, 5, {}, "L3S1Z5Closed", {}},                   // the rusty hatch
+    {3, 6, 14, {12}, "L3S2Z14Frame", {}},                // the picture's frame, its glass off
+    {3, 7, 10, {}, "L3S2Z10Closed", {}},                 // the stone bust on its plinth
+    {3, 9, 7, {}, "L3S1Z7Closed", {}},                   // the pegboard
+    {3, 10, 26, {}, "L3S3Z26Closed", {}},                // the desk lamp
+    {3, 11, 2, {}, "L3S1Z2Closed", {}},                  // the moon box
+    {3, 12, 4, {}, "L3S1Z4Closed", {}},                  // the slide projector
+    {3, 13, 24, {}, "L3S3Z24Closed", {}},                // the fuse box
+    {3, 14, 11, {}, "L3S2Z11Closed", {}},                // the pendulum clock
+    {3, 15, 27, {}, "L3S3Z27Closed", {}},                // the music box
+    {3, 16, 19, {}, "L3S3Z19Closed", {}},                // the vent
+    {3, 18, 3, {}, "", {290, 96, 106, 280}},             // the exit's lock plate
 };
 
 struct DropTargets : RoomWalk {
@@ -80,11 +96,13 @@ struct DropTargets : RoomWalk {
         hotspot = sc->child("m" + std::to_string(r.zoom));
     return hotspot ? hotspot->child(interior(r.zoom)) : nullptr;
   }
-  // The thing's box on the stage.
+  // The thing's box on the stage, as far as the close-up shows it (left of the panel).
   std::optional<platform::Rect> thing(const Row& r, const platform::Clip& in) {
-    if (r.picture.empty()) return in.globalMatrix().mapRect(r.box);
+    const platform::Rect closeUp{0, 0, 686, 480};
+    if (r.picture.empty()) return in.globalMatrix().mapRect(r.box).intersected(closeUp);
     for (platform::Clip* c : in.children())
-      if (c->symbol() && c->symbol()->name == r.picture && c->visible()) return c->stageBounds();
+      if (c->symbol() && c->symbol()->name == r.picture && c->visible())
+        return c->stageBounds().intersected(closeUp);
     return std::nullopt;
   }
   // Presses item k's icon, drags it to (x, y) over eight frames, lets go there.
@@ -135,5 +153,6 @@ void DropTargets::nearEveryCorner(int room) {
 
 TEST_F(DropTargets, RoomOne) { nearEveryCorner(1); }
 TEST_F(DropTargets, RoomTwo) { nearEveryCorner(2); }
+TEST_F(DropTargets, RoomThree) { nearEveryCorner(3); }
 
 }  // namespace

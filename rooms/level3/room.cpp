@@ -49,7 +49,7 @@ RoomData build() {
   d.itemNames = {"", "brass key", "dot card", "star token", "crank handle", "oil can",
                  "tile chip", "green gem", "sealed envelope", "wooden peg", "blue bulb",
                  "moon key", "glass lens", "red fuse", "gear wheel", "copper coin",
-                 "bell striker", "folded note", "exit key"};
+                 "screwdriver", "folded note", "exit key"};
 
   auto& z = d.zoomViews;
   // --- scene 1 ---
