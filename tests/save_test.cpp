@@ -177,6 +177,33 @@ TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
     EXPECT_EQ(after[k], before[k]) << k;
 }
 
+// Closing zoom 4 once its hammer is taken makes it finished at the scene entry of the next
+// frame, with input on. A save in that frame writes what the game shows once it settles, so
+// that the game continued from it, the file and the live game agree.
+TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinuedFromIt) {
+  inLevel();
+  cmd("tap m4");
+  cmd("frames 2");
+  cmd("tap obj9_0");
+  cmd("wait 700");
+  cmd("tap DownBtn");
+  ASSERT_EQ(cmd("dump")["input"], true);
+  lvl()->SAVE_FUN();
+  json file;
+  auto so = session->stores().open("survival_01");
+  for (const std::string& k : so->keys()) file[k] = so->get(k)->toJson();
+  EXPECT_EQ(file["COMPLETE_ARR"][4], 1);
+  cmd("frames 2");
+  json live;
+  lvl()->dumpSaved(live);
+  EXPECT_EQ(live["COMPLETE_ARR"], file["COMPLETE_ARR"]) << "the live game, settled";
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  json continued;
+  lvl()->dumpSaved(continued);
+  for (const auto& [k, v] : file.items()) EXPECT_EQ(continued[k], v) << k;
+}
+
 TEST_F(Saving, OfflineTheGamePausesBehindThePopupWhoseButtonSavesAndQuits) {
   inLevel();
   cmd("wait 1000");

@@ -260,9 +260,10 @@ class Soak {
   void saveCheck() {
     auto* l = lvl();
     if (!l || !l->inPlay()) return;
+    // What the file holds, against what Continue makes of it.
     json before;
     l->SAVE_FUN();
-    l->dumpSaved(before);
+    for (const std::string& k : l->store().keys()) before[k] = l->store().get(k)->toJson();
     relaunch();
     for (const char* c : {"wait 4500", "tap play_btn", "tap next_btns"}) driver_->command(c);
     enterLevel(false);
