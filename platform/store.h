@@ -100,13 +100,26 @@ std::ostream& operator<<(std::ostream& os, const Value& v);
 
 using ErrorSink = std::function<void(const std::string& line)>;
 
-// The points of a write where a test may cut the writer off (by throwing from the hook).
-enum class WriteStep { TempCreated, TempHalfWritten, TempComplete, Renamed };
+// The system calls by which a store changes its folder or makes a change durable, each seen
+// by a test seam before it is made: the seam may end the process there, as a crash would, or
+// fail the call with an errno value. A write makes, in order: mkdir (of the folder and its
+// parents), unlink (of a stale temp file), open (the temp file, created), write (twice or
+// more), fsync, close, rename (over the store's file), open folder, fsync folder.
+enum class SysCall { MakeFolder, Unlink, Create, Write, Sync, Close, Rename, Link, OpenFolder, SyncFolder };
+const char* sysCallName(SysCall c);  // "fsync", "rename", ... for messages
+
+struct SystemCall {
+  SysCall call;
+  const std::filesystem::path& path;              // the file or folder it acts on
+  const std::filesystem::path* to = nullptr;      // rename, link: the new name
+  std::string_view data{};                        // write: the bytes
+};
 
 class Store;
 struct StoreHooks {
   std::function<void(const Store&, const std::string&)> writeFailed;
-  std::function<void(WriteStep)> step;
+  // 0: make the call; else the call fails with this errno value instead.
+  std::function<int(const SystemCall&)> systemCall;
 };
 
 // One named store. Changes stay in memory until flush().
@@ -187,8 +200,8 @@ class StoreFolder {
   // Called once when a store's writes start failing (the game tells the player); again only
   // after a write has succeeded in between.
   void onWriteFailed(std::function<void(const Store&, const std::string& why)> fn);
-  // Test seam: called at each step of every write.
-  void setWriteSteps(std::function<void(WriteStep)> fn);
+  // Test seam: sees every system call that changes the folder (SysCall) before it is made.
+  void setSystemCalls(std::function<int(const SystemCall&)> fn);
 
  private:
   std::filesystem::path dir_;
