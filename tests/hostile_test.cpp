@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/assets.h"
+#include "platform/store.h"
 #include "shell/settings.h"
 #include "tests/game_fixture.h"
 
@@ -311,6 +312,54 @@ TEST(HostileSettings, EveryFaultOfTheFileNamesTheFile) {
           << e.what();
       EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+// --- the nesting limits at their edges ---------------------------------------------------------
+
+// `lists` lists nested inside one another, innermost empty.
+std::string nested(int lists) { return std::string(lists, '[') + std::string(lists, ']'); }
+
+// Each reader takes a file nested exactly to its limit and refuses one nested a level deeper.
+TEST(HostileNesting, EachReaderTakesAFileNestedToItsLimitAndRefusesOneLevelMore) {
+  struct Reader {
+    const char* name;
+    int limit;
+    int around;  // levels of the file around the nested lists
+    std::function<std::string(const std::string& lists)> read;  // the fault, or ""
+  };
+  const std::vector<Reader> readers = {
+      {"a saved game", 32, 2,
+       [](const std::string& lists) {
+         TempDir tmp{"er-nesting", true};
+         writeBytes(tmp.path / "survival_01.json",
+                    R"({"format": 1, "store": "survival_01", "keys": {"deep": )" + lists + "}}");
+         std::string fault;
+         platform::StoreFolder folder(tmp.path);
+         folder.setErrorSink([&](const std::string& l) { fault = l; });
+         auto store = folder.open("survival_01");
+         if (fault.empty() && !store->has("deep")) fault = "(the value was not read)";
+         return fault;
+       }},
+      {"an asset file", 64, 1,
+       [](const std::string& lists) { return loadError({{"room.json", R"({"//": )" + lists + "}"}}); }},
+      {"the settings file", 16, 1,
+       [](const std::string& lists) {
+         try {
+           shell::Settings::parse(R"({"//": )" + lists + "}", "settings.json");
+         } catch (const shell::SettingsError& e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       }},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    const std::string refused = "nested deeper than the limit of " + std::to_string(r.limit);
+    std::string at = r.read(nested(r.limit - r.around));
+    EXPECT_EQ(at.find("nested deeper"), std::string::npos) << "at the limit: " << at;
+    std::string above = r.read(nested(r.limit - r.around + 1));
+    EXPECT_NE(above.find(refused), std::string::npos) << "one level more: " << above;
   }
 }
 
