@@ -160,6 +160,71 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
   }
 }
 
+// Each range of the check at its edges: the last value in is loaded, the first one out is
+// refused (the file kept aside, Continue greyed).
+TEST_F(Saving, TheSaveCheckAcceptsTheEdgesOfEachRangeAndRefusesTheValuesJustOutside) {
+  using L = platform::Value::List;
+  auto table = [](size_t entries) {
+    L t(entries + 1, platform::Value(0));
+    t[0] = platform::Value(std::string());
+    return t;
+  };
+  struct Row {
+    const char* what;
+    int frame;  // the saved scene frame
+    const char* key;
+    platform::Value value;
+    bool loads;
+  } rows[] = {
+      {"scene frame 1", 1, "GME_TOPCOUNT", 0, false},
+      {"scene frame 2, the first", 2, "GME_TOPCOUNT", 0, true},
+      {"scene frame 4, the last", 4, "GME_TOPCOUNT", 0, true},
+      {"scene frame 5", 5, "GME_TOPCOUNT", 0, false},
+      {"wall 2 with its first zoom open", 3, "GME_TOPCOUNT", 10, true},
+      {"wall 2 with its last zoom open", 3, "GME_TOPCOUNT", 20, true},
+      {"wall 2 with the last zoom of wall 1 open", 3, "GME_TOPCOUNT", 9, false},
+      {"wall 2 with an open zoom of wall 1", 3, "GME_TOPCOUNT", 5, false},
+      {"wall 2 with the first zoom of wall 3 open", 3, "GME_TOPCOUNT", 21, false},
+      {"a zoom table of its 28 entries", 2, "COMPLETE_ARR", table(28), true},
+      {"a zoom table one longer than its count", 2, "COMPLETE_ARR", table(29), false},
+      {"a flag table one longer than its count", 2, "HIT_ID_ARR", table(42), false},
+      {"time 1, the least", 2, "TIMECNT", 1, true},
+      {"time 480, the most", 2, "TIMECNT", 480, true},
+      {"time 481", 2, "TIMECNT", 481, false},
+      {"SameCount 100000, the most", 2, "SameCount", 100000.0, true},
+      {"SameCount just above 100000", 2, "SameCount", 100000.5, false},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TearDown();
+    SetUp();
+    inLevel();
+    cmd("background");  // a good save, on wall 1 with no zoom open
+    auto so = session->stores().open("survival_01");
+    so->set("GME_FRAME", row.frame);
+    so->set(row.key, row.value);
+    ASSERT_TRUE(so->flush());
+    std::vector<std::string> lines;
+    start();
+    session->stores().setErrorSink([&](const std::string& l) { lines.push_back(l); });
+    toLevelSelect();
+    cmd("tap L1");
+    cmd("wait 3000");
+    EXPECT_EQ(cmd("find LOADBTN")["frame"], row.loads ? 2 : 1);
+    EXPECT_EQ(lines.size(), row.loads ? 0u : 1u) << (lines.empty() ? "" : lines[0]);
+    auto files = storeFiles();
+    EXPECT_EQ(files, std::vector<std::string>{row.loads ? "survival_01.json"
+                                                        : "survival_01.damaged-1.json"});
+    if (!row.loads) continue;
+    cmd("tap LOADBTN");
+    json level = cmd("dump")["level"];
+    EXPECT_EQ(level["GME_FRAME"], row.frame);
+    if (std::string(row.key) != "SameCount") {
+      EXPECT_EQ(level[row.key], row.value.toJson());
+    }
+  }
+}
+
 TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
   inLevel();
   for (int k : {24, 1, 12}) lvl()->give(k);
@@ -283,6 +348,28 @@ TEST_F(Keys, YesSavesAndQuitsAndTheNextLaunchOffersContinue) {
   restartToStartPage();
   cmd("tap LOADBTN");
   EXPECT_EQ(lvl()->room().flag(4), 1);
+}
+
+// Opening the dialog saves, and the level's time and score run on behind it: Yes saves what
+// they are at Yes, not what the opening wrote.
+TEST_F(Keys, YesSavesTheLevelAsItStandsAtYesNotAsTheDialogOpened) {
+  inLevel();
+  cmd("wait 1000");
+  cmd("key back");
+  auto so = session->stores().open("survival_01");
+  ASSERT_EQ(so->size(), 17u);
+  const platform::Value opened = *so->get("Score");
+  cmd("wait 3000");
+  const int atYes = lvl()->score();
+  ASSERT_GT(atYes, opened.asInt()) << "the score no longer runs behind the dialog";
+  lvl()->setFlag(6);
+  cmd("tap exYes");
+  ASSERT_TRUE(session->lifecycle.quitRequested());
+  EXPECT_EQ(*so->get("Score"), platform::Value(atYes));
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->score(), atYes);
+  EXPECT_EQ(lvl()->room().flag(6), 1);
 }
 
 }  // namespace
