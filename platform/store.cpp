@@ -266,7 +266,10 @@ Store::Store(std::string name, fs::path dir, std::shared_ptr<ErrorSink> sink,
       dir_(std::move(dir)),
       file_(dir_ / (name_ + ".json")),
       sink_(std::move(sink)),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)),
+      // The player was told at start that nothing can be saved here: the first failure of
+      // this store is not told again.
+      failing_(hooks_->unwritable) {}
 
 const Value* Store::find(std::string_view key) const {
   for (const auto& [k, v] : entries_)
@@ -410,7 +413,8 @@ bool Store::clear() {
   // A damaged file is kept for the player, never removed: only moved out of the way.
   if (pendingAside_) return !moveAside(*pendingAside_, true).empty();
   if (unlinkThrough(file_, *hooks_) != 0) {
-    if (errno == ENOENT) return true;
+    // No such file, or no such folder (a file stands in its place): nothing to remove.
+    if (errno == ENOENT || errno == ENOTDIR) return true;
     report("could not remove " + file_.string() + ": " + errnoText(errno));
     return false;
   }
@@ -443,6 +447,7 @@ fs::path Store::moveAside(std::string reason, bool quietOnFailure) {  // a copy:
     std::string syncErr = syncDir(dir_, *hooks_);
     report(reason + "; kept the damaged file " + file_.string() + " as " + aside.string() +
            (syncErr.empty() ? "" : " (" + syncErr + ")"));
+    if (hooks_->keptAside) hooks_->keptAside(*this, aside);
     return aside;
   }
   pendingAside_ = reason;
@@ -451,6 +456,7 @@ fs::path Store::moveAside(std::string reason, bool quietOnFailure) {  // a copy:
          (err == EEXIST ? "every name up to .damaged-" + std::to_string(kMaxTries) + " is taken"
                         : errnoText(err)) +
          "), so it stays in place and will not be overwritten");
+  if (hooks_->keptAside) hooks_->keptAside(*this, {});
   return {};
 }
 
@@ -504,6 +510,47 @@ std::shared_ptr<Store> StoreFolder::open(const std::string& name) {
   store->load();
   stores_.emplace(name, store);
   return store;
+}
+
+std::string StoreFolder::probeWrite() {
+  const StoreHooks& h = *hooks_;
+  // A name of the kind a store's temp file has, so that one left by a crash is removed at the
+  // next start; the process id keeps two running games apart.
+  const fs::path probe = dir_ / ("write-probe-" + std::to_string(::getpid()) + ".json.tmp");
+  auto fail = [&](const std::string& what) {
+    hooks_->unwritable = true;
+    std::string line = "store folder " + quote(dir_.string()) + ": " + what +
+                       "; nothing played here can be saved";
+    if (*sink_)
+      (*sink_)(line);
+    else
+      writeToStderr(line);
+    return what;
+  };
+  std::error_code ec;
+  int made = through(h, {SysCall::MakeFolder, dir_}, [&] {
+    fs::create_directories(dir_, ec);
+    return ec ? -1 : 0;
+  });
+  if (made != 0) return fail("cannot create it: " + (ec ? ec.message() : errnoText(errno)));
+  int fd = through(h, {SysCall::Create, probe}, [&] {
+    return ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  });
+  if (fd < 0) return fail("cannot write in it: " + errnoText(errno));
+  const char byte = '\n';
+  int err = 0;
+  if (through(h, {SysCall::Write, probe, nullptr, {&byte, 1}}, [&] { return ::write(fd, &byte, 1); }) != 1 ||
+      through(h, {SysCall::Sync, probe}, [&] { return ::fsync(fd); }) != 0)
+    err = errno;
+  ::close(fd);
+  (void)unlinkThrough(probe, h);
+  if (err != 0) return fail("cannot write in it: " + errnoText(err));
+  hooks_->unwritable = false;
+  return {};
+}
+
+void StoreFolder::onKeptAside(std::function<void(const Store&, const fs::path&)> fn) {
+  hooks_->keptAside = std::move(fn);
 }
 
 void StoreFolder::onWriteFailed(std::function<void(const Store&, const std::string&)> fn) {

@@ -118,6 +118,8 @@ struct SystemCall {
 class Store;
 struct StoreHooks {
   std::function<void(const Store&, const std::string&)> writeFailed;
+  std::function<void(const Store&, const std::filesystem::path& aside)> keptAside;
+  bool unwritable = false;  // the last probe found the folder unwritable
   // 0: make the call; else the call fails with this errno value instead.
   std::function<int(const SystemCall&)> systemCall;
 };
@@ -171,7 +173,7 @@ class Store {
   std::filesystem::path file_;
   std::shared_ptr<ErrorSink> sink_;
   std::shared_ptr<StoreHooks> hooks_;
-  bool failing_ = false;  // the last write failed, and was reported
+  bool failing_;  // the last write failed, and was reported (or the folder is known unwritable)
   // Few keys (the game writes 17): a vector keeps their order and a linear search is enough.
   std::vector<std::pair<std::string, Value>> entries_;
   // Set while a damaged file could not be moved aside: it must not be overwritten.
@@ -197,6 +199,14 @@ class StoreFolder {
   // Where error lines go, for stores opened before and after; the default (or an empty
   // function) writes each line to stderr.
   void setErrorSink(ErrorSink sink);
+  // Tries a write in the folder now, as a save makes one (the folder created as the first save
+  // would, a temp file written, synced and removed), touching no store. Empty, or why the
+  // folder cannot be written: then one line goes to the error sink, and the first failed save
+  // of each store opened afterwards is not reported again (the player was told already).
+  std::string probeWrite();
+  // Called when a damaged file was moved aside (`aside` its new path), or could not be and
+  // stays in place (`aside` empty); the error line has been written.
+  void onKeptAside(std::function<void(const Store&, const std::filesystem::path& aside)> fn);
   // Called once when a store's writes start failing (the game tells the player); again only
   // after a write has succeeded in between.
   void onWriteFailed(std::function<void(const Store&, const std::string& why)> fn);
