@@ -139,6 +139,10 @@ void openHotspot(Clip& m) {
 }  // namespace
 
 void Navigation::ZOOM_PRESS_FUN(int n, Clip& m) {
+  // The other hotspots keep their wiring under an open zoom view, but a press that reaches
+  // one beside the close-up's pictures opens nothing: Down would close that one and leave
+  // the first standing over the wall.
+  if (GME_TOPCOUNT != 0) return;
   GME_CLIP = m.shared_from_this();
   m.off(PointerKind::Click, room_.owner(), "ZOOM_PRESS_FUN");
   GME_TOPCOUNT = n;
