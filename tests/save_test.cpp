@@ -16,6 +16,23 @@ struct Saving : GameFixture {
     playLevel(1);
     cmd("frames 2");
   }
+  // A good save of level 1 on wall 1, changed by `change`, then a new process on its start
+  // page: the store's error lines.
+  std::vector<std::string> startPageOnASave(const std::function<void(platform::Store&)>& change) {
+    inLevel();
+    cmd("background");
+    auto so = session->stores().open("survival_01");
+    change(*so);
+    EXPECT_TRUE(so->flush());
+    std::vector<std::string> lines;
+    start();
+    session->stores().setErrorSink([&lines](const std::string& l) { lines.push_back(l); });
+    toLevelSelect();
+    cmd("tap L1");
+    cmd("wait 3000");
+    session->stores().setErrorSink({});
+    return lines;
+  }
   // A new process on the same store folder, brought to level 1's start page.
   void restartToStartPage() {
     start();
@@ -135,17 +152,7 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
   for (auto& row : rows) {
     TearDown();
     SetUp();
-    inLevel();
-    cmd("background");  // a good save
-    auto so = session->stores().open("survival_01");
-    so->set(row.key, row.value);
-    so->flush();
-    std::vector<std::string> lines;
-    start();
-    session->stores().setErrorSink([&](const std::string& l) { lines.push_back(l); });
-    toLevelSelect();
-    cmd("tap L1");
-    cmd("wait 3000");
+    auto lines = startPageOnASave([&](platform::Store& so) { so.set(row.key, row.value); });
     EXPECT_EQ(cmd("find LOADBTN")["frame"], 1) << row.damage;
     ASSERT_EQ(lines.size(), 1u) << row.damage;
     EXPECT_NE(lines[0].find("survival_01"), std::string::npos) << lines[0];
@@ -198,18 +205,10 @@ TEST_F(Saving, TheSaveCheckAcceptsTheEdgesOfEachRangeAndRefusesTheValuesJustOuts
     SCOPED_TRACE(row.what);
     TearDown();
     SetUp();
-    inLevel();
-    cmd("background");  // a good save, on wall 1 with no zoom open
-    auto so = session->stores().open("survival_01");
-    so->set("GME_FRAME", row.frame);
-    so->set(row.key, row.value);
-    ASSERT_TRUE(so->flush());
-    std::vector<std::string> lines;
-    start();
-    session->stores().setErrorSink([&](const std::string& l) { lines.push_back(l); });
-    toLevelSelect();
-    cmd("tap L1");
-    cmd("wait 3000");
+    auto lines = startPageOnASave([&](platform::Store& so) {
+      so.set("GME_FRAME", row.frame);
+      so.set(row.key, row.value);
+    });
     EXPECT_EQ(cmd("find LOADBTN")["frame"], row.loads ? 2 : 1);
     EXPECT_EQ(lines.size(), row.loads ? 0u : 1u) << (lines.empty() ? "" : lines[0]);
     auto files = storeFiles();

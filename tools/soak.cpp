@@ -426,20 +426,30 @@ class Soak {
     run("tap hmeYesBtn");
   }
 
+  // One move toward the soak's level from wherever play stands: past an overlay, through the
+  // title screens and the level select, out of another level. False when the level is live.
+  bool towardLevel() {
+    if (clearOverlays()) return true;
+    std::string label = game_->mainLabel();
+    if (label == "a1") return run("wait 1000"), true;
+    if (label == "a2") return run("tap play_btn"), true;
+    if (label == "a3") return run("tap next_btns"), true;
+    if (label == "a4") return soak::enterLevel(*game_, runner()), true;
+    if (game_->otherLevel()) return leaveOtherLevel(), true;
+    if (!lvl()) return run("wait 1000"), true;
+    return false;
+  }
+
   // From wherever play stands to the level's start page (a new game follows).
   void toStartPage() {
     for (int i = 0; i < 40; ++i) {
-      if (clearOverlays()) continue;
-      std::string label = game_->mainLabel();
-      if (label == "a1") { run("wait 1000"); continue; }
-      if (label == "a2") { run("tap play_btn"); continue; }
-      if (label == "a3") { run("tap next_btns"); continue; }
-      if (label == "a4") { soak::enterLevel(*game_, runner()); continue; }
-      if (game_->otherLevel()) { leaveOtherLevel(); continue; }
-      if (!lvl()) { run("wait 1000"); continue; }
+      if (towardLevel()) continue;
       std::string page = lvl()->levelClip().currentLabel();
       if (page == "PLAYPAGE") return;
-      if (page == "FinalPage") { run("tap again_btn"); continue; }
+      if (page == "FinalPage") {
+        run("tap again_btn");
+        continue;
+      }
       run("tap HOME_BTN");
       run("tap hmeYesBtn");
     }
@@ -449,14 +459,7 @@ class Soak {
   // game to continue.
   bool toLevelInPlay() {
     for (int i = 0; i < 40; ++i) {
-      if (clearOverlays()) continue;
-      std::string label = game_->mainLabel();
-      if (label == "a1") { run("wait 1000"); continue; }
-      if (label == "a2") { run("tap play_btn"); continue; }
-      if (label == "a3") { run("tap next_btns"); continue; }
-      if (label == "a4") { soak::enterLevel(*game_, runner()); continue; }
-      if (game_->otherLevel()) { leaveOtherLevel(); continue; }
-      if (!lvl()) { run("wait 1000"); continue; }
+      if (towardLevel()) continue;
       std::string page = lvl()->levelClip().currentLabel();
       if (page == "PLAYPAGE") {
         if (game_->cmd("find LOADBTN")["frame"] != 2) return false;
