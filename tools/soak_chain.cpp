@@ -173,12 +173,15 @@ Chart chartOf(const Chain& chain, int level, const fs::path& scratch) {
     chart.effects += s.effect;
     if (s.after.zoom != s.before.zoom) opened = s.after.zoom ? int(i) : -1;
   }
+  // A chain may end as the last item goes in: the level ends a few seconds later.
   auto* l = g.lvl();
+  for (int i = 0; i < 10 && l && l->levelClip().currentLabel() != "FinalPage"; ++i)
+    g.cmd("wait 1000");
   chart.reachesEnd = l && l->levelClip().currentLabel() == "FinalPage";
   for (size_t i = 1; i < chart.steps.size(); ++i) {
     Step& s = chart.steps[i];
     const View& b = s.before;
-    s.leavable = b.inLevel && b.still && !b.window && !b.door;
+    s.leavable = b.inLevel && b.still && !b.playing && !b.window && !b.sub && !b.door;
     if (!s.leavable || b.zoom == 0) continue;
     size_t j = i;
     while (j < chart.steps.size() && chart.steps[j].after.zoom == b.zoom) ++j;

@@ -39,7 +39,7 @@ struct Step {
   View before, after;   // in the charting game
   bool effect = false;  // it set a flag or took an item
   int opened = -1;      // the step that opened before.zoom (-1: no zoom open before it)
-  // The chain may be left before this step and found again: nothing moves, no window or
+  // The chain may be left before this step and found again: nothing moves or plays, no window or
   // sub-view is open, no door has opened, and the open zoom (if any) can be opened again, not
   // being finished once it closes.
   bool leavable = false;

@@ -55,18 +55,19 @@ std::string Game::mainLabel() { return session_->stage().root().currentLabel(); 
 namespace {
 
 // The digest of a subtree as the player sees it.
-void digest(const Clip& c, std::string& out) {
+void digest(const Clip& c, std::string& out, bool& anyPlaying) {
   static const std::regex item("obj[0-9]+_0");
   if (std::regex_match(c.name(), item)) return;
   auto r = [](double v) { return std::to_string(std::lround(v * 2)); };
   // A clip that plays on stands where the time has brought it.
   bool playing = c.isPlaying() && c.totalFrames() > 1;
+  anyPlaying = anyPlaying || playing;
   out += c.name() + ":" + (playing ? std::string("~") : std::to_string(c.currentFrame())) + "@" +
          r(c.x()) + "," + r(c.y()) + "," + r(c.rotation());
   if (const platform::TextSpec* t = c.textSpec()) out += "'" + t->text + "'";
   out += "(";
   for (const Clip* ch : c.children())
-    if (ch->visible()) digest(*ch, out);
+    if (ch->visible()) digest(*ch, out, anyPlaying);
   out += ")";
 }
 
@@ -93,7 +94,7 @@ View Game::view() {
     Clip& level = l->levelClip();
     Clip* scene = level.child("Clip" + std::to_string(v.frame - 1));
     Clip* shown = scene && v.zoom ? scene->child("m" + std::to_string(v.zoom)) : scene;
-    if (shown) digest(*shown, v.look);
+    if (shown) digest(*shown, v.look, v.playing);
   }
   return v;
 }

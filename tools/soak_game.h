@@ -32,6 +32,7 @@ struct View {
   // A digest of the open zoom view (or of the scene when none is open): every visible clip's
   // name, frame, place and text, without the item pictures, which a detour may have taken.
   std::string look;
+  bool playing = false;  // a clip of that view plays on (a scene just entered, an opening)
 
   // Every flag and pickup of `than` is set here too.
   bool holdsAllOf(const View& than) const;
