@@ -107,14 +107,27 @@ void Navigation::ZOOM_CALL_FUN(Clip& sc, int first, int last) {
   }
 }
 
-void Navigation::ZOOM_CHECK_FUN(int n) {
+bool Navigation::conditionsHold(int n) const {
   const RoomData& d = room_.data();
-  if (n < 1 || n >= int(d.completion.size())) return;
+  if (n < 1 || n >= int(d.completion.size())) return false;
   const auto& conds = d.completion[n];
   size_t met = 0;
   for (const Condition& c : conds)
     if ((c.kind == Condition::Flag ? room_.flag(c.id) : int(room_.taken(c.id))) == 1) ++met;
-  if (met != 0 && met == conds.size()) COMPLETE_ARR[n] = 1;
+  return met != 0 && met == conds.size();
+}
+
+void Navigation::ZOOM_CHECK_FUN(int n) {
+  if (conditionsHold(n)) COMPLETE_ARR[n] = 1;
+}
+
+std::vector<int> Navigation::completionOnEntry() const {
+  std::vector<int> out = COMPLETE_ARR;
+  if (GME_TOPCOUNT != 0 || GME_FRAME < 2 || GME_FRAME > 4) return out;
+  auto [first, last] = room_.data().scenes[GME_FRAME - 2];
+  for (int n = first; n <= last && n < int(out.size()); ++n)
+    if (conditionsHold(n)) out[n] = 1;
+  return out;
 }
 
 namespace {
@@ -126,6 +139,10 @@ void openHotspot(Clip& m) {
 }  // namespace
 
 void Navigation::ZOOM_PRESS_FUN(int n, Clip& m) {
+  // The other hotspots keep their wiring under an open zoom view, but a press that reaches
+  // one beside the close-up's pictures opens nothing: Down would close that one and leave
+  // the first standing over the wall.
+  if (GME_TOPCOUNT != 0) return;
   GME_CLIP = m.shared_from_this();
   m.off(PointerKind::Click, room_.owner(), "ZOOM_PRESS_FUN");
   GME_TOPCOUNT = n;

@@ -45,9 +45,15 @@ class Navigation {
 
   void reset();  // the room's start values
   platform::Clip* scene() const;  // the current scene clip
+  // COMPLETE_ARR as the next entry of the current scene leaves it, which is what the live game
+  // shows once it settles and what Continue rebuilds: with no zoom open, every zoom of the
+  // scene whose conditions hold is finished. A save writes this, so that a save taken between
+  // a change and the scene entry that marks it agrees with the game continued from it.
+  std::vector<int> completionOnEntry() const;
 
  private:
   void sceneEntry(int scene);
+  bool conditionsHold(int n) const;
 
   Room& room_;
   std::map<int, int> hotspotIndex_;  // hotspot n's child index when last wired

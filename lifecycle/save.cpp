@@ -51,6 +51,9 @@ struct LevelController::SavedKey {
   // Whole: the allowed range; Table and Rows: the entry count (both ends the same).
   Bound low = nullptr;
   Bound high = nullptr;
+  // What a save writes in place of a Table field that the live game is about to change: the
+  // value it shows once it settles, which is what Continue rebuilds.
+  std::vector<int> (*settled)(const LC&) = nullptr;
 };
 
 // In the order they are written.
@@ -66,7 +69,7 @@ const std::vector<LevelController::SavedKey>& LevelController::savedKeys() {
        [](LC& c) -> std::vector<std::vector<int>>& { return c.room_.navigation.GME_BTNARR; }},
       {"GME_ARRAY", Shape::Order, [](LC& c) -> std::vector<int>& { return c.room_.inventory.GME_ARRAY; }},
       {"COMPLETE_ARR", Shape::Table, [](LC& c) -> std::vector<int>& { return c.room_.navigation.COMPLETE_ARR; },
-       zooms, zooms},
+       zooms, zooms, [](const LC& c) { return c.room_.navigation.completionOnEntry(); }},
       {"OBJECTTAKE_ARR", Shape::Rows,
        [](LC& c) -> std::vector<int>& { return c.room_.inventory.OBJECTTAKE_ARR; }, items, items},
       {"HIT_ID_ARR", Shape::Table, [](LC& c) -> std::vector<int>& { return c.room_.flagTable(); }, flags, flags},
@@ -89,7 +92,8 @@ const T& fieldOf(const LC& lc, const LC::SavedKey& k) {
   return std::get<Get<T>>(k.field)(const_cast<LC&>(lc));
 }
 
-Value encode(const LC& lc, const LC::SavedKey& k) {
+// `forSave`: the value a save writes (settled, where the key says so); else the field's own.
+Value encode(const LC& lc, const LC::SavedKey& k, bool forSave = false) {
   switch (k.shape) {
     case Shape::Number:
       return double(fieldOf<int>(lc, k));
@@ -102,7 +106,8 @@ Value encode(const LC& lc, const LC::SavedKey& k) {
     case Shape::Order:
       return engine::plainList(fieldOf<std::vector<int>>(lc, k));
     case Shape::Table:
-      return engine::placeholderList(fieldOf<std::vector<int>>(lc, k));
+      return engine::placeholderList(forSave && k.settled ? k.settled(lc)
+                                                          : fieldOf<std::vector<int>>(lc, k));
     case Shape::Rows:
       return engine::placeholderRows(fieldOf<std::vector<int>>(lc, k));
   }
@@ -165,7 +170,7 @@ struct LevelController::SavedState {
 
 void LevelController::SAVE_FUN() {
   platform::Store& so = *GAME_SO;
-  for (const SavedKey& k : savedKeys()) so.set(k.name, encode(*this, k));
+  for (const SavedKey& k : savedKeys()) so.set(k.name, encode(*this, k, true));
   so.flush();
 }
 

@@ -380,11 +380,13 @@ class Loader {
       p.kind = PlacementKind::TextField;
       checkFields(
           v, w,
-          {"field", "frames", "text", "box", "font", "size", "bold", "color", "align", "style", "x",
-           "y", "rotation", "scale", "scaleX", "scaleY", "alpha", "visible", "keys"});
+          {"field", "frames", "text", "box", "font", "size", "bold", "color", "align", "fit",
+           "style", "x", "y", "rotation", "scale", "scaleX", "scaleY", "alpha", "visible", "keys"});
       p.name = text(*field(v, "field"), w / "field");
       checkName(p.name, w / "field", "field name");
       p.field = readText(v, w, false);
+      // The code sets a field's text: one that must fit whatever it is given says so.
+      if (auto* x = field(v, "fit")) p.field.style.fit = boolean(*x, w / "fit");
     }
     p.base = readTransform(v, w, Transform{}, true);
     if (const json* ks = field(v, "keys")) readKeys(p, *ks, w / "keys");

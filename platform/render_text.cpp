@@ -17,6 +17,7 @@ uint64_t hashText(const TextSpec& t) {
   h.add(t.style.color.b);
   h.add(t.style.color.a);
   h.add(t.style.align);
+  h.add(t.style.fit);
   h.add(t.box.x);
   h.add(t.box.y);
   h.add(t.box.w);

@@ -81,12 +81,25 @@ Value fromJsonAt(const ordered_json& j, const std::string& where) {
   }
 }
 
+// One system call that changes the store folder, through the test seam: the hook sees it
+// first and may fail it with an errno value instead.
+template <class Call>
+auto through(const StoreHooks& hooks, const SystemCall& c, Call&& call) -> decltype(call()) {
+  if (hooks.systemCall)
+    if (int err = hooks.systemCall(c); err != 0) {
+      errno = err;
+      return -1;
+    }
+  return call();
+}
+
 // Syncs a folder so that a rename or unlink inside it survives a crash. Some file systems
 // cannot sync a folder (EINVAL); nothing more can be done there.
-std::string syncDir(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::string syncDir(const fs::path& dir, const StoreHooks& h) {
+  int fd = through(h, {SysCall::OpenFolder, dir},
+                   [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return "cannot open the folder " + dir.string() + ": " + errnoText(errno);
-  int rc = ::fsync(fd);
+  int rc = through(h, {SysCall::SyncFolder, dir}, [&] { return ::fsync(fd); });
   int err = errno;
   ::close(fd);
   if (rc != 0 && err != EINVAL)
@@ -94,33 +107,43 @@ std::string syncDir(const fs::path& dir) {
   return {};
 }
 
+int unlinkThrough(const fs::path& p, const StoreHooks& h) {
+  return through(h, {SysCall::Unlink, p}, [&] { return ::unlink(p.c_str()); });
+}
+
 // Writes text to tmp, syncs it and renames it over file. Returns what went wrong, or empty.
-// Whatever fails, file is either the old file or the whole new one.
+// Whatever fails, and wherever the process ends, file is either the old file or the whole new
+// one: the data is on disk before the name points at it, and the old file is never removed
+// first (the rename replaces it in one step).
 std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs::path& tmp,
-                            const std::string& text, const std::function<void(WriteStep)>& step) {
-  auto at = [&](WriteStep s) {
-    if (step) step(s);
-  };
+                            const std::string& text, const StoreHooks& h) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return "cannot create the folder " + dir.string() + ": " + ec.message();
+  int made = through(h, {SysCall::MakeFolder, dir}, [&] {
+    fs::create_directories(dir, ec);
+    return ec ? -1 : 0;
+  });
+  if (made != 0)
+    return "cannot create the folder " + dir.string() + ": " +
+           (ec ? ec.message() : errnoText(errno));
 
   // A fresh inode each time: a .tmp left by a crash may be linked elsewhere. Whatever stops
   // the unlink also stops the exclusive create below, which reports it.
-  (void)::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  (void)unlinkThrough(tmp, h);
+  int fd = through(h, {SysCall::Create, tmp}, [&] {
+    return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  });
   if (fd < 0) return "cannot create " + tmp.string() + ": " + errnoText(errno);
 
   auto failAfterCreate = [&](const std::string& what, int err) {
     ::close(fd);
-    ::unlink(tmp.c_str());
+    (void)unlinkThrough(tmp, h);
     return what + ": " + errnoText(err);
   };
-  at(WriteStep::TempCreated);
-  // In two halves, so that a test can stop the writer with half a file on disk.
+  // In two halves at least, so that a writer cut off between them leaves half a file.
   auto writeAll = [&](const char* p, size_t left) -> int {
     while (left > 0) {
-      ssize_t n = ::write(fd, p, left);
+      ssize_t n = through(h, {SysCall::Write, tmp, nullptr, {p, left}},
+                          [&] { return ::write(fd, p, left); });
       if (n < 0) {
         if (errno == EINTR) continue;
         return errno;
@@ -132,43 +155,47 @@ std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs:
   };
   size_t half = text.size() / 2;
   int werr = writeAll(text.data(), half);
-  if (werr == 0) {
-    at(WriteStep::TempHalfWritten);
-    werr = writeAll(text.data() + half, text.size() - half);
-  }
+  if (werr == 0) werr = writeAll(text.data() + half, text.size() - half);
   if (werr != 0) return failAfterCreate("cannot write " + tmp.string(), werr);
-  if (::fsync(fd) != 0) return failAfterCreate("cannot sync " + tmp.string(), errno);
-  if (::close(fd) != 0) {
+  if (through(h, {SysCall::Sync, tmp}, [&] { return ::fsync(fd); }) != 0)
+    return failAfterCreate("cannot sync " + tmp.string(), errno);
+  bool closed = false;
+  if (through(h, {SysCall::Close, tmp}, [&] { return closed = true, ::close(fd); }) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    if (!closed) ::close(fd);  // failed by the seam: a failed close leaves nothing open either
+    (void)unlinkThrough(tmp, h);
     return "cannot close " + tmp.string() + ": " + errnoText(err);
   }
-  at(WriteStep::TempComplete);
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+  if (through(h, {SysCall::Rename, tmp, &file},
+              [&] { return ::rename(tmp.c_str(), file.c_str()); }) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    (void)unlinkThrough(tmp, h);
     return "cannot replace " + file.string() + ": " + errnoText(err);
   }
-  at(WriteStep::Renamed);
-  return syncDir(dir);
+  return syncDir(dir, h);
 }
 
 // Renames from to to unless to exists. 0, or an errno value (EEXIST when to is taken).
-int renameNoReplace(const fs::path& from, const fs::path& to) {
+int renameNoReplace(const fs::path& from, const fs::path& to, const StoreHooks& h) {
 #ifdef __EMSCRIPTEN__
   // The browser's in-memory file system has neither renameat2 nor hard links, and the page is
   // its only writer: nobody can take the name between the look and the rename.
   std::error_code ec;
   if (fs::exists(to, ec)) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return through(h, {SysCall::Rename, from, &to},
+                 [&] { return ::rename(from.c_str(), to.c_str()); }) == 0 ? 0 : errno;
 #else
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (through(h, {SysCall::Rename, from, &to}, [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+      }) == 0)
+    return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // The file system cannot rename without replacing: a hard link fails on a taken name too.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  if (::unlink(from.c_str()) != 0) {
+  if (through(h, {SysCall::Link, from, &to}, [&] { return ::link(from.c_str(), to.c_str()); }) != 0)
+    return errno;
+  if (unlinkThrough(from, h) != 0) {
     int err = errno;
-    ::unlink(to.c_str());
+    (void)unlinkThrough(to, h);
     return err;
   }
   return 0;
@@ -239,7 +266,10 @@ Store::Store(std::string name, fs::path dir, std::shared_ptr<ErrorSink> sink,
       dir_(std::move(dir)),
       file_(dir_ / (name_ + ".json")),
       sink_(std::move(sink)),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)),
+      // The player was told at start that nothing can be saved here: the first failure of
+      // this store is not told again.
+      failing_(hooks_->unwritable) {}
 
 const Value* Store::find(std::string_view key) const {
   for (const auto& [k, v] : entries_)
@@ -364,7 +394,7 @@ bool Store::flush() {
 
   fs::path tmp = file_;
   tmp += ".tmp";
-  std::string err = writeAtomically(dir_, file_, tmp, text, hooks_->step);
+  std::string err = writeAtomically(dir_, file_, tmp, text, *hooks_);
   if (!err.empty()) return writeFailed("could not write " + file_.string() + ": " + err);
   failing_ = false;
   return true;
@@ -382,12 +412,13 @@ bool Store::clear() {
   entries_.clear();
   // A damaged file is kept for the player, never removed: only moved out of the way.
   if (pendingAside_) return !moveAside(*pendingAside_, true).empty();
-  if (::unlink(file_.c_str()) != 0) {
-    if (errno == ENOENT) return true;
+  if (unlinkThrough(file_, *hooks_) != 0) {
+    // No such file, or no such folder (a file stands in its place): nothing to remove.
+    if (errno == ENOENT || errno == ENOTDIR) return true;
     report("could not remove " + file_.string() + ": " + errnoText(errno));
     return false;
   }
-  std::string err = syncDir(dir_);
+  std::string err = syncDir(dir_, *hooks_);
   if (!err.empty()) report("removed " + file_.string() + " but " + err);
   return true;
 }
@@ -409,13 +440,14 @@ fs::path Store::moveAside(std::string reason, bool quietOnFailure) {  // a copy:
   int err = 0;
   for (int n = 1; n <= kMaxTries; ++n) {
     fs::path aside = dir_ / (name_ + ".damaged-" + std::to_string(n) + ".json");
-    err = renameNoReplace(file_, aside);
+    err = renameNoReplace(file_, aside, *hooks_);
     if (err == EEXIST) continue;
     if (err != 0) break;
     pendingAside_.reset();
-    std::string syncErr = syncDir(dir_);
+    std::string syncErr = syncDir(dir_, *hooks_);
     report(reason + "; kept the damaged file " + file_.string() + " as " + aside.string() +
            (syncErr.empty() ? "" : " (" + syncErr + ")"));
+    if (hooks_->keptAside) hooks_->keptAside(*this, aside);
     return aside;
   }
   pendingAside_ = reason;
@@ -424,6 +456,7 @@ fs::path Store::moveAside(std::string reason, bool quietOnFailure) {  // a copy:
          (err == EEXIST ? "every name up to .damaged-" + std::to_string(kMaxTries) + " is taken"
                         : errnoText(err)) +
          "), so it stays in place and will not be overwritten");
+  if (hooks_->keptAside) hooks_->keptAside(*this, {});
   return {};
 }
 
@@ -479,11 +512,61 @@ std::shared_ptr<Store> StoreFolder::open(const std::string& name) {
   return store;
 }
 
+std::string StoreFolder::probeWrite() {
+  const StoreHooks& h = *hooks_;
+  // A name of the kind a store's temp file has, so that one left by a crash is removed at the
+  // next start; the process id keeps two running games apart.
+  const fs::path probe = dir_ / ("write-probe-" + std::to_string(::getpid()) + ".json.tmp");
+  auto fail = [&](const std::string& what) {
+    hooks_->unwritable = true;
+    std::string line = "store folder " + quote(dir_.string()) + ": " + what +
+                       "; nothing played here can be saved";
+    if (*sink_)
+      (*sink_)(line);
+    else
+      writeToStderr(line);
+    return what;
+  };
+  std::error_code ec;
+  int made = through(h, {SysCall::MakeFolder, dir_}, [&] {
+    fs::create_directories(dir_, ec);
+    return ec ? -1 : 0;
+  });
+  if (made != 0) return fail("cannot create it: " + (ec ? ec.message() : errnoText(errno)));
+  int fd = through(h, {SysCall::Create, probe}, [&] {
+    return ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  });
+  if (fd < 0) return fail("cannot write in it: " + errnoText(errno));
+  const char byte = '\n';
+  int err = 0;
+  if (through(h, {SysCall::Write, probe, nullptr, {&byte, 1}}, [&] { return ::write(fd, &byte, 1); }) != 1 ||
+      through(h, {SysCall::Sync, probe}, [&] { return ::fsync(fd); }) != 0)
+    err = errno;
+  ::close(fd);
+  (void)unlinkThrough(probe, h);
+  if (err != 0) return fail("cannot write in it: " + errnoText(err));
+  hooks_->unwritable = false;
+  return {};
+}
+
+void StoreFolder::onKeptAside(std::function<void(const Store&, const fs::path&)> fn) {
+  hooks_->keptAside = std::move(fn);
+}
+
 void StoreFolder::onWriteFailed(std::function<void(const Store&, const std::string&)> fn) {
   hooks_->writeFailed = std::move(fn);
 }
 
-void StoreFolder::setWriteSteps(std::function<void(WriteStep)> fn) { hooks_->step = std::move(fn); }
+void StoreFolder::setSystemCalls(std::function<int(const SystemCall&)> fn) {
+  hooks_->systemCall = std::move(fn);
+}
+
+const char* sysCallName(SysCall c) {
+  static constexpr const char* kNames[] = {"mkdir",  "unlink", "open",  "write",
+                                           "fsync",  "close",  "rename", "link",
+                                           "open folder", "fsync folder"};
+  return kNames[static_cast<int>(c)];
+}
 
 void StoreFolder::setErrorSink(ErrorSink sink) {
   *sink_ = sink ? std::move(sink) : ErrorSink(writeToStderr);

@@ -100,13 +100,28 @@ std::ostream& operator<<(std::ostream& os, const Value& v);
 
 using ErrorSink = std::function<void(const std::string& line)>;
 
-// The points of a write where a test may cut the writer off (by throwing from the hook).
-enum class WriteStep { TempCreated, TempHalfWritten, TempComplete, Renamed };
+// The system calls by which a store changes its folder or makes a change durable, each seen
+// by a test seam before it is made: the seam may end the process there, as a crash would, or
+// fail the call with an errno value. A write makes, in order: mkdir (of the folder and its
+// parents), unlink (of a stale temp file), open (the temp file, created), write (twice or
+// more), fsync, close, rename (over the store's file), open folder, fsync folder.
+enum class SysCall { MakeFolder, Unlink, Create, Write, Sync, Close, Rename, Link, OpenFolder, SyncFolder };
+const char* sysCallName(SysCall c);  // "fsync", "rename", ... for messages
+
+struct SystemCall {
+  SysCall call;
+  const std::filesystem::path& path;              // the file or folder it acts on
+  const std::filesystem::path* to = nullptr;      // rename, link: the new name
+  std::string_view data{};                        // write: the bytes
+};
 
 class Store;
 struct StoreHooks {
   std::function<void(const Store&, const std::string&)> writeFailed;
-  std::function<void(WriteStep)> step;
+  std::function<void(const Store&, const std::filesystem::path& aside)> keptAside;
+  bool unwritable = false;  // the last probe found the folder unwritable
+  // 0: make the call; else the call fails with this errno value instead.
+  std::function<int(const SystemCall&)> systemCall;
 };
 
 // One named store. Changes stay in memory until flush().
@@ -158,7 +173,7 @@ class Store {
   std::filesystem::path file_;
   std::shared_ptr<ErrorSink> sink_;
   std::shared_ptr<StoreHooks> hooks_;
-  bool failing_ = false;  // the last write failed, and was reported
+  bool failing_;  // the last write failed, and was reported (or the folder is known unwritable)
   // Few keys (the game writes 17): a vector keeps their order and a linear search is enough.
   std::vector<std::pair<std::string, Value>> entries_;
   // Set while a damaged file could not be moved aside: it must not be overwritten.
@@ -184,11 +199,19 @@ class StoreFolder {
   // Where error lines go, for stores opened before and after; the default (or an empty
   // function) writes each line to stderr.
   void setErrorSink(ErrorSink sink);
+  // Tries a write in the folder now, as a save makes one (the folder created as the first save
+  // would, a temp file written, synced and removed), touching no store. Empty, or why the
+  // folder cannot be written: then one line goes to the error sink, and the first failed save
+  // of each store opened afterwards is not reported again (the player was told already).
+  std::string probeWrite();
+  // Called when a damaged file was moved aside (`aside` its new path), or could not be and
+  // stays in place (`aside` empty); the error line has been written.
+  void onKeptAside(std::function<void(const Store&, const std::filesystem::path& aside)> fn);
   // Called once when a store's writes start failing (the game tells the player); again only
   // after a write has succeeded in between.
   void onWriteFailed(std::function<void(const Store&, const std::string& why)> fn);
-  // Test seam: called at each step of every write.
-  void setWriteSteps(std::function<void(WriteStep)> fn);
+  // Test seam: sees every system call that changes the folder (SysCall) before it is made.
+  void setSystemCalls(std::function<int(const SystemCall&)> fn);
 
  private:
   std::filesystem::path dir_;

@@ -46,6 +46,7 @@ struct TextStyle {
   bool bold = false;
   Color color{0, 0, 0, 1};
   Align align = Align::Left;
+  bool fit = false;  // a field: drawn smaller where a line would be wider than its box
   bool operator==(const TextStyle&) const = default;
 };
 

@@ -30,10 +30,17 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
   // The main timeline is the stage's root, so it is on the stage from the start.
   StageInit();
   stores_.onWriteFailed([this](const platform::Store&, const std::string&) { showSaveNotice(); });
+  stores_.onKeptAside([this](const platform::Store& s, const std::filesystem::path& aside) {
+    tellKeptAside(s, aside);
+  });
+  // Found now, while the player can still choose, not at the first save (which may be the
+  // last, as the window closes).
+  if (std::string why = stores_.probeWrite(); !why.empty()) tellUnwritableStore(why);
 }
 
 MainClass::~MainClass() {
   stores_.onWriteFailed({});
+  stores_.onKeptAside({});
   owner_.revoke();
   live_.reset();
   dropped_.clear();
@@ -65,6 +72,81 @@ void MainClass::showSaveNotice() {
   rt_.clock().after(owner_, kSaveNoticeMs, [this] {
     if (Clip* n = child("saveNotice")) n->setY(kHiddenY);
     saveNoticeShown = false;
+  });
+}
+
+namespace {
+
+// A path short enough for one line of the notice: its file name whole, the folders before it
+// cut from the left.
+std::string shortPath(const std::filesystem::path& p, size_t most) {
+  std::string s = p.string();
+  if (s.size() <= most) return s;
+  std::string name = p.filename().string();
+  if (name.size() + 2 >= most) return "…" + name.substr(name.size() - std::min(name.size(), most - 1));
+  return "…" + s.substr(s.size() - (most - 1));
+}
+
+// One line of the notice holds this many characters of a path in any font the game draws.
+constexpr size_t kNoticePath = 64;
+// The notice stands left of a level start page's Rate button; elsewhere it is centred.
+constexpr double kCentredNoticeX = 82;
+
+}  // namespace
+
+void MainClass::showStoreNotice(const std::string& text, double x, std::function<bool()> stays) {
+  Clip* notice = child("storeNotice");
+  if (!notice) return;
+  if (Clip* msg = notice->child("msg")) msg->setText(text);
+  notice->setPosition(x, 0);
+  storeNotice = text;
+  if (!stays()) {
+    rt_.clock().after(owner_, kSaveNoticeMs, [this, text] {
+      if (storeNotice == text) hideStoreNotice();
+    });
+    return;
+  }
+  notice->onEnterFrame(owner_, "storeNoticeStays", [this, stays = std::move(stays)] {
+    if (!stays()) hideStoreNotice();
+  });
+}
+
+void MainClass::hideStoreNotice() {
+  storeNotice.clear();
+  if (Clip* notice = GAME_MC->child("storeNotice")) {
+    notice->setY(kHiddenY);
+    notice->offEnterFrame(owner_, "storeNoticeStays");
+  }
+}
+
+void MainClass::tellUnwritableStore(const std::string& why) {
+  size_t colon = why.find(": ");
+  showStoreNotice("Nothing can be saved in the game's folder (" +
+                      why.substr(colon == std::string::npos ? 0 : colon + 2) + "):\n" +
+                      shortPath(stores_.dir(), kNoticePath) +
+                      "\nPlay on without saving, or quit and make that folder writable.",
+                  kCentredNoticeX, [this] { return !on("a5"); });
+}
+
+void MainClass::tellKeptAside(const platform::Store& store, const std::filesystem::path& aside) {
+  const engine::RoomEntry* row = nullptr;
+  for (const engine::RoomEntry& r : rooms_.rows())
+    if (r.room().storeName == store.name()) row = &r;
+  std::string text =
+      aside.empty()
+          ? "Your saved game could not be read, nor moved out of the way:\n" +
+                shortPath(store.file(), kNoticePath) +
+                "\nstays as it is, and nothing is saved over it."
+          : "Your saved game could not be read, so it was kept aside as\n" +
+                shortPath(aside, kNoticePath) +
+                "\nfor you to look at. A new game starts the level afresh.";
+  // Told on the level's start page, which is being set up now: shown once it stands, and for
+  // as long as it does.
+  rt_.clock().after(owner_, 0, [this, text, level = row ? row->level : 0] {
+    showStoreNotice(text, 0, [this, level] {
+      return on("a5") && live_ && live_->level() == level &&
+             live_->levelClip().currentLabel() == "PLAYPAGE";
+    });
   });
 }
 
@@ -348,7 +430,7 @@ std::string MainClass::hintLink() const {
 std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms) {
   std::vector<std::string> screenChildren = {"mainloadmc", "play_btn",   "rateBtn",    "PrivacyClip",
                                              "next_btns",  "level_ad",   "Loadpan_mc", "StartGameMc",
-                                             "nMc",        "ext_level",  "soundBtn"};
+                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice"};
   std::vector<std::string> holderLabels, levelClips;
   for (const engine::RoomEntry& row : rooms.rows()) {
     std::string id = std::to_string(row.level);
@@ -362,6 +444,7 @@ std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms
       {"level_ad", {}, {"levelYes", "levelNo"}, "MainClass"},
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
       {"soundBtn", {"on", "off"}, {}, "MainClass"},
+      {"storeNotice", {}, {"msg"}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
       {"StartGameMc", holderLabels, levelClips, "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},
@@ -404,6 +487,7 @@ nlohmann::json MainClass::dump() const {
   o["adIsshowed"] = flags_.adIsshowed;
   o["isBackground"] = isBackground;
   o["saveNoticeShown"] = saveNoticeShown;
+  o["storeNotice"] = storeNotice.empty() ? nlohmann::json(nullptr) : nlohmann::json(storeNotice);
   o["BackPressed"] = BackPressed;
   o["onLoaderStart"] = onLoaderStart;
   o["LoadOnce"] = LoadOnce;

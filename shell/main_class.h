@@ -105,6 +105,15 @@ class MainClass : private lifecycle::ShellContract {
   void Main_EnabledFunc();
   // A save could not be written: the notice is on screen for a while.
   void showSaveNotice();
+  // A notice about the saved games at the foot of the screen (storeNotice, moved right by x),
+  // shown while `stays` holds: the screen on which the player chooses what to do about it.
+  // One that does not hold at once stays as long as the save notice.
+  void showStoreNotice(const std::string& text, double x, std::function<bool()> stays);
+  void hideStoreNotice();
+  // What the player is told at start when the store folder cannot be written, and on a
+  // level's start page when its saved game was damaged and kept aside.
+  void tellUnwritableStore(const std::string& why);
+  void tellKeptAside(const platform::Store& store, const std::filesystem::path& aside);
 
   // --- the advert pause that ends a level (ad_pause.cpp) -------------------------------
   void GAME_AD_FUN();
@@ -189,6 +198,7 @@ class MainClass : private lifecycle::ShellContract {
   std::vector<std::string> WalkIdArr;
   Walkthroughs walkthroughs_;
   bool saveNoticeShown = false;
+  std::string storeNotice;  // the text of the store notice on screen, "" when none
   // Controllers dropped while their own code may still be running; freed on the next turn.
   std::vector<std::unique_ptr<lifecycle::LevelController>> dropped_;
   platform::Owner owner_;  // last: destroyed first

@@ -9,7 +9,10 @@
 #include <regex>
 #include <sstream>
 
+#include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
+#include "platform/render_text.h"
+#include "platform/store.h"
 #include "shell/settings.h"
 #include "tests/game_fixture.h"
 
@@ -166,6 +169,133 @@ TEST_F(Hostile, ASaveThatCannotBeWrittenIsToldOnceAndTriedAgain) {
   }
 }
 
+// --- what the player is told about the saved games ---------------------------------------
+
+// Where the store notice stands, and that each line of it lies inside its box as the game
+// draws it.
+void expectNoticeFitsAtTheFoot(GameFixture& g, double rightOf = 800) {
+  json bounds = g.cmd("find storeNotice")["bounds"];
+  EXPECT_GE(bounds[1].get<double>(), 420);
+  EXPECT_LE(bounds[1].get<double>() + bounds[3].get<double>(), 480);
+  EXPECT_LE(bounds[0].get<double>() + bounds[2].get<double>(), rightOf) << bounds;
+  platform::Clip* msg = g.session->stage().root().descendant("storeNotice.msg");
+  ASSERT_NE(msg, nullptr);
+  platform::PixelBuffer pixels(800, 480);
+  platform::CairoCanvas canvas(pixels);
+  const platform::TextSpec& t = *msg->textSpec();
+  platform::Rect ink = platform::textBounds(canvas, t);
+  const double pad = 1.5;  // textBounds keeps a little room around the ink
+  EXPECT_GE(ink.x, t.box.x - pad) << t.text;
+  EXPECT_LE(ink.right(), t.box.right() + pad) << t.text;
+  EXPECT_LE(ink.bottom(), t.box.bottom() + pad) << t.text;
+}
+
+json storeNotice(GameFixture& g) { return g.cmd("dump")["shell"]["storeNotice"]; }
+
+// A saved game that cannot be read is named on its level's start page, with the place it was
+// kept, as long as the page stands, and only that once.
+TEST_F(Hostile, ADamagedSaveIsNamedOnceOnItsLevelsStartPage) {
+  struct Row {
+    const char* input;
+    std::function<std::string(const std::string& good)> bytes;
+    bool longFolder;  // the store folder's path longer than a line of the notice
+  };
+  const std::vector<Row> rows = {
+      {"bytes that are no save", [](const std::string&) { return std::string("{damaged"); }, false},
+      {"a save whose time is 0", [](const std::string& g) { return replaceValue(g, "TIMECNT", "0"); },
+       false},
+      {"bytes that are no save, in a deep folder",
+       [](const std::string&) { return std::string("{damaged"); }, true},
+  };
+  const fs::path shallow = stores;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TearDown();
+    // Wide letters: the cut path must fit in any case.
+    stores = row.longFolder ? shallow / std::string(60, 'm') / std::string(60, 'w') : shallow;
+    start();
+    std::string good = goodSave();
+    writeBytes(save(), row.bytes(good));
+    start();
+    sinkErrors();
+    toLevelSelect();
+    EXPECT_EQ(storeNotice(*this), nullptr);
+    cmd("tap L1");
+    cmd("wait 3000");
+    json text = storeNotice(*this);
+    ASSERT_TRUE(text.is_string());
+    EXPECT_NE(text.get<std::string>().find("Your saved game could not be read, so it was kept aside as"),
+              std::string::npos) << text;
+    EXPECT_NE(text.get<std::string>().find("survival_01.damaged-1.json"), std::string::npos) << text;
+    EXPECT_EQ(cmd("find storeNotice.msg")["text"], text);
+    expectNoticeFitsAtTheFoot(*this, cmd("find rateBtn")["bounds"][0].get<double>());
+    cmd("wait 20000");  // read at leisure
+    EXPECT_EQ(storeNotice(*this), text);
+    cmd("tap Play_level");
+    cmd("frames 1");
+    EXPECT_EQ(storeNotice(*this), nullptr);
+    EXPECT_LT(cmd("find storeNotice")["bounds"][1].get<double>(), 0);  // out of the level's way
+    cmd("tap HOME_BTN");
+    cmd("tap hmeYesBtn");
+    cmd("tap L1");
+    cmd("wait 3000");
+    EXPECT_EQ(storeNotice(*this), nullptr) << "told twice";
+    stores = shallow;
+  }
+  TearDown();
+  stores = shallow;
+}
+
+// A store folder that cannot be written is found when the game starts and told then, while
+// the player can still choose to quit, until a level is entered; the saves that fail later are
+// not told again.
+TEST_F(Hostile, AStoreFolderThatCannotBeWrittenIsToldAtStart) {
+  const fs::path shallow = stores;
+  for (bool longFolder : {false, true}) {
+    SCOPED_TRACE(longFolder ? "a deep folder" : "a folder");
+    TearDown();
+    fs::path blocker = shallow / "blocker";
+    stores = longFolder ? blocker / std::string(70, 'm') / std::string(70, 'W') : blocker;
+    writeBytes(blocker, "a file where the folder should be");  // binds root too
+    start();
+    lines.clear();
+    sinkErrors();
+    cmd("wait 100");
+    json text = storeNotice(*this);
+    ASSERT_TRUE(text.is_string());
+    EXPECT_NE(text.get<std::string>().find("Nothing can be saved in the game's folder"), std::string::npos) << text;
+    EXPECT_NE(text.get<std::string>().find("Not a directory"), std::string::npos) << text;
+    EXPECT_NE(text.get<std::string>().find("Play on without saving, or quit"), std::string::npos);
+    expectNoticeFitsAtTheFoot(*this);
+    toLevelSelect();
+    EXPECT_EQ(storeNotice(*this), text);  // through the title screens, to the level select
+    playLevel(1);
+    EXPECT_EQ(storeNotice(*this), nullptr);
+    cmd("background");  // a save that fails: the player knows already
+    cmd("foreground");
+    EXPECT_EQ(cmd("dump")["shell"]["saveNoticeShown"], false);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    fs::remove(blocker);
+  }
+  TearDown();
+  stores = shallow;
+}
+
+// The probe leaves nothing behind and never touches a saved game.
+TEST_F(Hostile, TheStartsWriteProbeLeavesTheStoreFolderAsItFoundIt) {
+  std::string good = goodSave();
+  fs::path file = save();
+  auto stamp = fs::last_write_time(file);
+  start();
+  cmd("wait 100");
+  EXPECT_EQ(storeNotice(*this), nullptr);
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(stores)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"survival_01.json"});
+  EXPECT_EQ(readBytes(file), good);
+  EXPECT_EQ(fs::last_write_time(file), stamp);
+}
+
 TEST_F(Hostile, ADamagedFileThatCannotBeMovedAsideIsReportedOnce) {
   fs::create_directories(stores);
   for (int n = 1; n <= 100; ++n)
@@ -311,6 +441,54 @@ TEST(HostileSettings, EveryFaultOfTheFileNamesTheFile) {
           << e.what();
       EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+// --- the nesting limits at their edges ---------------------------------------------------------
+
+// `lists` lists nested inside one another, innermost empty.
+std::string nested(int lists) { return std::string(lists, '[') + std::string(lists, ']'); }
+
+// Each reader takes a file nested exactly to its limit and refuses one nested a level deeper.
+TEST(HostileNesting, EachReaderTakesAFileNestedToItsLimitAndRefusesOneLevelMore) {
+  struct Reader {
+    const char* name;
+    int limit;
+    int around;  // levels of the file around the nested lists
+    std::function<std::string(const std::string& lists)> read;  // the fault, or ""
+  };
+  const std::vector<Reader> readers = {
+      {"a saved game", 32, 2,
+       [](const std::string& lists) {
+         TempDir tmp{"er-nesting", true};
+         writeBytes(tmp.path / "survival_01.json",
+                    R"({"format": 1, "store": "survival_01", "keys": {"deep": )" + lists + "}}");
+         std::string fault;
+         platform::StoreFolder folder(tmp.path);
+         folder.setErrorSink([&](const std::string& l) { fault = l; });
+         auto store = folder.open("survival_01");
+         if (fault.empty() && !store->has("deep")) fault = "(the value was not read)";
+         return fault;
+       }},
+      {"an asset file", 64, 1,
+       [](const std::string& lists) { return loadError({{"room.json", R"({"//": )" + lists + "}"}}); }},
+      {"the settings file", 16, 1,
+       [](const std::string& lists) {
+         try {
+           shell::Settings::parse(R"({"//": )" + lists + "}", "settings.json");
+         } catch (const shell::SettingsError& e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       }},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    const std::string refused = "nested deeper than the limit of " + std::to_string(r.limit);
+    std::string at = r.read(nested(r.limit - r.around));
+    EXPECT_EQ(at.find("nested deeper"), std::string::npos) << "at the limit: " << at;
+    std::string above = r.read(nested(r.limit - r.around + 1));
+    EXPECT_NE(above.find(refused), std::string::npos) << "one level more: " << above;
   }
 }
 

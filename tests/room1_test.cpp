@@ -223,4 +223,38 @@ TEST_F(Room1, WrongPathsLeaveThingsAsTheyWere) {
   EXPECT_EQ(lvl()->room().openZoom(), 0);
 }
 
+// On wall 1 hotspot m3 lies over part of m1. Opening zoom 1 brings m1 to the front; closing it
+// puts m1 back where it stood, so that where both draw, a tap still opens zoom 3.
+TEST_F(Room1, AClosedZoomsHotspotGoesBackBehindTheSiblingsThatCoveredIt) {
+  platform::Stage& stage = session->stage();
+  platform::Clip& wall = *levelClip().child("Clip1");
+  platform::Clip& m1 = *wall.child("m1");
+  platform::Clip& m3 = *wall.child("m3");
+  // Points where both hotspots draw and m3, in front, takes the press.
+  std::vector<platform::Point> both;
+  platform::Rect r = m1.stageBounds().intersected(m3.stageBounds());
+  for (double y = r.y + 1; y < r.y + r.h; y += 4)
+    for (double x = r.x + 1; x < r.x + r.w; x += 4)
+      if (stage.hitTestIn(m1, x, y) && stage.hitTestIn(m3, x, y) &&
+          stage.hitTestIn(m3, x, y) == stage.hitTest(x, y))
+        both.push_back({x, y});
+  ASSERT_FALSE(both.empty()) << "m1 and m3 no longer overlap on wall 1";
+  open(1);
+  close();
+  ASSERT_EQ(lvl()->room().openZoom(), 0);
+  auto inside = [](const platform::Clip* c, const platform::Clip& of) {
+    for (; c; c = c->parent())
+      if (c == &of) return true;
+    return false;
+  };
+  for (const platform::Point& p : both) {
+    platform::Clip* hit = stage.hitTest(p.x, p.y);
+    EXPECT_TRUE(inside(hit, m3)) << "at " << p.x << ", " << p.y << ": "
+                                 << (hit ? hit->path() : std::string("nothing"));
+  }
+  auto a = cmd("tapxy " + std::to_string(both[0].x) + " " + std::to_string(both[0].y));
+  cmd("frames 2");
+  EXPECT_EQ(lvl()->room().openZoom(), 3) << a.dump();
+}
+
 }  // namespace

@@ -52,6 +52,48 @@ TEST_F(FourthRoom, KeepsItsOwnStore) {
   EXPECT_TRUE(level(4)->room().inPanel(1));
 }
 
+// Most close-ups let the pointer through beside their pictures. While one is open, a press
+// there on another hotspot of the wall opens nothing: else Down would close that one and leave
+// the first standing over the wall, with no Down button to close it.
+TEST_F(GameFixture, WhileAZoomViewIsOpenTheOtherHotspotsOfItsWallOpenNothing) {
+  for (const auto& row : app::shippedRooms().rows()) {
+    const int n = row.level;
+    SCOPED_TRACE("level " + std::to_string(n));
+    start();
+    toLevelSelect();
+    if (row.unlock != engine::Unlock::Open) {
+      cmd("tap L" + std::to_string(n));
+      cmd("tap levelYes");
+      cmd("wait 1000");
+    }
+    playLevel(n);
+    cmd("wait 2000");
+    platform::Clip& wall = *levelClip(n).child("Clip1");
+    auto [first, last] = row.room().scenes[0];
+    std::vector<platform::Point> others;
+    for (int z = first + 1; z <= last; ++z)
+      if (platform::Clip* m = wall.child("m" + std::to_string(z))) others.push_back(m->stageBounds().centre());
+    cmd("tap m" + std::to_string(first));
+    cmd("frames 2");
+    ASSERT_EQ(level(n)->room().openZoom(), first);
+    for (platform::Point p : others) {
+      cmd("tapxy " + std::to_string(p.x) + " " + std::to_string(p.y));
+      cmd("frames 2");
+      EXPECT_EQ(level(n)->room().openZoom(), first) << "a press at " << p.x << ", " << p.y;
+    }
+    cmd("wait 2000");
+    for (int i = 0; i < 3 && level(n)->room().openZoom() != 0; ++i) {  // a press may open a sub-view
+      cmd("tap DownBtn");
+      cmd("frames 3");
+    }
+    EXPECT_EQ(level(n)->room().openZoom(), 0);
+    for (int z = first; z <= last; ++z) {
+      platform::Clip* m = wall.child("m" + std::to_string(z));
+      EXPECT_TRUE(m && m->currentFrame() == 1) << "zoom " << z << " left open over the wall";
+    }
+  }
+}
+
 TEST(RoomList, RefusesRowsThatLeaveALevelWithoutItsRoom) {
   auto shipped = app::shippedRooms().rows();
   struct Row {

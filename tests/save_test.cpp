@@ -16,6 +16,23 @@ struct Saving : GameFixture {
     playLevel(1);
     cmd("frames 2");
   }
+  // A good save of level 1 on wall 1, changed by `change`, then a new process on its start
+  // page: the store's error lines.
+  std::vector<std::string> startPageOnASave(const std::function<void(platform::Store&)>& change) {
+    inLevel();
+    cmd("background");
+    auto so = session->stores().open("survival_01");
+    change(*so);
+    EXPECT_TRUE(so->flush());
+    std::vector<std::string> lines;
+    start();
+    session->stores().setErrorSink([&lines](const std::string& l) { lines.push_back(l); });
+    toLevelSelect();
+    cmd("tap L1");
+    cmd("wait 3000");
+    session->stores().setErrorSink({});
+    return lines;
+  }
   // A new process on the same store folder, brought to level 1's start page.
   void restartToStartPage() {
     start();
@@ -135,17 +152,7 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
   for (auto& row : rows) {
     TearDown();
     SetUp();
-    inLevel();
-    cmd("background");  // a good save
-    auto so = session->stores().open("survival_01");
-    so->set(row.key, row.value);
-    so->flush();
-    std::vector<std::string> lines;
-    start();
-    session->stores().setErrorSink([&](const std::string& l) { lines.push_back(l); });
-    toLevelSelect();
-    cmd("tap L1");
-    cmd("wait 3000");
+    auto lines = startPageOnASave([&](platform::Store& so) { so.set(row.key, row.value); });
     EXPECT_EQ(cmd("find LOADBTN")["frame"], 1) << row.damage;
     ASSERT_EQ(lines.size(), 1u) << row.damage;
     EXPECT_NE(lines[0].find("survival_01"), std::string::npos) << lines[0];
@@ -157,6 +164,63 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
         << row.damage;
     cmd("tap Play_level");  // a new game, with the damaged file still kept
     EXPECT_EQ(lvl()->room().flag(1), 0);
+  }
+}
+
+// Each range of the check at its edges: the last value in is loaded, the first one out is
+// refused (the file kept aside, Continue greyed).
+TEST_F(Saving, TheSaveCheckAcceptsTheEdgesOfEachRangeAndRefusesTheValuesJustOutside) {
+  using L = platform::Value::List;
+  auto table = [](size_t entries) {
+    L t(entries + 1, platform::Value(0));
+    t[0] = platform::Value(std::string());
+    return t;
+  };
+  struct Row {
+    const char* what;
+    int frame;  // the saved scene frame
+    const char* key;
+    platform::Value value;
+    bool loads;
+  } rows[] = {
+      {"scene frame 1", 1, "GME_TOPCOUNT", 0, false},
+      {"scene frame 2, the first", 2, "GME_TOPCOUNT", 0, true},
+      {"scene frame 4, the last", 4, "GME_TOPCOUNT", 0, true},
+      {"scene frame 5", 5, "GME_TOPCOUNT", 0, false},
+      {"wall 2 with its first zoom open", 3, "GME_TOPCOUNT", 10, true},
+      {"wall 2 with its last zoom open", 3, "GME_TOPCOUNT", 20, true},
+      {"wall 2 with the last zoom of wall 1 open", 3, "GME_TOPCOUNT", 9, false},
+      {"wall 2 with an open zoom of wall 1", 3, "GME_TOPCOUNT", 5, false},
+      {"wall 2 with the first zoom of wall 3 open", 3, "GME_TOPCOUNT", 21, false},
+      {"a zoom table of its 28 entries", 2, "COMPLETE_ARR", table(28), true},
+      {"a zoom table one longer than its count", 2, "COMPLETE_ARR", table(29), false},
+      {"a flag table one longer than its count", 2, "HIT_ID_ARR", table(42), false},
+      {"time 1, the least", 2, "TIMECNT", 1, true},
+      {"time 480, the most", 2, "TIMECNT", 480, true},
+      {"time 481", 2, "TIMECNT", 481, false},
+      {"SameCount 100000, the most", 2, "SameCount", 100000.0, true},
+      {"SameCount just above 100000", 2, "SameCount", 100000.5, false},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TearDown();
+    SetUp();
+    auto lines = startPageOnASave([&](platform::Store& so) {
+      so.set("GME_FRAME", row.frame);
+      so.set(row.key, row.value);
+    });
+    EXPECT_EQ(cmd("find LOADBTN")["frame"], row.loads ? 2 : 1);
+    EXPECT_EQ(lines.size(), row.loads ? 0u : 1u) << (lines.empty() ? "" : lines[0]);
+    auto files = storeFiles();
+    EXPECT_EQ(files, std::vector<std::string>{row.loads ? "survival_01.json"
+                                                        : "survival_01.damaged-1.json"});
+    if (!row.loads) continue;
+    cmd("tap LOADBTN");
+    json level = cmd("dump")["level"];
+    EXPECT_EQ(level["GME_FRAME"], row.frame);
+    if (std::string(row.key) != "SameCount") {
+      EXPECT_EQ(level[row.key], row.value.toJson());
+    }
   }
 }
 
@@ -175,6 +239,33 @@ TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
                         "ZOOM_COMPLETE_ARR", "GME_BTNARR", "TIMECNT", "Score", "GME_FRAME",
                         "GME_TOPCOUNT", "GME_STARTED"})
     EXPECT_EQ(after[k], before[k]) << k;
+}
+
+// Closing zoom 4 once its hammer is taken makes it finished at the scene entry of the next
+// frame, with input on. A save in that frame writes what the game shows once it settles, so
+// that the game continued from it, the file and the live game agree.
+TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinuedFromIt) {
+  inLevel();
+  cmd("tap m4");
+  cmd("frames 2");
+  cmd("tap obj9_0");
+  cmd("wait 700");
+  cmd("tap DownBtn");
+  ASSERT_EQ(cmd("dump")["input"], true);
+  lvl()->SAVE_FUN();
+  json file;
+  auto so = session->stores().open("survival_01");
+  for (const std::string& k : so->keys()) file[k] = so->get(k)->toJson();
+  EXPECT_EQ(file["COMPLETE_ARR"][4], 1);
+  cmd("frames 2");
+  json live;
+  lvl()->dumpSaved(live);
+  EXPECT_EQ(live["COMPLETE_ARR"], file["COMPLETE_ARR"]) << "the live game, settled";
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  json continued;
+  lvl()->dumpSaved(continued);
+  for (const auto& [k, v] : file.items()) EXPECT_EQ(continued[k], v) << k;
 }
 
 TEST_F(Saving, OfflineTheGamePausesBehindThePopupWhoseButtonSavesAndQuits) {
@@ -256,6 +347,28 @@ TEST_F(Keys, YesSavesAndQuitsAndTheNextLaunchOffersContinue) {
   restartToStartPage();
   cmd("tap LOADBTN");
   EXPECT_EQ(lvl()->room().flag(4), 1);
+}
+
+// Opening the dialog saves, and the level's time and score run on behind it: Yes saves what
+// they are at Yes, not what the opening wrote.
+TEST_F(Keys, YesSavesTheLevelAsItStandsAtYesNotAsTheDialogOpened) {
+  inLevel();
+  cmd("wait 1000");
+  cmd("key back");
+  auto so = session->stores().open("survival_01");
+  ASSERT_EQ(so->size(), 17u);
+  const platform::Value opened = *so->get("Score");
+  cmd("wait 3000");
+  const int atYes = lvl()->score();
+  ASSERT_GT(atYes, opened.asInt()) << "the score no longer runs behind the dialog";
+  lvl()->setFlag(6);
+  cmd("tap exYes");
+  ASSERT_TRUE(session->lifecycle.quitRequested());
+  EXPECT_EQ(*so->get("Score"), platform::Value(atYes));
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->score(), atYes);
+  EXPECT_EQ(lvl()->room().flag(6), 1);
 }
 
 }  // namespace

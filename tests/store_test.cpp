@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -384,20 +387,52 @@ TEST(StoreFolder, DefaultDirFollowsXdgDataHomeThenHome) {
 
 namespace {
 
-// The writer is cut off at one step: the process ends there, as on a crash or power loss.
-void saveAndDieAt(const fs::path& dir, std::optional<WriteStep> cut, int level) {
+// One save as the game makes them: the level and a note long enough that a cut between the
+// writes leaves half a file.
+bool writeSave(StoreFolder& f, int level) {
+  auto s = f.open("survival_01");
+  s->set("level", level);
+  s->set("note", std::string(4000, 'n'));
+  return s->flush();
+}
+
+struct Call {
+  SysCall call;
+  fs::path path, to;
+  std::string data;
+  std::string describe() const {
+    return std::string(sysCallName(call)) + " " + path.filename().string() +
+           (to.empty() ? "" : " -> " + to.filename().string());
+  }
+};
+
+// Every system call of a save of `level` over what `dir` holds, in order.
+std::vector<Call> callsOfASave(const fs::path& dir, int level) {
+  std::vector<Call> calls;
+  StoreFolder f(dir);
+  f.setErrorSink([](const std::string& l) { ADD_FAILURE() << l; });
+  f.setSystemCalls([&](const SystemCall& c) {
+    calls.push_back({c.call, c.path, c.to ? *c.to : fs::path(), std::string(c.data)});
+    return 0;
+  });
+  EXPECT_TRUE(writeSave(f, level));
+  return calls;
+}
+
+// A save of `level` in a child process that ends, as on a crash, just before its system call
+// number `cut` (from 1; past the last: not cut off).
+void saveAndDieBefore(const fs::path& dir, size_t cut, int level) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     StoreFolder f(dir);
     f.setErrorSink([](const std::string&) {});
-    f.setWriteSteps([&](WriteStep s) {
-      if (cut && s == *cut) ::_exit(0);
+    size_t n = 0;
+    f.setSystemCalls([&](const SystemCall&) {
+      if (++n == cut) ::_exit(0);
+      return 0;
     });
-    auto s = f.open("survival_01");
-    s->set("level", level);
-    s->set("note", std::string(4000, 'n'));  // long enough to be cut mid-file
-    ::_exit(s->flush() ? 0 : 1);
+    ::_exit(writeSave(f, level) ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -451,39 +486,154 @@ TEST(Preferences, AChoiceHoldsAcrossLaunchesAndAWrongOneIsKeptAside) {
   }
 }
 
+// A disk that loses, on power loss, whatever was not synced: a file's bytes count once the
+// file is fsynced, a folder's names (create, rename, unlink) once the folder is.
+class PowerLossModel {
+ public:
+  explicit PowerLossModel(const std::map<fs::path, std::string>& onDisk) {
+    for (const auto& [name, bytes] : onDisk) {
+      files_.push_back({bytes, bytes});
+      names_[name] = durableNames_[name] = files_.size() - 1;
+    }
+  }
+  void apply(const Call& c) {
+    switch (c.call) {
+      case SysCall::Create:
+        files_.push_back({});
+        names_[c.path] = files_.size() - 1;
+        break;
+      case SysCall::Write:
+        files_[names_.at(c.path)].cached += c.data;
+        break;
+      case SysCall::Sync:
+        files_[names_.at(c.path)].durable = files_[names_.at(c.path)].cached;
+        break;
+      case SysCall::Rename:
+      case SysCall::Link:
+        names_[c.to] = names_.at(c.path);
+        if (c.call == SysCall::Rename) names_.erase(c.path);
+        break;
+      case SysCall::Unlink:
+        names_.erase(c.path);
+        break;
+      case SysCall::SyncFolder:
+        durableNames_ = names_;
+        break;
+      case SysCall::MakeFolder:
+      case SysCall::Close:
+      case SysCall::OpenFolder:
+        break;
+    }
+  }
+  // What the name holds after a power loss now; nullopt: no such file.
+  std::optional<std::string> afterPowerLoss(const fs::path& name) const {
+    auto it = durableNames_.find(name);
+    if (it == durableNames_.end()) return std::nullopt;
+    return files_[it->second].durable;
+  }
+
+ private:
+  struct File {
+    std::string cached, durable;
+  };
+  std::vector<File> files_;
+  std::map<fs::path, size_t> names_, durableNames_;  // name -> file
+};
+
 }  // namespace
 
-TEST(Store, AWriterCutOffAtAnyStepLeavesTheOldSaveOrTheNewNeverABrokenOne) {
-  struct Case {
-    const char* at;
-    std::optional<WriteStep> cut;
-    bool hadSave;              // a save was there before
-    std::optional<int> found;  // the level found afterwards; none: an empty store
-  };
-  const std::vector<Case> cases = {
-      {"the temp file just created", WriteStep::TempCreated, true, 1},
-      {"half the temp file written", WriteStep::TempHalfWritten, true, 1},
-      {"the temp file complete, before the rename", WriteStep::TempComplete, true, 1},
-      {"after the rename, before the folder sync", WriteStep::Renamed, true, 2},
-      {"not cut off", std::nullopt, true, 2},
-      {"the first save, half written", WriteStep::TempHalfWritten, false, std::nullopt},
-      {"the first save, renamed", WriteStep::Renamed, false, 2},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.at);
-    TempDir tmp;
-    if (c.hadSave) saveAndDieAt(tmp.path, std::nullopt, 1);
-    saveAndDieAt(tmp.path, c.cut, 2);
-
-    Folder f(tmp.path);  // the next launch
-    auto s = f.open("survival_01");
-    EXPECT_TRUE(f.errors.empty()) << f.errors[0];  // never a damaged file
-    if (c.found) {
-      EXPECT_EQ(valueAt(*s, "level"), Value(*c.found));
-      EXPECT_EQ(valueAt(*s, "note"), Value(std::string(4000, 'n')));
-    } else {
-      EXPECT_EQ(s->size(), 0u);
+TEST(Store, AWriterCutOffAtEverySystemCallLeavesTheOldSaveOrTheNewNeverABrokenOne) {
+  for (bool hadSave : {true, false}) {
+    SCOPED_TRACE(hadSave ? "over an earlier save" : "the first save");
+    TempDir scratch;
+    if (hadSave) {
+      StoreFolder f(scratch.path);
+      ASSERT_TRUE(writeSave(f, 1));
     }
-    EXPECT_FALSE(fs::exists(tmp.path / "survival_01.json.tmp"));  // removed at start
+    const std::vector<Call> calls = callsOfASave(scratch.path, 2);
+    ASSERT_GE(calls.size(), 9u);  // mkdir, unlink, open, 2 writes, fsync, close, rename, folder
+    for (size_t cut = 1; cut <= calls.size() + 1; ++cut) {
+      SCOPED_TRACE(cut <= calls.size() ? "cut off before " + calls[cut - 1].describe()
+                                       : std::string("not cut off"));
+      TempDir tmp;
+      if (hadSave) {
+        StoreFolder f(tmp.path);
+        ASSERT_TRUE(writeSave(f, 1));
+      }
+      saveAndDieBefore(tmp.path, cut, 2);
+
+      Folder next(tmp.path);  // the next launch
+      auto s = next.open("survival_01");
+      EXPECT_TRUE(next.errors.empty()) << next.errors[0];  // never a damaged file
+      std::optional<Value> level = valueAt(*s, "level");
+      if (cut > calls.size()) {
+        EXPECT_EQ(level, Value(2));
+      } else if (hadSave) {
+        EXPECT_TRUE(level == Value(1) || level == Value(2)) << "no save, or a broken one";
+      } else {
+        EXPECT_TRUE(!level || level == Value(2));
+      }
+      if (level) {
+        EXPECT_EQ(valueAt(*s, "note"), Value(std::string(4000, 'n')));
+      }
+      EXPECT_FALSE(fs::exists(tmp.path / "survival_01.json.tmp"));  // removed at start
+    }
+  }
+}
+
+TEST(Store, APowerLossAtAnySystemCallOfASaveLeavesTheOldSaveOrTheNewOnDisk) {
+  TempDir tmp;
+  const fs::path file = tmp.path / "survival_01.json";
+  StoreFolder f(tmp.path);
+  ASSERT_TRUE(writeSave(f, 1));
+  const std::string before = readBytes(file);
+  const std::vector<Call> calls = callsOfASave(tmp.path, 2);
+  const std::string after = readBytes(file);
+  ASSERT_NE(before, after);
+  for (size_t n = 0; n <= calls.size(); ++n) {
+    SCOPED_TRACE(n < calls.size() ? "power lost before " + calls[n].describe()
+                                  : std::string("power lost after the save"));
+    PowerLossModel disk({{file, before}});
+    for (size_t i = 0; i < n; ++i) disk.apply(calls[i]);
+    std::optional<std::string> left = disk.afterPowerLoss(file);
+    ASSERT_TRUE(left.has_value()) << "the save is gone";
+    if (n == calls.size()) {
+      EXPECT_EQ(*left, after) << "the finished save is not on disk whole";
+    } else {
+      EXPECT_TRUE(*left == before || *left == after) << "a broken save: " << left->substr(0, 80);
+    }
+  }
+}
+
+TEST(Store, ASystemCallThatFailsLeavesTheOldFileOrTheNewAndTheNextSaveTriesAgain) {
+  TempDir scratch;
+  {
+    StoreFolder f(scratch.path);
+    ASSERT_TRUE(writeSave(f, 1));
+  }
+  const std::vector<Call> calls = callsOfASave(scratch.path, 2);
+  for (size_t failing = 1; failing <= calls.size(); ++failing) {
+    const Call& c = calls[failing - 1];
+    const int err = c.call == SysCall::Write ? ENOSPC : EIO;  // a full disk, a failing one
+    SCOPED_TRACE(c.describe() + " fails with " + std::strerror(err));
+    TempDir tmp;
+    Folder f(tmp.path);
+    ASSERT_TRUE(writeSave(f.folder, 1));
+    size_t n = 0;
+    f.folder.setSystemCalls([&](const SystemCall&) { return ++n == failing ? err : 0; });
+    bool ok = writeSave(f.folder, 2);
+    auto level = valueAt(*Folder(tmp.path).open("survival_01"), "level");
+    if (ok) {
+      EXPECT_EQ(level, Value(2));
+      EXPECT_TRUE(f.errors.empty()) << f.errors[0];
+    } else {
+      EXPECT_TRUE(level == Value(1) || level == Value(2));
+      ASSERT_EQ(f.errors.size(), 1u);
+      EXPECT_NE(f.errors[0].find(std::strerror(err)), std::string::npos) << f.errors[0];
+    }
+    EXPECT_FALSE(fs::exists(tmp.path / "survival_01.json.tmp"));
+    f.folder.setSystemCalls({});
+    EXPECT_TRUE(writeSave(f.folder, 3));
+    EXPECT_EQ(valueAt(*Folder(tmp.path).open("survival_01"), "level"), Value(3));
   }
 }
