@@ -16,6 +16,8 @@ struct Room1 : RoomWalk {
   }
 };
 
+TEST_F(Room1, ACloseUpCoversTheWallsHotspots) { closeUpsCoverTheirWalls(); }
+
 TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   open(22);
   tapIn(22, "clickmc");

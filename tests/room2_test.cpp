@@ -17,6 +17,8 @@ struct Room2 : RoomWalk {
   }
 };
 
+TEST_F(Room2, ACloseUpCoversTheWallsHotspots) { closeUpsCoverTheirWalls(); }
+
 TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   open(6);
   pick(1);

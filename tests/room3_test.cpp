@@ -185,33 +185,7 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
 // A close-up covers its wall: a tap beside the thing, where another of the wall's hotspots stands
 // under the close-up's backdrop, reaches the close-up, never that hotspot (which would open a
 // second view over the first).
-TEST_F(Room3, ACloseUpCoversTheWallsHotspots) {
-  const auto& scenes = lvl()->room().data().scenes;
-  for (int s = 1; s <= 3; ++s) {
-    scene(s);
-    auto [first, last] = scenes[size_t(s - 1)];
-    std::map<int, platform::Point> centres;
-    for (int k = first; k <= last; ++k) {
-      auto b = cmd("find m" + std::to_string(k))["bounds"];
-      centres[k] = {b[0].get<double>() + b[2].get<double>() / 2,
-                    b[1].get<double>() + b[3].get<double>() / 2};
-    }
-    for (int n = first; n <= last; ++n) {
-      open(n);
-      for (auto [k, p] : centres) {
-        if (k == n) continue;
-        auto a = cmd("tapxy " + std::to_string(p.x) + " " + std::to_string(p.y));
-        std::string hit = a["hit"].is_string() ? a["hit"].get<std::string>() : "";
-        std::string other = "Clip" + std::to_string(s) + ".m" + std::to_string(k);
-        EXPECT_EQ(hit.find(other), std::string::npos)
-            << "zoom " << n << " open: a tap at " << p.x << ", " << p.y << " reaches " << hit;
-        cmd("wait 1000");
-        ASSERT_EQ(lvl()->room().openZoom(), n) << "a tap where m" << k << " stands";
-      }
-      close();
-    }
-  }
-}
+TEST_F(Room3, ACloseUpCoversTheWallsHotspots) { closeUpsCoverTheirWalls(); }
 
 // The pieces of a zoom view, by their names in its interior: their frames.
 std::vector<int> framesOf(Room3& t, int n, char prefix, int count) {

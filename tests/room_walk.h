@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,36 @@ struct RoomWalk : GameFixture {
     ASSERT_NE(lvl(), nullptr);
     cmd("frames 2");
     snapshot();
+  }
+
+  // With each close-up open, a tap where any other hotspot of its wall stands reaches the close-up,
+  // never the wall behind it, and the close-up stays open.
+  void closeUpsCoverTheirWalls() {
+    const auto& scenes = lvl()->room().data().scenes;
+    for (int s = 1; s <= 3; ++s) {
+      scene(s);
+      auto [first, last] = scenes[size_t(s - 1)];
+      std::map<int, platform::Point> centres;
+      for (int k = first; k <= last; ++k) {
+        auto b = cmd("find m" + std::to_string(k))["bounds"];
+        centres[k] = {b[0].get<double>() + b[2].get<double>() / 2,
+                      b[1].get<double>() + b[3].get<double>() / 2};
+      }
+      for (int n = first; n <= last; ++n) {
+        open(n);
+        for (auto [k, p] : centres) {
+          if (k == n) continue;
+          auto a = cmd("tapxy " + std::to_string(p.x) + " " + std::to_string(p.y));
+          std::string hit = a["hit"].is_string() ? a["hit"].get<std::string>() : "";
+          std::string other = "Clip" + std::to_string(s) + ".m" + std::to_string(k);
+          EXPECT_EQ(hit.find(other), std::string::npos)
+              << "zoom " << n << " open: a tap at " << p.x << ", " << p.y << " reaches " << hit;
+          cmd("wait 1000");
+          ASSERT_EQ(lvl()->room().openZoom(), n) << "a tap where m" << k << " stands";
+        }
+        close();
+      }
+    }
   }
 
   // Saves with Home in the middle of the room, relaunches and continues: inventory, flags and
