@@ -169,8 +169,11 @@ bool Stage::idle() const { return still(*root_, true); }
 
 void Stage::tick() {
   ++tick_;
+  // The walk's list is the stage's own, kept from tick to tick; a tick started from inside
+  // one (never done by the game) gets a list of its own.
+  std::vector<std::weak_ptr<Clip>> order = std::move(order_);
   // Per-frame handlers first, in tree order, so that they see the frame before it moves on.
-  std::vector<std::weak_ptr<Clip>> order;
+  order.clear();
   collect(root_, order);
   for (auto& w : order) {
     auto c = w.lock();
@@ -197,6 +200,8 @@ void Stage::tick() {
       c->runScript(next);
     }
   }
+  order.clear();  // a weak reference would keep a removed clip's memory until the next tick
+  order_ = std::move(order);
 }
 
 Clip* Stage::hitTest(double x, double y) const {

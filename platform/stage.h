@@ -90,6 +90,7 @@ class Stage {
   int scriptDepth_ = 0;
   double pointerX_ = 0, pointerY_ = 0;
   std::vector<std::weak_ptr<Clip>> downChain_;
+  std::vector<std::weak_ptr<Clip>> order_;  // tick()'s walk, kept so that a tick allocates nothing
   mutable std::unique_ptr<PlayReach> reach_;
   ErrorSink errorSink_;
 };
