@@ -29,6 +29,9 @@ int windowScale(double stageWidth, double stageHeight, int usableWidth, int usab
 
 namespace {
 
+// A wait longer than any frame's: the loop rests.
+constexpr Micros kRestingWait = 100'000;
+
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
   void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
@@ -199,6 +202,10 @@ void WindowApp::take(const SDL_Event& e, std::vector<platform::Input>& inputs) {
         inputs.push_back(platform::KeyInput{*key, e.key.keysym.sym});
       }
       return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      sound_.prepare();  // the click it may lead to is heard at once
+      break;
     default:
       break;
   }
@@ -294,6 +301,7 @@ int WindowApp::run() {
     // Never past the next network poll or the screenshot.
     wake = std::min(wake, nextPoll_);
     if (shotAt >= 0) wake = std::min(wake, shotAt);
+    if (wake - realNow() > kRestingWait) sound_.rest();
     wait = platform::millisUntil(wake, realNow());
   }
   return 0;
