@@ -5,8 +5,13 @@
 #include <string>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/advert_overlay.h"
 #include "app/game.h"
+#include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
 
 namespace app {
@@ -43,12 +48,21 @@ int runGameWindow(const Options& options, desktop::WindowOptions window, std::os
     auto lib = platform::loadAssetFolder(dir);
     return std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
   });
+  // So does loading the fonts, which the first frame's text would wait for.
+  auto fonts = std::async(std::launch::async, [] { platform::prepareFonts(); });
   return desktop::runWindow(
       window,
       [&](const platform::Services& services) {
         auto [lib, faults] = clips.get();
+        fonts.get();
         for (const std::string& fault : faults) log << "escape-room: " << fault << "\n";
-        return std::make_unique<SessionGame>(opt, services, std::move(lib));
+        auto game = std::make_unique<SessionGame>(opt, services, std::move(lib));
+#if defined(__GLIBC__)
+        // Reading the clips on the other thread freed about as much as they keep; malloc
+        // holds on to it there unless told.
+        malloc_trim(0);
+#endif
+        return game;
       },
       log);
 }

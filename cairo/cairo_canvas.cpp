@@ -54,6 +54,12 @@ void releaseFontCaches() {
   if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
 }
 
+void prepareFonts(const std::string& family) {
+  PixelBuffer pixel(1, 1);
+  CairoCanvas canvas(pixel);
+  for (bool bold : {false, true}) canvas.measureText({family, 16, bold}, "Ag");
+}
+
 // --- PixelBuffer ------------------------------------------------------------------------
 
 PixelBuffer::PixelBuffer(int width, int height) {

@@ -64,6 +64,11 @@ class PixelBuffer {
 // will be drawn any more.
 void releaseFontCaches();
 
+// Loads the font configuration and the text style's fonts (regular and bold), which the
+// first text drawn would otherwise wait for: some milliseconds a program may spend on a
+// thread of its own while it starts, before any text is drawn.
+void prepareFonts(const std::string& family = "DejaVu Sans");
+
 class CairoCanvas final : public Canvas {
  public:
   explicit CairoCanvas(PixelBuffer& buffer);
