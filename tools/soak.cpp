@@ -26,6 +26,7 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "app/session.h"
+#include "platform/assets.h"
 #include "platform/stage.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,12 @@ struct Failure : std::runtime_error {
 
 class Soak {
  public:
-  Soak(int level, fs::path dir) : level_(level), dir_(std::move(dir)) {}
+  // The clips are read once: a relaunch starts a new session on the same library, as the
+  // files have not changed (read anew, they were most of the soak's time).
+  Soak(int level, fs::path dir)
+      : level_(level),
+        dir_(std::move(dir)),
+        clips_(platform::loadAssetFolder(fs::path(ER_SOURCE_ASSETS) / "clips")) {}
 
   // Runs one line of an action list: a driver command, or the soak's own "relaunch" and
   // "savecheck". Throws Failure when an invariant breaks.
@@ -142,7 +148,7 @@ class Soak {
     app::Options o;
     o.assets = ER_SOURCE_ASSETS;
     o.storeDir = dir_;
-    session_ = std::make_unique<app::Session>(o, app::makeGame);
+    session_ = std::make_unique<app::Session>(o, app::makeGame, platform::Services{}, clips_);
     session_->stores().setErrorSink([this](const std::string& l) { storeLines_.push_back(l); });
     // A room still being built reports the same missing art on every visit: once is enough.
     session_->stage().setErrorSink([this](const std::string& m) {
@@ -287,6 +293,7 @@ class Soak {
 
   int level_;
   fs::path dir_;
+  std::shared_ptr<const platform::AssetLibrary> clips_;
   std::ostringstream sink_;  // the driver's answers, not needed
   std::unique_ptr<app::Session> session_;
   std::unique_ptr<app::Driver> driver_;
