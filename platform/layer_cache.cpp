@@ -124,6 +124,11 @@ void LayerCache::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
 }
 
 void LayerCache::evict(size_t budget, const std::vector<Item>& shown) {
+  dropUnneeded(budget, shown);
+  ++frameNo_;
+}
+
+void LayerCache::dropUnneeded(size_t budget, const std::vector<Item>& shown) {
   if (layers_.empty()) return;
   for (const Item& item : shown)
     if (item.cacheable)

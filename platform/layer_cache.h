@@ -28,13 +28,11 @@ class LayerCache {
   static constexpr uint64_t kUnshownFrames = 8;
 
   // A new frame: layers drawn in it are kept by the next evict().
-  void startFrame() {
-    ++frameNo_;
-    made_ = 0;
-  }
-  // After a frame: drops the layers that no entry of `shown` (the frame on screen) has used
-  // for kUnshownFrames (a scene left, a position passed), then, past the budget, the least
-  // recently drawn ones of earlier frames until at most 3/4 of it is held.
+  void startFrame() { made_ = 0; }
+  // After a frame that repainted something (the only frames that count here): drops the layers
+  // that no entry of `shown` (the frame on screen) has used for kUnshownFrames (a scene left,
+  // a position passed), then, past the budget, the least recently drawn ones of earlier frames
+  // until at most 3/4 of it is held.
   void evict(size_t budget, const std::vector<Item>& shown);
   void clear();
 
@@ -61,6 +59,7 @@ class LayerCache {
   static Key keyOf(const Item& item);
   LayerPtr layerFor(Canvas& canvas, const std::vector<Item>& list, size_t i);
   void drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
+  void dropUnneeded(size_t budget, const std::vector<Item>& shown);
 
   std::unordered_map<Key, Entry, KeyHash> layers_;
   size_t bytes_ = 0;

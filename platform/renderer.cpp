@@ -88,8 +88,9 @@ struct Renderer::Impl {
     shownH = H;
     mustRepaint = false;
     // What the screen needs: the layers of the frame shown, within LayerCache::budgetFor. A
-    // scene left is dropped, and rasterised anew if entered again.
-    cache.evict(LayerCache::budgetFor(W, H), shown);
+    // scene left is dropped, and rasterised anew if entered again. A frame that repainted
+    // nothing (a clip that plays off the stage) changed nothing there.
+    if (!stats.dirty.empty()) cache.evict(LayerCache::budgetFor(W, H), shown);
   }
 
   void renderDirect(Canvas& target) {
