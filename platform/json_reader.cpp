@@ -121,8 +121,41 @@ std::string tooDeep(const std::string& file, const Limits& limits) {
 // Parsing: a SAX handler that builds the tree itself, because the library's own parser keeps
 // the last of two equal keys without a word.
 
+// What both handlers share: the file they read, and the message once parsing stopped.
 template <class Json>
-class TreeBuilder final : public nlohmann::json_sax<Json> {
+class Reading : public nlohmann::json_sax<Json> {
+ public:
+  Reading(const std::string& file, const std::string& text, const DuplicateNamer& namer)
+      : file_(file), text_(text), namer_(namer) {}
+
+  std::string error;  // the full message once parsing stopped
+
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& e) override {
+    error = syntaxError(file_, text_, position, e);
+    return false;
+  }
+
+ protected:
+  const std::string& file_;
+  const std::string& text_;
+  const DuplicateNamer& namer_;
+};
+
+// Runs the library's parser over the text with the handler. Whatever the library throws (it
+// reports most faults through parse_error) is a fault of the file, never of the program.
+template <class Json, class Handler>
+void runSax(const std::string& file, const std::string& text, Handler& h) {
+  try {
+    if (!Json::sax_parse(text, &h) || !h.error.empty())
+      throw Error(h.error.empty() ? file + ": cannot be parsed" : h.error);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(file + ": cannot be parsed: " + e.what());
+  }
+}
+
+template <class Json>
+class TreeBuilder final : public Reading<Json> {
  public:
   using json = Json;
   using number_integer_t = typename json::number_integer_t;
@@ -130,12 +163,9 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   using number_float_t = typename json::number_float_t;
   using string_t = typename json::string_t;
   using binary_t = typename json::binary_t;
-
-  TreeBuilder(const std::string& file, const std::string& text, const DuplicateNamer& namer)
-      : file_(file), text_(text), namer_(namer) {}
+  using Reading<Json>::Reading;
 
   json root;
-  std::string error;  // the full message once parsing stopped
 
   bool null() override { return put(nullptr); }
   bool boolean(bool v) override { return put(v); }
@@ -157,12 +187,6 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
     }
     key_ = k;
     return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& e) override {
-    error = syntaxError(file_, text_, position, e);
-    return false;
   }
 
  private:
@@ -205,12 +229,9 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   void duplicate(const std::string& k) {
     std::vector<std::string> path;  // tokens from the root to the enclosing object
     for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
-    error = duplicateError(file_, path, k, namer_);
+    this->error = duplicateError(this->file_, path, k, this->namer_);
   }
 
-  const std::string& file_;
-  const std::string& text_;
-  const DuplicateNamer& namer_;
   std::vector<Open> open_;
   std::string key_;
 };
@@ -223,14 +244,7 @@ Json parseAs(const std::string& file, const std::string& text, const DuplicateNa
              const Limits& limits) {
   checkLimits(file, text, limits);
   TreeBuilder<Json> b(file, text, namer);
-  // Whatever the library throws (it reports most faults through parse_error) is a fault of
-  // the file, never of the program.
-  try {
-    if (!Json::sax_parse(text, &b) || !b.error.empty())
-      throw Error(b.error.empty() ? file + ": cannot be parsed" : b.error);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(file + ": cannot be parsed: " + e.what());
-  }
+  runSax<Json>(file, text, b);
   return std::move(b.root);
 }
 }  // namespace
@@ -240,18 +254,16 @@ Json parseAs(const std::string& file, const std::string& text, const DuplicateNa
 // A container's children are gathered on a scratch stack and copied into place, one run per
 // container, when it closes.
 
-class DocBuilder final : public nlohmann::json_sax<json> {
+class DocBuilder final : public Reading<json> {
  public:
   DocBuilder(Doc& doc, const std::string& file, const std::string& text,
              const DuplicateNamer& namer, const Limits& limits)
-      : doc_(doc), file_(file), text_(text), namer_(namer), limits_(limits) {
+      : Reading(file, text, namer), doc_(doc), limits_(limits) {
     // About what the asset files hold per byte, so that the arrays seldom grow.
     doc_.nodes_.reserve(text.size() / 12);
     doc_.members_.reserve(text.size() / 24);
     doc_.elements_.reserve(text.size() / 24);
   }
-
-  std::string error;  // the full message once parsing stopped
 
   bool null() override { return put(Node::value_t::null), true; }
   bool boolean(bool v) override {
@@ -299,12 +311,6 @@ class DocBuilder final : public nlohmann::json_sax<json> {
       }
     key_ = std::move(k);
     return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& e) override {
-    error = syntaxError(file_, text_, position, e);
-    return false;
   }
 
  private:
@@ -364,9 +370,6 @@ class DocBuilder final : public nlohmann::json_sax<json> {
   }
 
   Doc& doc_;
-  const std::string& file_;
-  const std::string& text_;
-  const DuplicateNamer& namer_;
   const Limits& limits_;
   std::vector<Open> open_;
   std::vector<Node::Member> members_;  // of the open objects, innermost last
@@ -457,12 +460,7 @@ std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& 
                 " bytes, above the limit of " + std::to_string(limits.maxBytes));
   auto doc = std::make_unique<Doc>();
   DocBuilder b(*doc, file, text, namer, limits);
-  try {
-    if (!json::sax_parse(text, &b) || !b.error.empty())
-      throw Error(b.error.empty() ? file + ": cannot be parsed" : b.error);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(file + ": cannot be parsed: " + e.what());
-  }
+  runSax<json>(file, text, b);
   return doc;
 }
 
