@@ -130,13 +130,19 @@ void LayerCache::evict(size_t budget, const std::vector<Item>& shown) {
 
 void LayerCache::dropUnneeded(size_t budget, const std::vector<Item>& shown) {
   if (layers_.empty()) return;
-  for (const Item& item : shown)
-    if (item.cacheable)
-      if (auto it = layers_.find(keyOf(item)); it != layers_.end()) it->second.lastShown = frameNo_;
-  for (auto it = layers_.begin(); it != layers_.end();) {
-    auto next = std::next(it);
-    if (it->second.lastShown + kUnshownFrames <= frameNo_) drop(it);
-    it = next;
+  // Every kUnshownFrames frames, the layers neither shown nor drawn since the last time go.
+  // Looking every frame would cost each frame a look-up per entry.
+  if (frameNo_ % kUnshownFrames == 0) {
+    for (const Item& item : shown)
+      if (item.cacheable)
+        if (auto it = layers_.find(keyOf(item)); it != layers_.end())
+          it->second.lastShown = frameNo_;
+    for (auto it = layers_.begin(); it != layers_.end();) {
+      auto next = std::next(it);
+      const Entry& e = it->second;
+      if (e.lastShown != frameNo_ && e.lastUsed + kUnshownFrames <= frameNo_) drop(it);
+      it = next;
+    }
   }
   if (bytes_ <= budget) return;
   std::vector<std::pair<uint64_t, Key>> old;

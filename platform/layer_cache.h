@@ -23,16 +23,17 @@ class LayerCache {
   // need, overlapping, with some to spare), 2 MB at the least. A policy of the renderer, the
   // same for every backend.
   static size_t budgetFor(int w, int h);
-  // Renders a layer no entry of the shown frame uses is kept for, in case its picture comes
-  // back (a blink, a view opened and closed at once).
+  // Frames (that repainted something) a layer that no entry of the frame on screen uses is
+  // kept for, at the least, in case its picture comes back (a blink, a view opened and shut);
+  // it goes within twice that.
   static constexpr uint64_t kUnshownFrames = 8;
 
   // A new frame: layers drawn in it are kept by the next evict().
   void startFrame() { made_ = 0; }
   // After a frame that repainted something (the only frames that count here): drops the layers
-  // that no entry of `shown` (the frame on screen) has used for kUnshownFrames (a scene left,
-  // a position passed), then, past the budget, the least recently drawn ones of earlier frames
-  // until at most 3/4 of it is held.
+  // that no entry of `shown` (the frame on screen) uses and no frame has drawn for
+  // kUnshownFrames (a scene left, a position passed), then, past the budget, the least
+  // recently drawn ones of earlier frames until at most 3/4 of it is held.
   void evict(size_t budget, const std::vector<Item>& shown);
   void clear();
 
@@ -54,7 +55,7 @@ class LayerCache {
   struct Entry {
     LayerPtr layer;
     uint64_t lastUsed = 0;   // the last frame that drew it
-    uint64_t lastShown = 0;  // the last frame whose list had an entry for it
+    uint64_t lastShown = 0;  // the last look that found an entry of the frame shown for it
   };
   static Key keyOf(const Item& item);
   LayerPtr layerFor(Canvas& canvas, const std::vector<Item>& list, size_t i);

@@ -421,7 +421,7 @@ TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
   s.clip("b").setVisible(true);
   frame();
   const size_t both = r.cachedBytes();
-  for (uint64_t i = 0; i < LayerCache::kUnshownFrames; ++i) frame();
+  for (uint64_t i = 0; i < 2 * LayerCache::kUnshownFrames; ++i) frame();
   EXPECT_LT(r.cachedBytes(), both);
   EXPECT_LE(r.cachedBytes(), LayerCache::budgetFor(800, 480));
   // Back and forth at once, as a blink: both kept, nothing rasterised again.
