@@ -77,7 +77,7 @@ class DesktopSound : public platform::Sound {
   Clock clock_;
   bool available_ = false;
   SoundDevice device_;
-  int frequency_ = 0, channels_ = 0;  // the device as first opened: the chunks' format
+  int frequency_ = 0, channels_ = 0;  // the format the device opened in, the chunks' format
   Uint16 format_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::set<std::string> reported_;  // sounds that failed once are not tried (or told) again

@@ -46,7 +46,7 @@ class Where {
   std::string_view symbol;  // empty outside a symbol
 
  private:
-  // A key, or (no characters) an index.
+  // A key, or an index (no key).
   struct Step {
     const char* key = nullptr;
     size_t size = 0;  // the key's length, or the index
@@ -174,6 +174,17 @@ class Node {
   } v_{};
   uint32_t first_ = 0, count_ = 0;  // string: its index; array, object: its first element
 };
+
+template <>
+double Node::get<double>() const;
+template <>
+int64_t Node::get<int64_t>() const;
+template <>
+uint64_t Node::get<uint64_t>() const;
+template <>
+bool Node::get<bool>() const;
+template <>
+std::string Node::get<std::string>() const;
 
 class Doc {
  public:
