@@ -46,7 +46,13 @@ int runGameWindow(const Options& options, desktop::WindowOptions window, std::os
   // gets there (escape-room --validate fails on it).
   auto clips = std::async(std::launch::async, [dir = opt.assets / "clips"] {
     auto lib = platform::loadAssetFolder(dir);
-    return std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
+    auto found = std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
+#if defined(__GLIBC__)
+    // Reading freed about as much as the clips keep, in this thread's malloc arena, which
+    // holds on to it unless told.
+    malloc_trim(0);
+#endif
+    return found;
   });
   // So does loading the fonts, which the first frame's text would wait for.
   auto fonts = std::async(std::launch::async, [] { platform::prepareFonts(); });
@@ -56,13 +62,7 @@ int runGameWindow(const Options& options, desktop::WindowOptions window, std::os
         auto [lib, faults] = clips.get();
         fonts.get();
         for (const std::string& fault : faults) log << "escape-room: " << fault << "\n";
-        auto game = std::make_unique<SessionGame>(opt, services, std::move(lib));
-#if defined(__GLIBC__)
-        // Reading the clips on the other thread freed about as much as they keep; malloc
-        // holds on to it there unless told.
-        malloc_trim(0);
-#endif
-        return game;
+        return std::make_unique<SessionGame>(opt, services, std::move(lib));
       },
       log);
 }
