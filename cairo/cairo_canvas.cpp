@@ -75,6 +75,27 @@ PixelBuffer::PixelBuffer(int width, int height) {
   id_ = ++nextBufferId;
 }
 
+PixelBuffer::PixelBuffer(uint8_t* pixels, int width, int height, int stride, bool opaque) {
+  std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    throw std::invalid_argument("pixel buffer size " + size + " is outside 1.." +
+                                std::to_string(kMaxSide) + " on a side");
+  if (!pixels || stride < width * 4 || stride % 4 != 0)
+    throw std::invalid_argument("pixels of " + size + " cannot be drawn with a row of " +
+                                std::to_string(stride) + " bytes");
+  surface_ = cairo_image_surface_create_for_data(
+      pixels, opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    throw std::invalid_argument("cannot draw on pixels of " + size);
+  }
+  width_ = width;
+  height_ = height;
+  stride_ = stride;
+  id_ = ++nextBufferId;
+}
+
 PixelBuffer::~PixelBuffer() {
   if (surface_) cairo_surface_destroy(surface_);
 }

@@ -27,6 +27,10 @@ class PixelBuffer {
   // Throws std::invalid_argument naming the size when it is not 1..kMaxSide on each side or
   // the memory cannot be had.
   PixelBuffer(int width, int height);
+  // On pixels the caller keeps alive as long as the buffer (a window's own surface): `stride`
+  // bytes a row, 32 bits a pixel in native order, opaque xRGB or else premultiplied ARGB.
+  // Throws std::invalid_argument as the other does, or naming a stride that cannot hold a row.
+  PixelBuffer(uint8_t* pixels, int width, int height, int stride, bool opaque);
   ~PixelBuffer();
   PixelBuffer(PixelBuffer&& o) noexcept;
   PixelBuffer& operator=(PixelBuffer&& o) noexcept;

@@ -150,10 +150,11 @@ void WindowApp::resizeIfNeeded() {
   if (!presenter_->outputSize(w, h)) return;
   w = std::min(w, platform::PixelBuffer::kMaxSide);
   h = std::min(h, platform::PixelBuffer::kMaxSide);
-  if (buffer_ && buffer_->width() == w && buffer_->height() == h) return;
+  if (buffer_ && buffer_->width() == w && buffer_->height() == h && presenter_->holds(*buffer_))
+    return;
   buffer_.reset();
   if (!presenter_->resize(w, h, log_)) return;
-  buffer_ = std::make_unique<platform::PixelBuffer>(w, h);
+  buffer_ = presenter_->makeBuffer(w, h);
   needPresent_ = true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cairo/cairo_canvas.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -448,6 +449,52 @@ TEST(DesktopPresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
       SCOPED_TRACE(p.what);
       EXPECT_EQ(shot.rgba(p.x, p.y), p.colour);
     }
+    presenter.reset();
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+}
+
+// Defect: the window kept a buffer of its own size beside its surface (6 MB in a window of
+// twice the stage) and copied every present into it. A surface of 32-bit pixels is drawn in.
+TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::ostringstream log;
+    auto presenter = desktop::makePresenter(desktop::PresentPath::Surface, window, log);
+    ASSERT_NE(presenter, nullptr) << log.str();
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter->outputSize(w, h));
+    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    auto buffer = presenter->makeBuffer(w, h);
+    ASSERT_EQ(static_cast<const void*>(buffer->data()), SDL_GetWindowSurface(window)->pixels);
+    EXPECT_TRUE(presenter->holds(*buffer));
+    // Drawn on the canvas, read back from the window as it was presented.
+    {
+      platform::CairoCanvas canvas(*buffer);
+      canvas.clear({0, 1, 0, 1});
+    }
+    presenter->present(*buffer, {{0, 0, w, h}});
+    platform::PixelBuffer shot(w, h);
+    std::string why;
+    ASSERT_TRUE(presenter->readBack(shot, why)) << why;
+    EXPECT_EQ(shot.rgba(10, 10), (platform::Rgba8{0, 255, 0, 255}));
+    // A new size makes new pixels: the buffer stands for the window no more.
+    SDL_SetWindowSize(window, 80, 60);
+    ASSERT_TRUE(presenter->outputSize(w, h));
+    EXPECT_EQ(w, 80);
+    EXPECT_FALSE(presenter->holds(*buffer));
+    buffer.reset();
+    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    buffer = presenter->makeBuffer(w, h);
+    EXPECT_TRUE(presenter->holds(*buffer));
+    // A buffer of its own (another size than the window's) always stands.
+    platform::PixelBuffer own(8, 8);
+    EXPECT_TRUE(presenter->holds(own));
+    buffer.reset();
     presenter.reset();
     SDL_DestroyWindow(window);
   }
