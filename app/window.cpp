@@ -5,9 +5,14 @@
 #include <string>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/advert_overlay.h"
 #include "app/game.h"
 #include "app/icon.h"
+#include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
 
 namespace app {
@@ -47,12 +52,21 @@ int runGameWindow(const Options& options, desktop::WindowOptions window, std::os
   // gets there (escape-room --validate fails on it).
   auto clips = std::async(std::launch::async, [dir = opt.assets / "clips"] {
     auto lib = platform::loadAssetFolder(dir);
-    return std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
+    auto found = std::make_pair(lib, platform::checkBindings(*lib, gameBindings()));
+#if defined(__GLIBC__)
+    // Reading freed about as much as the clips keep, in this thread's malloc arena, which
+    // holds on to it unless told.
+    malloc_trim(0);
+#endif
+    return found;
   });
+  // So does loading the fonts, which the first frame's text would wait for.
+  auto fonts = std::async(std::launch::async, [] { platform::prepareFonts(); });
   return desktop::runWindow(
       window,
       [&](const platform::Services& services) {
         auto [lib, faults] = clips.get();
+        fonts.get();
         for (const std::string& fault : faults) log << "escape-room: " << fault << "\n";
         return std::make_unique<SessionGame>(opt, services, std::move(lib));
       },

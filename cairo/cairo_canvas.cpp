@@ -54,6 +54,12 @@ void releaseFontCaches() {
   if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
 }
 
+void prepareFonts(const std::string& family) {
+  PixelBuffer pixel(1, 1);
+  CairoCanvas canvas(pixel);
+  for (bool bold : {false, true}) canvas.measureText({family, 16, bold}, "Ag");
+}
+
 // --- PixelBuffer ------------------------------------------------------------------------
 
 PixelBuffer::PixelBuffer(int width, int height) {
@@ -66,6 +72,27 @@ PixelBuffer::PixelBuffer(int width, int height) {
   width_ = width;
   height_ = height;
   stride_ = cairo_image_surface_get_stride(surface_);
+  id_ = ++nextBufferId;
+}
+
+PixelBuffer::PixelBuffer(uint8_t* pixels, int width, int height, int stride, bool opaque) {
+  std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    throw std::invalid_argument("pixel buffer size " + size + " is outside 1.." +
+                                std::to_string(kMaxSide) + " on a side");
+  if (!pixels || stride < width * 4 || stride % 4 != 0)
+    throw std::invalid_argument("pixels of " + size + " cannot be drawn with a row of " +
+                                std::to_string(stride) + " bytes");
+  surface_ = cairo_image_surface_create_for_data(
+      pixels, opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    throw std::invalid_argument("cannot draw on pixels of " + size);
+  }
+  width_ = width;
+  height_ = height;
+  stride_ = stride;
   id_ = ++nextBufferId;
 }
 

@@ -27,6 +27,10 @@ class PixelBuffer {
   // Throws std::invalid_argument naming the size when it is not 1..kMaxSide on each side or
   // the memory cannot be had.
   PixelBuffer(int width, int height);
+  // On pixels the caller keeps alive as long as the buffer (a window's own surface): `stride`
+  // bytes a row, 32 bits a pixel in native order, opaque xRGB or else premultiplied ARGB.
+  // Throws std::invalid_argument as the other does, or naming a stride that cannot hold a row.
+  PixelBuffer(uint8_t* pixels, int width, int height, int stride, bool opaque);
   ~PixelBuffer();
   PixelBuffer(PixelBuffer&& o) noexcept;
   PixelBuffer& operator=(PixelBuffer&& o) noexcept;
@@ -63,6 +67,11 @@ class PixelBuffer {
 // checker sees a clean exit. Call once at the very end, when no canvas is left and nothing
 // will be drawn any more.
 void releaseFontCaches();
+
+// Loads the font configuration and the text style's fonts (regular and bold), which the
+// first text drawn would otherwise wait for: some milliseconds a program may spend on a
+// thread of its own while it starts, before any text is drawn.
+void prepareFonts(const std::string& family = "DejaVu Sans");
 
 class CairoCanvas final : public Canvas {
  public:

@@ -18,10 +18,31 @@ const uint8_t* at(const platform::PixelBuffer& b, const platform::IRect& r) {
 }
 
 // The buffer is opaque, so dropping or keeping its alpha in the window's format shows the
-// same picture.
+// same picture. A window surface of 32-bit xRGB or ARGB (X11's, as a rule) is drawn in where it
+// is: no buffer beside it, and nothing to copy.
 class SurfacePresenter final : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window* w) : window_(w) {}
+
+  std::unique_ptr<platform::PixelBuffer> makeBuffer(int w, int h) override {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    drawnIn_ = nullptr;
+    drawnPixels_ = nullptr;
+    if (!s || s->w != w || s->h != h || SDL_MUSTLOCK(s)) return Presenter::makeBuffer(w, h);
+    Uint32 format = s->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)
+      return Presenter::makeBuffer(w, h);
+    auto buffer = std::make_unique<platform::PixelBuffer>(static_cast<uint8_t*>(s->pixels), w, h,
+                                                          s->pitch, format == SDL_PIXELFORMAT_RGB888);
+    drawnIn_ = s;
+    drawnPixels_ = s->pixels;
+    return buffer;
+  }
+  bool holds(const platform::PixelBuffer& buffer) override {
+    if (!drawnPixels_ || buffer.data() != drawnPixels_) return true;  // a buffer of its own
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    return s == drawnIn_ && s->pixels == drawnPixels_;
+  }
 
   bool outputSize(int& w, int& h) override {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
@@ -45,14 +66,16 @@ class SurfacePresenter final : public Presenter {
     if (!s) return;
     std::vector<SDL_Rect> sent;
     const platform::IRect inside{0, 0, s->w, s->h};
+    bool inPlace = buffer.data() == s->pixels;  // drawn in the window's pixels themselves
     SDL_LockSurface(s);
     for (const platform::IRect& r : rects) {
       platform::IRect c = r.intersected(inside);
       if (c.empty()) continue;
       auto* dst = static_cast<uint8_t*>(s->pixels) + size_t(c.y) * size_t(s->pitch) +
                   size_t(c.x) * s->format->BytesPerPixel;
-      SDL_ConvertPixels(int(c.w), int(c.h), SDL_PIXELFORMAT_ARGB8888, at(buffer, c),
-                        buffer.stride(), s->format->format, dst, s->pitch);
+      if (!inPlace)
+        SDL_ConvertPixels(int(c.w), int(c.h), SDL_PIXELFORMAT_ARGB8888, at(buffer, c),
+                          buffer.stride(), s->format->format, dst, s->pitch);
       sent.push_back({int(c.x), int(c.y), int(c.w), int(c.h)});
     }
     SDL_UnlockSurface(s);
@@ -78,6 +101,8 @@ class SurfacePresenter final : public Presenter {
 
  private:
   SDL_Window* window_;
+  SDL_Surface* drawnIn_ = nullptr;  // the surface the last buffer made draws in, if any
+  void* drawnPixels_ = nullptr;
 };
 
 class GpuPresenter final : public Presenter {
@@ -141,6 +166,10 @@ class GpuPresenter final : public Presenter {
 };
 
 }  // namespace
+
+std::unique_ptr<platform::PixelBuffer> Presenter::makeBuffer(int w, int h) {
+  return std::make_unique<platform::PixelBuffer>(w, h);
+}
 
 std::optional<PresentPath> presentPathNamed(const std::string& name) {
   if (name == "surface") return PresentPath::Surface;

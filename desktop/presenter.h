@@ -27,6 +27,13 @@ class Presenter {
   virtual bool outputSize(int& w, int& h) = 0;
   // Ready for a w x h picture; false, with a message on `log`, when it cannot be.
   virtual bool resize(int w, int h, std::ostream& log) = 0;
+  // The buffer to draw a w x h picture in (after resize): the window's own pixels where they
+  // take Cairo's as they are, so that a present only sends what changed; else one of its own,
+  // which a present copies from.
+  virtual std::unique_ptr<platform::PixelBuffer> makeBuffer(int w, int h);
+  // False once a buffer it made no longer stands for the window (its pixels were made anew):
+  // a new one is needed.
+  virtual bool holds(const platform::PixelBuffer&) { return true; }
   // Puts these rectangles of the buffer (whole pixels, inside it) on the screen.
   virtual void present(const platform::PixelBuffer& buffer,
                        const std::vector<platform::IRect>& rects) = 0;

@@ -31,6 +31,9 @@ int windowScale(double stageWidth, double stageHeight, int usableWidth, int usab
 
 namespace {
 
+// A wait longer than any frame's: the loop rests.
+constexpr Micros kRestingWait = 100'000;
+
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
   void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
@@ -158,10 +161,11 @@ void WindowApp::resizeIfNeeded() {
   if (!presenter_->outputSize(w, h)) return;
   w = std::min(w, platform::PixelBuffer::kMaxSide);
   h = std::min(h, platform::PixelBuffer::kMaxSide);
-  if (buffer_ && buffer_->width() == w && buffer_->height() == h) return;
+  if (buffer_ && buffer_->width() == w && buffer_->height() == h && presenter_->holds(*buffer_))
+    return;
   buffer_.reset();
   if (!presenter_->resize(w, h, log_)) return;
-  buffer_ = std::make_unique<platform::PixelBuffer>(w, h);
+  buffer_ = presenter_->makeBuffer(w, h);
   needPresent_ = true;
 }
 
@@ -209,6 +213,10 @@ void WindowApp::take(const SDL_Event& e, std::vector<platform::Input>& inputs) {
         inputs.push_back(platform::KeyInput{*key, e.key.keysym.sym});
       }
       return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      sound_.prepare();  // the click it may lead to is heard at once
+      break;
     default:
       break;
   }
@@ -304,6 +312,7 @@ int WindowApp::run() {
     // Never past the next network poll or the screenshot.
     wake = std::min(wake, nextPoll_);
     if (shotAt >= 0) wake = std::min(wake, shotAt);
+    if (wake - realNow() > kRestingWait) sound_.rest();
     wait = platform::millisUntil(wake, realNow());
   }
   return 0;

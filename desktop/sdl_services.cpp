@@ -1,5 +1,6 @@
 #include "desktop/sdl_services.h"
 
+#include <chrono>
 #include <ostream>
 
 #include "platform/store.h"
@@ -50,32 +51,68 @@ std::optional<bool> activityOf(const SDL_WindowEvent& e) {
 
 // --- sound -----------------------------------------------------------------------------------
 
-DesktopSound::DesktopSound(std::filesystem::path dir, std::ostream& log)
-    : dir_(std::move(dir)), log_(log) {
+DesktopSound::DesktopSound(std::filesystem::path dir, std::ostream& log, Clock clock)
+    : dir_(std::move(dir)), log_(log), clock_(std::move(clock)) {
+  if (!clock_)
+    clock_ = [start = std::chrono::steady_clock::now()] {
+      return platform::Micros(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+    };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_ << "escape-room: no audio (" << SDL_GetError() << "); the game runs silently\n";
     return;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_ << "escape-room: no audio device (" << Mix_GetError() << "); the game runs silently\n";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  // A room plays a few sounds at once (a wheel's tick and the lock opening, over a click).
-  Mix_AllocateChannels(kChannels);
-  open_ = true;
+  available_ = true;
 }
 
 DesktopSound::~DesktopSound() {
-  if (!open_) return;
-  Mix_HaltChannel(-1);
+  if (!available_) return;
+  if (device_.open()) closeDevice();
   for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-  Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool DesktopSound::openDevice() {
+  bool ok = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  device_.opened(ok);
+  if (!ok) {
+    log_ << "escape-room: no audio device (" << Mix_GetError() << "); the game runs silently\n";
+    return false;
+  }
+  // A room plays a few sounds at once (a wheel's tick and the lock opening, over a click); the
+  // channels are allocated again at every opening.
+  Mix_AllocateChannels(kChannels);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  // The chunks are kept in the format the device had; one that opens in another needs them anew.
+  if (frequency != frequency_ || format != format_ || channels != channels_) {
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();
+    frequency_ = frequency, format_ = format, channels_ = channels;
+  }
+  return true;
+}
+
+void DesktopSound::closeDevice() {
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+}
+
+void DesktopSound::prepare() {
+  if (available_ && device_.wanted(clock_()) == SoundDevice::Step::Open) openDevice();
+}
+
+void DesktopSound::rest() {
+  if (!device_.open()) return;
+  if (device_.resting(clock_(), Mix_Playing(-1) > 0) == SoundDevice::Step::Close) closeDevice();
+}
+
 int DesktopSound::play(const std::string& name) {
-  if (!open_ || reported_.count(name)) return 0;
+  if (reported_.count(name)) return 0;
+  prepare();
+  if (!device_.open()) return 0;
   Mix_Chunk* chunk = nullptr;
   if (auto it = chunks_.find(name); it != chunks_.end()) {
     chunk = it->second;
@@ -100,7 +137,7 @@ int DesktopSound::play(const std::string& name) {
 }
 
 void DesktopSound::stopAll() {
-  if (open_) Mix_HaltChannel(-1);
+  if (device_.open()) Mix_HaltChannel(-1);
 }
 
 // --- browser ---------------------------------------------------------------------------------

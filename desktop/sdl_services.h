@@ -8,12 +8,14 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "desktop/sound_device.h"
 #include "platform/services.h"
 
 namespace desktop {
@@ -43,11 +45,15 @@ class DesktopLifecycle : public platform::Lifecycle {
 // lost, minimised); nothing for the others.
 std::optional<bool> activityOf(const SDL_WindowEvent& e);
 
-// Sound assets are `<dir>/<name>.wav`, loaded on first use and kept.
+// Sound assets are `<dir>/<name>.wav`, loaded on first use and kept. The audio device is
+// open only around sounds (desktop/sound_device.h).
 class DesktopSound : public platform::Sound {
  public:
-  // Opens the audio device; without one the game runs silently and says so once on `log`.
-  DesktopSound(std::filesystem::path dir, std::ostream& log);
+  using Clock = std::function<platform::Micros()>;
+  // Starts SDL's audio; without it, or once the device fails to open, the game runs silently
+  // and says so once on `log`. `clock` (real time; the steady clock unless given) times the
+  // silences.
+  DesktopSound(std::filesystem::path dir, std::ostream& log, Clock clock = {});
   ~DesktopSound() override;
   DesktopSound(const DesktopSound&) = delete;
   DesktopSound& operator=(const DesktopSound&) = delete;
@@ -55,12 +61,24 @@ class DesktopSound : public platform::Sound {
   // The mixer's channel plus one, so that 0 stays "nothing plays".
   int play(const std::string& name) override;
   void stopAll() override;
-  bool audible() const { return open_; }
+  bool audible() const { return available_ && !device_.failed(); }
+  bool deviceOpen() const { return device_.open(); }
+  // A press: a sound may follow, the device opens now.
+  void prepare();
+  // The window rests: after a silence the device closes.
+  void rest();
 
  private:
+  bool openDevice();
+  void closeDevice();
+
   std::filesystem::path dir_;
   std::ostream& log_;
-  bool open_ = false;
+  Clock clock_;
+  bool available_ = false;
+  SoundDevice device_;
+  int frequency_ = 0, channels_ = 0;  // the format the device opened in, the chunks' format
+  Uint16 format_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::set<std::string> reported_;  // sounds that failed once are not tried (or told) again
 };

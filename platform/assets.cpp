@@ -2,6 +2,7 @@
 // symbols), then each symbol, then the checks that need the whole library.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -15,7 +16,7 @@ namespace platform {
 
 namespace {
 
-using json = nlohmann::json;
+using reader::Node;
 using namespace reader;
 
 std::string span(int from, int to) { return std::to_string(from) + ".." + std::to_string(to); }
@@ -42,42 +43,45 @@ std::pair<std::string, std::string> nameDuplicate(const std::vector<std::string>
   return {symbol, what};
 }
 
-std::vector<Point> points(const json& v, const Where& w, size_t least, const char* what) {
+std::vector<Point> points(const Node& v, const Where& w, size_t least, const char* what) {
   if (!v.is_array()) typeError(v, w, "an array of [x, y] points");
   if (v.size() < least)
     fail(w, std::string(what) + " needs " + std::to_string(least) + " points or more, not " +
                 std::to_string(v.size()));
   std::vector<Point> out;
   for (size_t i = 0; i < v.size(); ++i) {
-    auto xy = numbers(v[i], w / i, 2, "an [x, y] point");
+    auto xy = numbers<2>(v[i], w / i, "an [x, y] point");
     out.push_back({xy[0], xy[1]});
   }
   return out;
 }
 
-Rect box(const json& v, const Where& w) {
-  auto r = numbers(v, w, 4, "an [x, y, width, height] box");
+Rect box(const Node& v, const Where& w) {
+  auto r = numbers<4>(v, w, "an [x, y, width, height] box");
   if (r[2] < 0 || r[3] < 0) fail(w, "a box's width and height must be 0 or more");
   return {r[0], r[1], r[2], r[3]};
 }
 
-std::optional<Color> parseHex(const std::string& s) {
+std::optional<Color> parseHex(std::string_view s) {
   if (s.size() < 2 || s[0] != '#') return std::nullopt;
-  std::string h = s.substr(1);
+  std::string_view h = s.substr(1);
+  if (h.size() != 3 && h.size() != 6 && h.size() != 8) return std::nullopt;
   if (!std::all_of(h.begin(), h.end(),
                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
     return std::nullopt;
-  auto byte = [&](size_t i, size_t n) {
-    int v = std::stoi(h.substr(i, n), nullptr, 16);
-    return (n == 1 ? v * 17 : v) / 255.0;
-  };
-  if (h.size() == 3) return Color{byte(0, 1), byte(1, 1), byte(2, 1), 1};
-  if (h.size() == 6) return Color{byte(0, 2), byte(2, 2), byte(4, 2), 1};
-  if (h.size() == 8) return Color{byte(0, 2), byte(2, 2), byte(4, 2), byte(6, 2)};
-  return std::nullopt;
+  double c[4] = {0, 0, 0, 1};
+  size_t digits = h.size() == 3 ? 1 : 2;
+  for (size_t i = 0; i * digits < h.size(); ++i) {
+    int v = 0;
+    const char* at = h.data() + i * digits;
+    auto [end, ec] = std::from_chars(at, at + digits, v, 16);
+    if (ec != std::errc() || end != at + digits) return std::nullopt;
+    c[i] = (digits == 1 ? v * 17 : v) / 255.0;
+  }
+  return Color{c[0], c[1], c[2], c[3]};
 }
 
-Align parseAlign(const json& v, const Where& w) {
+Align parseAlign(const Node& v, const Where& w) {
   const std::string& s = text(v, w);
   if (s == "left") return Align::Left;
   if (s == "center") return Align::Center;
@@ -102,7 +106,8 @@ struct Style {
 
 struct SourceFile {
   std::string name;
-  json root;
+  std::unique_ptr<const reader::Doc> doc;
+  const Node& root() const { return doc->root(); }
 };
 
 class Loader {
@@ -110,7 +115,7 @@ class Loader {
   explicit Loader(std::string setName) : setName_(std::move(setName)) {}
 
   void add(const std::string& name, const std::string& content) {
-    files_.push_back({name, reader::parse(name, content, nameDuplicate)});
+    files_.push_back({name, reader::parseDoc(name, content, nameDuplicate)});
   }
 
   std::shared_ptr<const AssetLibrary> finish() {
@@ -124,7 +129,7 @@ class Loader {
       throw AssetError(setName_ +
                        ": no file names the main symbol (\"main\": \"Name\" in one file)");
     if (!sources_.count(lib->main))
-      fail(Where{mainFile_, "", "/main"},
+      fail(Where{mainFile_} / "main",
            "missing symbol " + quote(lib->main) + ": no asset file defines the main symbol");
     for (auto& [name, src] : sources_) lib->symbols[name] = readSymbol(name, *src.file, *src.node);
     checkReferences(*lib);
@@ -135,20 +140,20 @@ class Loader {
  private:
   struct Source {
     const SourceFile* file;
-    const json* node;
+    const Node* node;
   };
 
   void readTops(AssetLibrary& lib) {
     for (auto& f : files_) {
-      Where w{f.name, "", ""};
-      const json& r = f.root;
+      Where w{f.name};
+      const Node& r = f.root();
       if (!r.is_object()) typeError(r, w, "one JSON object (the asset file's top level)");
       checkFields(r, w, {"format", "main", "frameRate", "stage", "colors", "styles", "symbols"});
-      const json* format = field(r, "format");
+      const Node* format = field(r, "format");
       if (!format) fail(w, "missing field \"format\": an asset file starts with \"format\": 1");
       if (integer(*format, w / "format") != 1)
         fail(w / "format", "format " + format->dump() + " is not known; this build reads format 1");
-      const json* main = field(r, "main");
+      const Node* main = field(r, "main");
       if (!main) {
         for (const char* k : {"frameRate", "stage"})
           if (field(r, k))
@@ -161,14 +166,14 @@ class Loader {
       mainFile_ = f.name;
       lib.main = text(*main, w / "main");
       checkName(lib.main, w / "main", "symbol name");
-      if (const json* fr = field(r, "frameRate")) {
+      if (const Node* fr = field(r, "frameRate")) {
         lib.frameRate = integer(*fr, w / "frameRate");
         if (lib.frameRate < 1 || lib.frameRate > 120)
           fail(w / "frameRate",
                "frameRate must lie in 1..120, not " + std::to_string(lib.frameRate));
       }
-      if (const json* st = field(r, "stage")) {
-        auto wh = numbers(*st, w / "stage", 2, "a [width, height] pair");
+      if (const Node* st = field(r, "stage")) {
+        auto wh = numbers<2>(*st, w / "stage", "a [width, height] pair");
         if (wh[0] <= 0 || wh[1] <= 0)
           fail(w / "stage", "the stage's width and height must be more than 0");
         if (wh[0] > kMaxStageSide || wh[1] > kMaxStageSide)
@@ -181,9 +186,9 @@ class Loader {
   }
 
   void readColors(const SourceFile& f) {
-    const json* cs = field(f.root, "colors");
+    const Node* cs = field(f.root(), "colors");
     if (!cs) return;
-    Where w{f.name, "", "/colors"};
+    Where w = Where{f.name} / "colors";
     if (!cs->is_object()) typeError(*cs, w, "an object of name: \"#rrggbb\"");
     for (auto it = cs->begin(); it != cs->end(); ++it) {
       if (it.key() == "//") continue;
@@ -203,7 +208,7 @@ class Loader {
   }
 
   // A colour literal or name; null means none where `noneAllowed`.
-  std::optional<Color> color(const json& v, const Where& w, bool noneAllowed = true) const {
+  std::optional<Color> color(const Node& v, const Where& w, bool noneAllowed = true) const {
     if (v.is_null() && noneAllowed) return std::nullopt;
     if (!v.is_string()) typeError(v, w, noneAllowed ? "a colour or null" : "a colour");
     const std::string& s = v.get_ref<const std::string&>();
@@ -219,15 +224,15 @@ class Loader {
   }
 
   void readStyles(const SourceFile& f) {
-    const json* ss = field(f.root, "styles");
+    const Node* ss = field(f.root(), "styles");
     if (!ss) return;
-    Where w{f.name, "", "/styles"};
+    Where w = Where{f.name} / "styles";
     if (!ss->is_object()) typeError(*ss, w, "an object of name: {style}");
     for (auto it = ss->begin(); it != ss->end(); ++it) {
       if (it.key() == "//") continue;
       Where ws = w / it.key();
       checkName(it.key(), ws, "style name", true);
-      const json& v = it.value();
+      const Node& v = it.value();
       checkFields(v, ws,
                   {"fill", "stroke", "width", "alpha", "font", "size", "bold", "color", "align"});
       Style s;
@@ -247,19 +252,19 @@ class Loader {
     }
   }
 
-  static std::string fontName(const json& v, const Where& w) {
+  static std::string fontName(const Node& v, const Where& w) {
     const std::string& s = text(v, w);
     if (s.empty()) fail(w, "a font name must not be empty");
     return s;
   }
-  static double fontSize(const json& v, const Where& w) {
+  static double fontSize(const Node& v, const Where& w) {
     double d = number(v, w);
     if (d <= 0) fail(w, "a font size must be more than 0, not " + num(d));
     return d;
   }
 
-  const Style* styleOf(const json& v, const Where& w) const {
-    const json* s = field(v, "style");
+  const Style* styleOf(const Node& v, const Where& w) const {
+    const Node* s = field(v, "style");
     if (!s) return nullptr;
     const std::string& name = text(*s, w / "style");
     auto it = styles_.find(name);
@@ -269,13 +274,13 @@ class Loader {
   }
 
   void collectSymbols(const SourceFile& f) {
-    const json* ss = field(f.root, "symbols");
+    const Node* ss = field(f.root(), "symbols");
     if (!ss) return;
-    Where w{f.name, "", "/symbols"};
+    Where w = Where{f.name} / "symbols";
     if (!ss->is_object()) typeError(*ss, w, "an object of name: {symbol}");
     for (auto it = ss->begin(); it != ss->end(); ++it) {
       if (it.key() == "//") continue;
-      Where wsym = Where{f.name, it.key(), w.pointer} / it.key();
+      Where wsym = Where{f.name, it.key()} / "symbols" / it.key();
       checkName(it.key(), wsym, "symbol name");
       auto [at, fresh] = sources_.emplace(it.key(), Source{&f, &it.value()});
       if (!fresh)
@@ -285,20 +290,20 @@ class Loader {
   }
 
   std::shared_ptr<const Symbol> readSymbol(const std::string& name, const SourceFile& f,
-                                           const json& v) {
-    Where w = Where{f.name, name, "/symbols"} / name;
+                                           const Node& v) {
+    Where w = Where{f.name, name} / "symbols" / name;
     checkFields(v, w, {"frames", "labels", "button", "items"});
     auto s = std::make_shared<Symbol>();
     s->name = name;
     s->file = f.name;
-    if (const json* fr = field(v, "frames")) {
+    if (const Node* fr = field(v, "frames")) {
       s->frames = integer(*fr, w / "frames");
       if (s->frames < 1)
         fail(w / "frames", "a symbol has 1 frame or more, not " + std::to_string(s->frames));
     }
-    if (const json* ls = field(v, "labels")) readLabels(*s, *ls, w / "labels");
-    if (const json* b = field(v, "button")) s->button = boolean(*b, w / "button");
-    if (const json* items = field(v, "items")) {
+    if (const Node* ls = field(v, "labels")) readLabels(*s, *ls, w / "labels");
+    if (const Node* b = field(v, "button")) s->button = boolean(*b, w / "button");
+    if (const Node* items = field(v, "items")) {
       if (!items->is_array()) typeError(*items, w / "items", "an array of items");
       for (size_t i = 0; i < items->size(); ++i)
         s->items.push_back(readItem(*s, (*items)[i], w / "items" / i, int(i)));
@@ -307,7 +312,7 @@ class Loader {
     return s;
   }
 
-  void readLabels(Symbol& s, const json& v, const Where& w) {
+  void readLabels(Symbol& s, const Node& v, const Where& w) {
     if (!v.is_object()) typeError(v, w, "an object of label: frame");
     std::map<int, std::string> byFrame;
     for (auto it = v.begin(); it != v.end(); ++it) {
@@ -326,7 +331,7 @@ class Loader {
     for (auto& [frame, label] : byFrame) s.labels.push_back({label, frame});
   }
 
-  Placement readItem(const Symbol& s, const json& v, const Where& w, int order) {
+  Placement readItem(const Symbol& s, const Node& v, const Where& w, int order) {
     if (!v.is_object()) typeError(v, w, "an item object");
     bool isClip = field(v, "clip"), isField = field(v, "field");
     bool isGraphics = field(v, "shapes") || field(v, "texts");
@@ -336,20 +341,20 @@ class Loader {
                   " \"shapes\"/\"texts\" (graphics), \"clip\" or \"field\"");
     Placement p;
     p.order = order;
-    p.where = w.file + ":" + w.pointer;
+    p.where = std::string(w.file) + ":" + w.pointer();
     readSpan(p, field(v, "frames"), w / "frames", s.frames);
     if (isGraphics) {
       p.kind = PlacementKind::Graphics;
       checkFields(v, w, {"frames", "shapes", "texts"});
-      if (const json* ss = field(v, "shapes")) {
+      if (const Node* ss = field(v, "shapes")) {
         if (!ss->is_array()) typeError(*ss, w / "shapes", "an array of shapes");
         for (size_t i = 0; i < ss->size(); ++i)
           p.shapes.push_back(readShape((*ss)[i], w / "shapes" / i));
       }
-      if (const json* ts = field(v, "texts")) {
+      if (const Node* ts = field(v, "texts")) {
         if (!ts->is_array()) typeError(*ts, w / "texts", "an array of texts");
         for (size_t i = 0; i < ts->size(); ++i) {
-          const json& t = (*ts)[i];
+          const Node& t = (*ts)[i];
           Where wt = w / "texts" / i;
           checkFields(t, wt, {"text", "box", "font", "size", "bold", "color", "align", "style"});
           p.texts.push_back(readText(t, wt, true));
@@ -364,11 +369,11 @@ class Loader {
                    "alpha", "visible", "keys", "set"});
       p.symbol = text(*field(v, "clip"), w / "clip");
       checkName(p.symbol, w / "clip", "symbol name");
-      if (const json* n = field(v, "name")) {
+      if (const Node* n = field(v, "name")) {
         p.name = text(*n, w / "name");
         checkName(p.name, w / "name", "instance name");
       }
-      if (const json* set = field(v, "set")) {
+      if (const Node* set = field(v, "set")) {
         if (!set->is_object()) typeError(*set, w / "set", "an object of field name: text");
         for (auto it = set->begin(); it != set->end(); ++it) {
           if (it.key() == "//") continue;
@@ -389,11 +394,11 @@ class Loader {
       if (auto* x = field(v, "fit")) p.field.style.fit = boolean(*x, w / "fit");
     }
     p.base = readTransform(v, w, Transform{}, true);
-    if (const json* ks = field(v, "keys")) readKeys(p, *ks, w / "keys");
+    if (const Node* ks = field(v, "keys")) readKeys(p, *ks, w / "keys");
     return p;
   }
 
-  static void readSpan(Placement& p, const json* v, const Where& w, int symbolFrames) {
+  static void readSpan(Placement& p, const Node* v, const Where& w, int symbolFrames) {
     if (!v) {
       p.from = 1;
       p.to = symbolFrames;
@@ -415,7 +420,7 @@ class Loader {
                   frames(1, symbolFrames));
   }
 
-  static Transform readTransform(const json& v, const Where& w, Transform t, bool withVisible) {
+  static Transform readTransform(const Node& v, const Where& w, Transform t, bool withVisible) {
     if (auto* x = field(v, "x")) t.x = number(*x, w / "x");
     if (auto* x = field(v, "y")) t.y = number(*x, w / "y");
     if (auto* x = field(v, "rotation")) t.rotation = number(*x, w / "rotation");
@@ -432,14 +437,14 @@ class Loader {
     return t;
   }
 
-  static void readKeys(Placement& p, const json& v, const Where& w) {
+  static void readKeys(Placement& p, const Node& v, const Where& w) {
     if (!v.is_array()) typeError(v, w, "an array of keyframes");
     for (size_t i = 0; i < v.size(); ++i) {
-      const json& k = v[i];
+      const Node& k = v[i];
       Where wk = w / i;
       checkFields(k, wk,
                   {"frame", "x", "y", "rotation", "scale", "scaleX", "scaleY", "alpha", "hold"});
-      const json* fr = field(k, "frame");
+      const Node* fr = field(k, "frame");
       if (!fr) fail(wk, "a keyframe needs its \"frame\"");
       Keyframe key;
       key.frame = integer(*fr, wk / "frame");
@@ -459,13 +464,13 @@ class Loader {
 
   // A static text (needs "text") or a field's start text; the style's text fields, then the
   // object's own.
-  TextSpec readText(const json& v, const Where& w, bool textRequired) const {
+  TextSpec readText(const Node& v, const Where& w, bool textRequired) const {
     TextSpec t;
-    if (const json* s = field(v, "text"))
+    if (const Node* s = field(v, "text"))
       t.text = text(*s, w / "text");
     else if (textRequired)
       fail(w, "a text needs its \"text\"");
-    const json* b = field(v, "box");
+    const Node* b = field(v, "box");
     if (!b) fail(w, "a text needs its \"box\": [x, y, width, height]");
     t.box = box(*b, w / "box");
     if (const Style* st = styleOf(v, w)) {
@@ -483,7 +488,7 @@ class Loader {
     return t;
   }
 
-  Shape readShape(const json& v, const Where& w) const {
+  Shape readShape(const Node& v, const Where& w) const {
     checkFields(v, w,
                 {"rect", "radius", "ellipse", "circle", "polygon", "line", "fill", "stroke",
                  "width", "alpha", "style", "hit"});
@@ -494,27 +499,27 @@ class Loader {
       fail(w, std::string(geometries == 0 ? "a shape needs one of" : "a shape is only one of") +
                   " \"rect\", \"ellipse\", \"circle\", \"polygon\", \"line\"");
     Shape s;
-    if (const json* r = field(v, "rect")) {
+    if (const Node* r = field(v, "rect")) {
       s.kind = ShapeKind::Rect;
       s.box = box(*r, w / "rect");
-    } else if (const json* e = field(v, "ellipse")) {
-      auto c = numbers(*e, w / "ellipse", 4, "an [cx, cy, rx, ry] ellipse");
+    } else if (const Node* e = field(v, "ellipse")) {
+      auto c = numbers<4>(*e, w / "ellipse", "an [cx, cy, rx, ry] ellipse");
       if (c[2] < 0 || c[3] < 0) fail(w / "ellipse", "an ellipse's radii must be 0 or more");
       s.kind = ShapeKind::Ellipse;
       s.box = {c[0] - c[2], c[1] - c[3], 2 * c[2], 2 * c[3]};
-    } else if (const json* c = field(v, "circle")) {
-      auto n = numbers(*c, w / "circle", 3, "a [cx, cy, r] circle");
+    } else if (const Node* c = field(v, "circle")) {
+      auto n = numbers<3>(*c, w / "circle", "a [cx, cy, r] circle");
       if (n[2] < 0) fail(w / "circle", "a circle's radius must be 0 or more");
       s.kind = ShapeKind::Ellipse;
       s.box = {n[0] - n[2], n[1] - n[2], 2 * n[2], 2 * n[2]};
-    } else if (const json* p = field(v, "polygon")) {
+    } else if (const Node* p = field(v, "polygon")) {
       s.kind = ShapeKind::Polygon;
       s.points = points(*p, w / "polygon", 3, "a polygon");
     } else {
       s.kind = ShapeKind::Line;
       s.points = points(*field(v, "line"), w / "line", 2, "a line");
     }
-    if (const json* r = field(v, "radius")) {
+    if (const Node* r = field(v, "radius")) {
       if (s.kind != ShapeKind::Rect) fail(w / "radius", "\"radius\" belongs to a \"rect\"");
       s.radius = nonNegative(*r, w / "radius", "a corner radius");
     }
@@ -526,16 +531,16 @@ class Loader {
       if (st->width) s.strokeWidth = *st->width;
       if (st->alpha) alpha = *st->alpha;
     }
-    if (const json* x = field(v, "fill")) {
+    if (const Node* x = field(v, "fill")) {
       s.fill = color(*x, w / "fill");
       if (s.kind == ShapeKind::Line && s.fill)
         fail(w / "fill", "a line is open and has no fill; it is drawn by its stroke");
     }
-    if (const json* x = field(v, "stroke")) s.stroke = color(*x, w / "stroke");
-    if (const json* x = field(v, "width"))
+    if (const Node* x = field(v, "stroke")) s.stroke = color(*x, w / "stroke");
+    if (const Node* x = field(v, "width"))
       s.strokeWidth = nonNegative(*x, w / "width", "a stroke width");
-    if (const json* x = field(v, "alpha")) alpha = numberIn(*x, w / "alpha", 0, 1, "alpha");
-    if (const json* x = field(v, "hit")) s.hit = boolean(*x, w / "hit");
+    if (const Node* x = field(v, "alpha")) alpha = numberIn(*x, w / "alpha", 0, 1, "alpha");
+    if (const Node* x = field(v, "hit")) s.hit = boolean(*x, w / "hit");
     if (s.kind == ShapeKind::Line && !s.stroke)
       fail(w, "a line is drawn by its stroke: give it a \"stroke\" (or a style with one)");
     if (s.fill) s.fill->a *= alpha;
@@ -560,7 +565,7 @@ class Loader {
   }
 
   static Where itemWhere(const Symbol& s, size_t i) {
-    return Where{s.file, s.name, "/symbols"} / s.name / "items" / i;
+    return Where{s.file, s.name} / "symbols" / s.name / "items" / i;
   }
 
   static void checkReferences(const AssetLibrary& lib) {
@@ -618,12 +623,12 @@ class Loader {
             }
           // The display tree is walked recursively when drawn and hit-tested.
           if (levels > kMaxNesting)
-            fail(Where{s.file, s.name, "/symbols"} / s.name,
+            fail(Where{s.file, s.name} / "symbols" / s.name,
                  "symbol " + quote(s.name) + " nests clips more than " +
                      std::to_string(kMaxNesting) + " levels deep");
           depth[s.name] = levels;
           if (n > kMaxClips)
-            fail(Where{s.file, s.name, "/symbols"} / s.name,
+            fail(Where{s.file, s.name} / "symbols" / s.name,
                  "an instance of symbol " + quote(s.name) + " would hold more than " +
                      std::to_string(kMaxClips) + " clips (counting every clip placement of it "
                      "and of the symbols it places)");

@@ -297,6 +297,11 @@ bool Clip::hasFrameScript(int frame) const {
   return it != scripts_.end() && alive(it->second.owner);
 }
 
+bool Clip::hasFrameScripts() const {
+  return std::any_of(scripts_.begin(), scripts_.end(),
+                     [](const auto& s) { return alive(s.second.owner); });
+}
+
 void Clip::setX(double v) {
   scripted_ = true;
   if (t_.x != v) t_.x = v, touch();

@@ -105,6 +105,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void clearFrameScript(int frame);
   bool hasFrameScript(int frame) const;
   bool scriptPending() const { return pending_; }
+  // A script (of a live owner) waits on some frame.
+  bool hasFrameScripts() const;
 
   // --- transform and look ------------------------------------------------------------
   double x() const { return t_.x; }
@@ -123,6 +125,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void setAlpha(double v);
   void setVisible(bool v);
   bool visibleOnStage() const;  // this clip and every ancestor visible, and on stage
+  // Code set its x, y, rotation or scale: its timeline keys no longer drive it.
+  bool movedByCode() const { return scripted_; }
 
   Matrix localMatrix() const { return t_.matrix(); }
   // The stage's change serial when this clip or anything below it last changed in a way

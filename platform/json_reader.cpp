@@ -14,7 +14,7 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Where a value sits, so that every message names the file, the symbol and the JSON pointer.
 
-std::string escapeToken(const std::string& s) {
+std::string escapeToken(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c == '~')
@@ -29,19 +29,42 @@ std::string escapeToken(const std::string& s) {
 
 }  // namespace
 
-Where Where::operator/(const std::string& key) const {
-  return {file, symbol, pointer + "/" + escapeToken(key)};
+Where Where::with(const Step& step) const {
+  Where w = *this;
+  if (w.count_ < kSteps)
+    w.steps_[w.count_++] = step;
+  else
+    w.cut_ = true;
+  return w;
 }
-Where Where::operator/(size_t index) const {
-  return {file, symbol, pointer + "/" + std::to_string(index)};
+
+Where Where::operator/(std::string_view key) const {
+  return with({key.data() ? key.data() : "", key.size()});
+}
+Where Where::operator/(size_t index) const { return with({nullptr, index}); }
+
+std::string Where::pointer() const {
+  std::string out;
+  for (uint8_t i = 0; i < count_; ++i) {
+    out += '/';
+    const Step& s = steps_[i];
+    out += s.key ? escapeToken({s.key, s.size}) : std::to_string(s.size);
+  }
+  if (cut_) out += "/\u2026";
+  return out;
+}
+
+std::string located(std::string_view file, std::string_view symbol, const std::string& pointer,
+                    const std::string& message) {
+  std::string s(file);
+  if (!pointer.empty()) s += ":" + pointer;
+  s += ": ";
+  if (!symbol.empty()) s += "symbol \"" + std::string(symbol) + "\": ";
+  return s + message;
 }
 
 std::string located(const Where& w, const std::string& message) {
-  std::string s = w.file;
-  if (!w.pointer.empty()) s += ":" + w.pointer;
-  s += ": ";
-  if (!w.symbol.empty()) s += "symbol \"" + w.symbol + "\": ";
-  return s + message;
+  return located(w.file, w.symbol, w.pointer(), message);
 }
 
 [[noreturn]] void fail(const Where& w, const std::string& message) {
@@ -58,12 +81,81 @@ std::string num(double v) {
 
 namespace {
 
+// "file:line:column: syntax error: ..." from the library's parse error at a byte offset.
+std::string syntaxError(const std::string& file, const std::string& text, size_t position,
+                        const nlohmann::detail::exception& e) {
+  // The byte offset counts the offending character; turn it into line:column.
+  size_t at = std::min(position > 0 ? position - 1 : 0, text.size());
+  size_t line = 1 + std::count(text.begin(), text.begin() + long(at), '\n');
+  size_t lastNl = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+  size_t column = lastNl == std::string::npos ? at + 1 : at - lastNl;
+  // Drop the library's "[json.exception...] parse error at line L, column C: " prefix.
+  std::string detail = e.what();
+  if (detail.rfind("[json.exception", 0) == 0 && detail.find("] ") != std::string::npos)
+    detail = detail.substr(detail.find("] ") + 2);
+  if (detail.rfind("parse error", 0) == 0 && detail.find(": ") != std::string::npos)
+    detail = detail.substr(detail.find(": ") + 2);
+  if (detail.rfind("syntax error", 0) != 0) detail = "syntax error: " + detail;
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + detail;
+}
+
+// A duplicate key, named by what the enclosing object holds in the caller's words; `path`
+// leads from the root to that object.
+std::string duplicateError(const std::string& file, const std::vector<std::string>& path,
+                           const std::string& k, const DuplicateNamer& namer) {
+  std::string pointer;
+  for (auto& t : path) pointer += "/" + escapeToken(t);
+  pointer += "/" + escapeToken(k);
+  std::string symbol;
+  std::string what = "duplicate key " + quote(k) + ": the second would silently replace the first";
+  if (namer) std::tie(symbol, what) = namer(path, k);
+  return located(file, symbol, pointer, what);
+}
+
+std::string tooDeep(const std::string& file, const Limits& limits) {
+  return file + ": lists and objects are nested deeper than the limit of " +
+         std::to_string(limits.maxDepth);
+}
+
 // ---------------------------------------------------------------------------------------
 // Parsing: a SAX handler that builds the tree itself, because the library's own parser keeps
 // the last of two equal keys without a word.
 
+// What both handlers share: the file they read, and the message once parsing stopped.
 template <class Json>
-class TreeBuilder final : public nlohmann::json_sax<Json> {
+class Reading : public nlohmann::json_sax<Json> {
+ public:
+  Reading(const std::string& file, const std::string& text, const DuplicateNamer& namer)
+      : file_(file), text_(text), namer_(namer) {}
+
+  std::string error;  // the full message once parsing stopped
+
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& e) override {
+    error = syntaxError(file_, text_, position, e);
+    return false;
+  }
+
+ protected:
+  const std::string& file_;
+  const std::string& text_;
+  const DuplicateNamer& namer_;
+};
+
+// Runs the library's parser over the text with the handler. Whatever the library throws (it
+// reports most faults through parse_error) is a fault of the file, never of the program.
+template <class Json, class Handler>
+void runSax(const std::string& file, const std::string& text, Handler& h) {
+  try {
+    if (!Json::sax_parse(text, &h) || !h.error.empty())
+      throw Error(h.error.empty() ? file + ": cannot be parsed" : h.error);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(file + ": cannot be parsed: " + e.what());
+  }
+}
+
+template <class Json>
+class TreeBuilder final : public Reading<Json> {
  public:
   using json = Json;
   using number_integer_t = typename json::number_integer_t;
@@ -71,12 +163,9 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   using number_float_t = typename json::number_float_t;
   using string_t = typename json::string_t;
   using binary_t = typename json::binary_t;
-
-  TreeBuilder(const std::string& file, const std::string& text, const DuplicateNamer& namer)
-      : file_(file), text_(text), namer_(namer) {}
+  using Reading<Json>::Reading;
 
   json root;
-  std::string error;  // the full message once parsing stopped
 
   bool null() override { return put(nullptr); }
   bool boolean(bool v) override { return put(v); }
@@ -98,24 +187,6 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
     }
     key_ = k;
     return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& e) override {
-    // The byte offset counts the offending character; turn it into line:column.
-    size_t at = std::min(position > 0 ? position - 1 : 0, text_.size());
-    size_t line = 1 + std::count(text_.begin(), text_.begin() + long(at), '\n');
-    size_t lastNl = at == 0 ? std::string::npos : text_.rfind('\n', at - 1);
-    size_t column = lastNl == std::string::npos ? at + 1 : at - lastNl;
-    // Drop the library's "[json.exception...] parse error at line L, column C: " prefix.
-    std::string detail = e.what();
-    if (detail.rfind("[json.exception", 0) == 0 && detail.find("] ") != std::string::npos)
-      detail = detail.substr(detail.find("] ") + 2);
-    if (detail.rfind("parse error", 0) == 0 && detail.find(": ") != std::string::npos)
-      detail = detail.substr(detail.find(": ") + 2);
-    if (detail.rfind("syntax error", 0) != 0) detail = "syntax error: " + detail;
-    error = file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + detail;
-    return false;
   }
 
  private:
@@ -155,21 +226,12 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  // Names the duplicate by what the enclosing object holds, in the caller's words.
   void duplicate(const std::string& k) {
     std::vector<std::string> path;  // tokens from the root to the enclosing object
     for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
-    Where w{file_, "", ""};
-    for (auto& t : path) w = w / t;
-    w = w / k;
-    std::string what = "duplicate key " + quote(k) + ": the second would silently replace the first";
-    if (namer_) std::tie(w.symbol, what) = namer_(path, k);
-    error = located(w, what);
+    this->error = duplicateError(this->file_, path, k, this->namer_);
   }
 
-  const std::string& file_;
-  const std::string& text_;
-  const DuplicateNamer& namer_;
   std::vector<Open> open_;
   std::string key_;
 };
@@ -182,17 +244,225 @@ Json parseAs(const std::string& file, const std::string& text, const DuplicateNa
              const Limits& limits) {
   checkLimits(file, text, limits);
   TreeBuilder<Json> b(file, text, namer);
-  // Whatever the library throws (it reports most faults through parse_error) is a fault of
-  // the file, never of the program.
-  try {
-    if (!Json::sax_parse(text, &b) || !b.error.empty())
-      throw Error(b.error.empty() ? file + ": cannot be parsed" : b.error);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(file + ": cannot be parsed: " + e.what());
-  }
+  runSax<Json>(file, text, b);
   return std::move(b.root);
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The flat document: a SAX handler that appends each value to the Doc's arrays as it comes.
+// A container's children are gathered on a scratch stack and copied into place, one run per
+// container, when it closes.
+
+class DocBuilder final : public Reading<json> {
+ public:
+  DocBuilder(Doc& doc, const std::string& file, const std::string& text,
+             const DuplicateNamer& namer, const Limits& limits)
+      : Reading(file, text, namer), doc_(doc), limits_(limits) {
+    // About what the asset files hold per byte, so that the arrays seldom grow.
+    doc_.nodes_.reserve(text.size() / 12);
+    doc_.members_.reserve(text.size() / 24);
+    doc_.elements_.reserve(text.size() / 24);
+  }
+
+  bool null() override { return put(Node::value_t::null), true; }
+  bool boolean(bool v) override {
+    Node& n = put(Node::value_t::boolean);
+    n.v_.b = v;
+    return true;
+  }
+  bool number_integer(number_integer_t v) override {
+    Node& n = put(Node::value_t::number_integer);
+    n.v_.i = v;
+    return true;
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    Node& n = put(Node::value_t::number_unsigned);
+    n.v_.u = v;
+    return true;
+  }
+  bool number_float(number_float_t v, const string_t&) override {
+    Node& n = put(Node::value_t::number_float);
+    n.v_.f = v;
+    return true;
+  }
+  bool string(string_t& v) override {
+    Node& n = put(Node::value_t::string);
+    n.first_ = uint32_t(doc_.strings_.size());
+    doc_.strings_.push_back(std::move(v));
+    return true;
+  }
+  bool binary(binary_t&) override { return put(Node::value_t::null), true; }  // not in JSON text
+  bool start_object(std::size_t) override { return open(Node::value_t::object); }
+  bool start_array(std::size_t) override { return open(Node::value_t::array); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& k) override {
+    const Open& top = open_.back();
+    for (size_t i = top.scratch; i < members_.size(); ++i)
+      if (members_[i].name == k) {
+        std::vector<std::string> path;  // tokens from the root to the enclosing object
+        for (size_t j = 1; j < open_.size(); ++j)
+          path.push_back(doc_.nodes_[open_[j - 1].node].is_object() ? members_[open_[j].via].name
+                                                                    : std::to_string(open_[j].via));
+        error = duplicateError(file_, path, k, namer_);
+        return false;
+      }
+    key_ = std::move(k);
+    return true;
+  }
+
+ private:
+  struct Open {
+    uint32_t node;
+    size_t scratch;  // where its children start on the scratch stack
+    size_t via;      // how it is reached from its parent: its member there, or its index
+  };
+
+  // A new value, as the next child of the open container.
+  Node& put(Node::value_t type) {
+    uint32_t at = uint32_t(doc_.nodes_.size());
+    Node& n = doc_.nodes_.emplace_back();
+    n.doc_ = &doc_;
+    n.type_ = type;
+    if (!open_.empty()) {
+      if (doc_.nodes_[open_.back().node].is_object())
+        members_.push_back({std::move(key_), at});
+      else
+        elements_.push_back(at);
+    }
+    return n;
+  }
+  bool open(Node::value_t type) {
+    if (open_.size() + 1 > limits_.maxDepth) {
+      error = tooDeep(file_, limits_);
+      return false;
+    }
+    size_t via = 0;
+    if (!open_.empty())
+      via = doc_.nodes_[open_.back().node].is_object() ? members_.size()
+                                                        : elements_.size() - open_.back().scratch;
+    uint32_t at = uint32_t(doc_.nodes_.size());
+    put(type);
+    bool object = type == Node::value_t::object;
+    open_.push_back({at, object ? members_.size() : elements_.size(), via});
+    return true;
+  }
+  bool close() {
+    const Open& top = open_.back();
+    Node& n = doc_.nodes_[top.node];
+    if (n.is_object()) {
+      n.first_ = uint32_t(doc_.members_.size());
+      n.count_ = uint32_t(members_.size() - top.scratch);
+      std::move(members_.begin() + long(top.scratch), members_.end(),
+                std::back_inserter(doc_.members_));
+      members_.resize(top.scratch);
+    } else {
+      n.first_ = uint32_t(doc_.elements_.size());
+      n.count_ = uint32_t(elements_.size() - top.scratch);
+      doc_.elements_.insert(doc_.elements_.end(), elements_.begin() + long(top.scratch),
+                            elements_.end());
+      elements_.resize(top.scratch);
+    }
+    open_.pop_back();
+    return true;
+  }
+
+  Doc& doc_;
+  const Limits& limits_;
+  std::vector<Open> open_;
+  std::vector<Node::Member> members_;  // of the open objects, innermost last
+  std::vector<uint32_t> elements_;     // of the open arrays, innermost last
+  std::string key_;
+};
+
+const Node& Node::operator[](size_t i) const { return doc_->nodes_[doc_->elements_[first_ + i]]; }
+
+const Node* Node::find(std::string_view key) const {
+  if (!is_object()) return nullptr;
+  for (uint32_t i = first_; i < first_ + count_; ++i) {
+    const std::string& name = doc_->members_[i].name;
+    // Keys are short: compared here, without a call per member.
+    if (name.size() == key.size() && std::equal(key.begin(), key.end(), name.begin()))
+      return &doc_->nodes_[doc_->members_[i].node];
+  }
+  return nullptr;
+}
+
+const Node& Node::Iterator::value() const { return doc_->nodes_[at_->node]; }
+
+Node::Iterator Node::begin() const {
+  return {doc_, is_object() ? doc_->members_.data() + first_ : nullptr};
+}
+Node::Iterator Node::end() const {
+  return {doc_, is_object() ? doc_->members_.data() + first_ + count_ : nullptr};
+}
+
+const std::string& Node::string() const {
+  static const std::string none;
+  return is_string() ? doc_->strings_[first_] : none;
+}
+
+template <>
+double Node::get<double>() const {
+  switch (type_) {
+    case value_t::number_integer:
+      return double(v_.i);
+    case value_t::number_unsigned:
+      return double(v_.u);
+    default:
+      return v_.f;
+  }
+}
+template <>
+int64_t Node::get<int64_t>() const {
+  return type_ == value_t::number_unsigned ? int64_t(v_.u) : v_.i;
+}
+template <>
+uint64_t Node::get<uint64_t>() const {
+  return type_ == value_t::number_integer ? uint64_t(v_.i) : v_.u;
+}
+template <>
+bool Node::get<bool>() const {
+  return v_.b;
+}
+template <>
+std::string Node::get<std::string>() const {
+  return string();
+}
+
+std::string Node::dump() const {
+  switch (type_) {
+    case value_t::boolean:
+      return json(v_.b).dump();
+    case value_t::string:
+      return json(string()).dump();
+    case value_t::number_integer:
+      return json(v_.i).dump();
+    case value_t::number_unsigned:
+      return json(v_.u).dump();
+    case value_t::number_float:
+      return json(v_.f).dump();
+    case value_t::object:
+      return "{...}";
+    case value_t::array:
+      return "[...]";
+    default:
+      return "null";
+  }
+}
+
+std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& text,
+                                    const DuplicateNamer& namer, const Limits& limits) {
+  if (text.size() > limits.maxBytes)
+    throw Error(file + ": the file is " + std::to_string(text.size()) +
+                " bytes, above the limit of " + std::to_string(limits.maxBytes));
+  auto doc = std::make_unique<Doc>();
+  DocBuilder b(*doc, file, text, namer, limits);
+  runSax<json>(file, text, b);
+  return doc;
+}
 
 size_t nestingDepth(std::string_view text, size_t stopAt) {
   size_t depth = 0, deepest = 0;
@@ -223,9 +493,7 @@ void checkLimits(const std::string& file, std::string_view text, const Limits& l
   if (text.size() > limits.maxBytes)
     throw Error(file + ": the file is " + std::to_string(text.size()) +
                 " bytes, above the limit of " + std::to_string(limits.maxBytes));
-  if (nestingDepth(text, limits.maxDepth) > limits.maxDepth)
-    throw Error(file + ": lists and objects are nested deeper than the limit of " +
-                std::to_string(limits.maxDepth));
+  if (nestingDepth(text, limits.maxDepth) > limits.maxDepth) throw Error(tooDeep(file, limits));
 }
 
 json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer,
@@ -256,64 +524,62 @@ std::string readFile(const std::filesystem::path& file, size_t maxBytes, std::st
 // ---------------------------------------------------------------------------------------
 // Typed access with messages.
 
-std::string describe(const json& v) {
+std::string describe(const Node& v) {
   switch (v.type()) {
-    case json::value_t::string:
+    case Node::value_t::string:
       return "the string " + v.dump();
-    case json::value_t::object:
+    case Node::value_t::object:
       return "an object";
-    case json::value_t::array:
+    case Node::value_t::array:
       return "an array";
-    case json::value_t::boolean:
+    case Node::value_t::boolean:
       return v.dump();
-    case json::value_t::null:
+    case Node::value_t::null:
       return "null";
     default:
       return "the number " + v.dump();
   }
 }
 
-[[noreturn]] void typeError(const json& v, const Where& w, const std::string& expected) {
+[[noreturn]] void typeError(const Node& v, const Where& w, const std::string& expected) {
   fail(w, "expected " + expected + ", got " + describe(v));
 }
 
-void checkFields(const json& v, const Where& w, std::initializer_list<const char*> allowed) {
+void checkFields(const Node& v, const Where& w, std::initializer_list<std::string_view> allowed) {
   if (!v.is_object()) typeError(v, w, "an object");
   for (auto it = v.begin(); it != v.end(); ++it) {
-    if (it.key() == "//") continue;
-    bool known =
-        std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
+    std::string_view key = it.key();
+    if (key == "//") continue;
+    bool known = std::any_of(allowed.begin(), allowed.end(),
+                             [&](std::string_view a) { return key == a; });
     if (known) continue;
     std::string list;
-    for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-    fail(w / it.key(), "unknown field " + quote(it.key()) + " (allowed here: " + list + ")");
+    for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+    fail(w / key, "unknown field " + quote(it.key()) + " (allowed here: " + list + ")");
   }
 }
 
-const json* field(const json& v, const char* key) {
-  auto it = v.find(key);
-  return it == v.end() ? nullptr : &*it;
-}
+const Node* field(const Node& v, std::string_view key) { return v.find(key); }
 
-double number(const json& v, const Where& w) {
+double number(const Node& v, const Where& w) {
   if (!v.is_number()) typeError(v, w, "a number");
   return v.get<double>();
 }
 
-double numberIn(const json& v, const Where& w, double lo, double hi, const std::string& what) {
+double numberIn(const Node& v, const Where& w, double lo, double hi, const std::string& what) {
   double d = number(v, w);
   if (d < lo || d > hi)
     fail(w, what + " must lie in " + num(lo) + ".." + num(hi) + ", not " + num(d));
   return d;
 }
 
-double nonNegative(const json& v, const Where& w, const std::string& what) {
+double nonNegative(const Node& v, const Where& w, const std::string& what) {
   double d = number(v, w);
   if (d < 0) fail(w, what + " must be 0 or more, not " + num(d));
   return d;
 }
 
-int integer(const json& v, const Where& w) {
+int integer(const Node& v, const Where& w) {
   if (!v.is_number_integer()) typeError(v, w, "a whole number");
   if (v.is_number_unsigned()) {
     if (v.get<uint64_t>() > uint64_t(INT_MAX))
@@ -325,12 +591,12 @@ int integer(const json& v, const Where& w) {
   return int(i);
 }
 
-bool boolean(const json& v, const Where& w) {
+bool boolean(const Node& v, const Where& w) {
   if (!v.is_boolean()) typeError(v, w, "true or false");
   return v.get<bool>();
 }
 
-const std::string& text(const json& v, const Where& w) {
+const std::string& text(const Node& v, const Where& w) {
   if (!v.is_string()) typeError(v, w, "a string");
   return v.get_ref<const std::string&>();
 }
@@ -348,11 +614,6 @@ void checkName(const std::string& s, const Where& w, const std::string& what, bo
                 (dash ? ", _ and -" : " and _") + ", starting with a letter or _");
 }
 
-std::vector<double> numbers(const json& v, const Where& w, size_t count, const char* shape) {
-  if (!v.is_array() || v.size() != count) typeError(v, w, shape);
-  std::vector<double> out;
-  for (size_t i = 0; i < count; ++i) out.push_back(number(v[i], w / i));
-  return out;
-}
+
 
 }  // namespace platform::reader

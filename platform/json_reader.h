@@ -4,14 +4,18 @@
 // any other reader of hand-edited JSON can too.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,18 +28,41 @@ struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Where a value sits: the file, the symbol it belongs to, its JSON pointer.
-struct Where {
-  std::string file;
-  std::string symbol;   // empty outside a symbol
-  std::string pointer;  // JSON pointer; empty for the file's top object
-
-  Where operator/(const std::string& key) const;
+// Where a value sits: the file, the symbol it belongs to, its JSON pointer. A loader makes one
+// for every value it reads and needs it only for the rare message, so it is cheap to make and
+// extend: it views names that outlive it (the file's, the symbol's, the document's keys) and
+// keeps the pointer's steps inline; the pointer is written out only for a message.
+class Where {
+ public:
+  Where() = default;
+  explicit Where(std::string_view file, std::string_view symbol = {})
+      : file(file), symbol(symbol) {}
+  Where operator/(std::string_view key) const;
   Where operator/(size_t index) const;
+  // "/symbols/Door/items/2"; empty for the file's top object.
+  std::string pointer() const;
+
+  std::string_view file;
+  std::string_view symbol;  // empty outside a symbol
+
+ private:
+  // A key, or an index (no key).
+  struct Step {
+    const char* key = nullptr;
+    size_t size = 0;  // the key's length, or the index
+  };
+  Where with(const Step& step) const;
+  // Deeper than any asset file's fields go (10 steps at most); steps past it are told as "…".
+  static constexpr size_t kSteps = 12;
+  Step steps_[kSteps];
+  uint8_t count_ = 0;
+  bool cut_ = false;
 };
 
 // "file:/pointer: symbol "S": message".
 std::string located(const Where& w, const std::string& message);
+std::string located(std::string_view file, std::string_view symbol, const std::string& pointer,
+                    const std::string& message);
 [[noreturn]] void fail(const Where& w, const std::string& message);
 
 std::string quote(const std::string& s);
@@ -73,22 +100,135 @@ json parse(const std::string& file, const std::string& text, const DuplicateName
 nlohmann::ordered_json parseOrdered(const std::string& file, const std::string& text,
                                     const Limits& limits);
 
+// --- a document read once, for a loader that walks a whole file ----------------------------
+// The values of one file in a few flat arrays, built as the library's parser goes (one pass
+// over the text, nothing walked twice): far fewer allocations than a tree of json values, and
+// nothing to free value by value. A Node reads like a json value; it lives as long as its Doc.
+class Doc;
+
+class Node {
+ public:
+  using value_t = json::value_t;
+  value_t type() const { return type_; }
+  bool is_null() const { return type_ == value_t::null; }
+  bool is_boolean() const { return type_ == value_t::boolean; }
+  bool is_string() const { return type_ == value_t::string; }
+  bool is_object() const { return type_ == value_t::object; }
+  bool is_array() const { return type_ == value_t::array; }
+  bool is_number() const { return is_number_integer() || type_ == value_t::number_float; }
+  bool is_number_integer() const {
+    return type_ == value_t::number_integer || type_ == value_t::number_unsigned;
+  }
+  bool is_number_unsigned() const { return type_ == value_t::number_unsigned; }
+
+  size_t size() const { return is_object() || is_array() ? count_ : 0; }
+  const Node& operator[](size_t i) const;          // an array's element
+  const Node* find(std::string_view key) const;    // an object's member, or null
+
+  // An object's members in file order.
+  struct Member {
+    std::string name;
+    uint32_t node;
+  };
+  class Iterator {
+   public:
+    Iterator(const Doc* doc, const Member* at) : doc_(doc), at_(at) {}
+    const std::string& key() const { return at_->name; }
+    const Node& value() const;
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+
+   private:
+    const Doc* doc_;
+    const Member* at_;
+  };
+  Iterator begin() const;
+  Iterator end() const;
+
+  // A number as double, int64_t or uint64_t (as json converts them), a bool, a string.
+  template <class T>
+  T get() const;
+  template <class T>
+  T get_ref() const {
+    static_assert(std::is_same_v<T, const std::string&>);
+    return string();
+  }
+  // A scalar as JSON text, for messages.
+  std::string dump() const;
+
+ private:
+  friend class Doc;
+  friend class DocBuilder;
+  const std::string& string() const;
+
+  const Doc* doc_ = nullptr;
+  value_t type_ = value_t::null;
+  union {
+    double f;
+    int64_t i;
+    uint64_t u;
+    bool b;
+  } v_{};
+  uint32_t first_ = 0, count_ = 0;  // string: its index; array, object: its first element
+};
+
+template <>
+double Node::get<double>() const;
+template <>
+int64_t Node::get<int64_t>() const;
+template <>
+uint64_t Node::get<uint64_t>() const;
+template <>
+bool Node::get<bool>() const;
+template <>
+std::string Node::get<std::string>() const;
+
+class Doc {
+ public:
+  const Node& root() const { return nodes_.front(); }
+
+ private:
+  friend class Node;
+  friend class DocBuilder;
+  std::vector<Node> nodes_;
+  std::vector<uint32_t> elements_;
+  std::vector<Node::Member> members_;
+  std::vector<std::string> strings_;
+};
+
+// Parses a whole file into a Doc, with the faults of `parse`: its size refused before it is
+// read, its nesting as soon as it passes the limit (the library's parser keeps no stack of
+// its own on the program stack), a syntax error at file:line:column, a duplicate key named.
+std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& text,
+                                    const DuplicateNamer& namer = {},
+                                    const Limits& limits = kFileLimits);
+
 // --- typed access: each throws Error naming the place and what was expected -----------------
-std::string describe(const json& v);
-[[noreturn]] void typeError(const json& v, const Where& w, const std::string& expected);
+std::string describe(const Node& v);
+[[noreturn]] void typeError(const Node& v, const Where& w, const std::string& expected);
 // Every key must be one of `allowed`; "//" is a comment anywhere.
-void checkFields(const json& v, const Where& w, std::initializer_list<const char*> allowed);
-const json* field(const json& v, const char* key);  // null when absent
-double number(const json& v, const Where& w);
-double numberIn(const json& v, const Where& w, double lo, double hi, const std::string& what);
-double nonNegative(const json& v, const Where& w, const std::string& what);
-int integer(const json& v, const Where& w);
-bool boolean(const json& v, const Where& w);
-const std::string& text(const json& v, const Where& w);
+void checkFields(const Node& v, const Where& w, std::initializer_list<std::string_view> allowed);
+const Node* field(const Node& v, std::string_view key);  // null when absent
+double number(const Node& v, const Where& w);
+double numberIn(const Node& v, const Where& w, double lo, double hi, const std::string& what);
+double nonNegative(const Node& v, const Where& w, const std::string& what);
+int integer(const Node& v, const Where& w);
+bool boolean(const Node& v, const Where& w);
+const std::string& text(const Node& v, const Where& w);
 // Names end up in dot paths and "@Symbol" references: letters, digits and _ (and - where
 // `dash`), starting with a letter or _.
 bool isName(const std::string& s, bool dash);
 void checkName(const std::string& s, const Where& w, const std::string& what, bool dash = false);
-std::vector<double> numbers(const json& v, const Where& w, size_t count, const char* shape);
+// An array of exactly N numbers.
+template <size_t N>
+std::array<double, N> numbers(const Node& v, const Where& w, const char* shape) {
+  if (!v.is_array() || v.size() != N) typeError(v, w, shape);
+  std::array<double, N> out;
+  for (size_t i = 0; i < N; ++i) out[i] = number(v[i], w / i);
+  return out;
+}
 
 }  // namespace platform::reader

@@ -78,10 +78,15 @@ void LayerCache::drawCached(Canvas& canvas, const std::vector<Item>& list, size_
   blit(canvas, layerFor(canvas, list, i), b, std::min(1.0, item.alpha * alphaScale));
 }
 
-LayerPtr LayerCache::layerFor(Canvas& canvas, const std::vector<Item>& list, size_t i) {
-  const Item& item = list[i];
+LayerCache::Key LayerCache::keyOf(const Item& item) {
   Key key{item.kind, item.content, {item.q[0], item.q[1], item.q[2], item.q[3]}, item.fx, item.fy};
   if (item.kind == ItemKind::Glow) std::fill(key.q, key.q + 4, 0), key.fx = key.fy = 0;
+  return key;
+}
+
+LayerPtr LayerCache::layerFor(Canvas& canvas, const std::vector<Item>& list, size_t i) {
+  const Item& item = list[i];
+  Key key = keyOf(item);
   auto it = layers_.find(key);
   if (it != layers_.end()) {
     it->second.lastUsed = frameNo_;
@@ -104,11 +109,41 @@ LayerPtr LayerCache::layerFor(Canvas& canvas, const std::vector<Item>& list, siz
   if (!layer) return nullptr;
   ++made_;
   bytes_ += layer->bytes();
-  layers_.emplace(key, Entry{layer, frameNo_});
+  layers_.emplace(key, Entry{layer, frameNo_, frameNo_});
   return layer;
 }
 
-void LayerCache::evict(size_t budget) {
+size_t LayerCache::budgetFor(int w, int h) {
+  constexpr size_t kBuffers = 2, kLeast = size_t(2) << 20;
+  return std::max(kLeast, size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4 * kBuffers);
+}
+
+void LayerCache::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+  bytes_ -= it->second.layer->bytes();
+  layers_.erase(it);
+}
+
+void LayerCache::evict(size_t budget, const std::vector<Item>& shown) {
+  dropUnneeded(budget, shown);
+  ++frameNo_;
+}
+
+void LayerCache::dropUnneeded(size_t budget, const std::vector<Item>& shown) {
+  if (layers_.empty()) return;
+  // Every kUnshownFrames frames, the layers neither shown nor drawn since the last time go.
+  // Looking every frame would cost each frame a look-up per entry.
+  if (frameNo_ % kUnshownFrames == 0) {
+    for (const Item& item : shown)
+      if (item.cacheable)
+        if (auto it = layers_.find(keyOf(item)); it != layers_.end())
+          it->second.lastShown = frameNo_;
+    for (auto it = layers_.begin(); it != layers_.end();) {
+      auto next = std::next(it);
+      const Entry& e = it->second;
+      if (e.lastShown != frameNo_ && e.lastUsed + kUnshownFrames <= frameNo_) drop(it);
+      it = next;
+    }
+  }
   if (bytes_ <= budget) return;
   std::vector<std::pair<uint64_t, Key>> old;
   for (auto& [key, e] : layers_)
@@ -116,9 +151,7 @@ void LayerCache::evict(size_t budget) {
   std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [used, key] : old) {
     if (bytes_ <= budget * 3 / 4) break;
-    auto it = layers_.find(key);
-    bytes_ -= it->second.layer->bytes();
-    layers_.erase(it);
+    drop(layers_.find(key));
   }
 }
 

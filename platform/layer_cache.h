@@ -19,14 +19,22 @@ class LayerCache {
   void drawCached(Canvas& canvas, const std::vector<Item>& list, size_t i, int64_t dx,
                   int64_t dy, double alphaScale);
 
+  // What a target of w x h pixels may keep: two buffers of it (what the pictures on screen
+  // need, overlapping, with some to spare), 2 MB at the least. A policy of the renderer, the
+  // same for every backend.
+  static size_t budgetFor(int w, int h);
+  // Frames (that repainted something) a layer that no entry of the frame on screen uses is
+  // kept for, at the least, in case its picture comes back (a blink, a view opened and shut);
+  // it goes within twice that.
+  static constexpr uint64_t kUnshownFrames = 8;
+
   // A new frame: layers drawn in it are kept by the next evict().
-  void startFrame() {
-    ++frameNo_;
-    made_ = 0;
-  }
-  // Drops least recently drawn layers of earlier frames until at most 3/4 of the budget
-  // is held, when more than the budget is.
-  void evict(size_t budget);
+  void startFrame() { made_ = 0; }
+  // After a frame that repainted something (the only frames that count here): drops the layers
+  // that no entry of `shown` (the frame on screen) uses and no frame has drawn for
+  // kUnshownFrames (a scene left, a position passed), then, past the budget, the least
+  // recently drawn ones of earlier frames until at most 3/4 of it is held.
+  void evict(size_t budget, const std::vector<Item>& shown);
   void clear();
 
   size_t layers() const { return layers_.size(); }
@@ -46,9 +54,13 @@ class LayerCache {
   };
   struct Entry {
     LayerPtr layer;
-    uint64_t lastUsed = 0;
+    uint64_t lastUsed = 0;   // the last frame that drew it
+    uint64_t lastShown = 0;  // the last look that found an entry of the frame shown for it
   };
+  static Key keyOf(const Item& item);
   LayerPtr layerFor(Canvas& canvas, const std::vector<Item>& list, size_t i);
+  void drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
+  void dropUnneeded(size_t budget, const std::vector<Item>& shown);
 
   std::unordered_map<Key, Entry, KeyHash> layers_;
   size_t bytes_ = 0;

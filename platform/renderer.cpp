@@ -11,11 +11,6 @@
 namespace platform {
 
 namespace {
-// The layer cache keeps max(kMinCacheBytes, kCacheBuffers target buffers): enough for what a
-// scene redraws again and again (what moves, and what lies under it), and little beside the
-// target itself once a scene stands still. A scene left and entered again is rasterised anew.
-constexpr size_t kMinCacheBytes = size_t(8) << 20;
-constexpr size_t kCacheBuffers = 4;
 constexpr double kFullRepaintShare = 0.5;  // past this share of the target, repaint it whole
 }  // namespace
 
@@ -92,7 +87,10 @@ struct Renderer::Impl {
     shownW = W;
     shownH = H;
     mustRepaint = false;
-    cache.evict(std::max(kMinCacheBytes, size_t(W) * size_t(H) * 4 * kCacheBuffers));
+    // What the screen needs: the layers of the frame shown, within LayerCache::budgetFor. A
+    // scene left is dropped, and rasterised anew if entered again. A frame that repainted
+    // nothing (a clip that plays off the stage) changed nothing there.
+    if (!stats.dirty.empty()) cache.evict(LayerCache::budgetFor(W, H), shown);
   }
 
   void renderDirect(Canvas& target) {

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/reach.h"
+
 namespace platform {
 
 namespace {
@@ -129,21 +131,49 @@ void collect(const ClipPtr& c, std::vector<std::weak_ptr<Clip>>& out) {
   for (auto& e : c->entries())
     if (e.clip && !e.clip->isTextField()) collect(e.clip, out);
 }
+
+// Past this many stage units off its edges nothing drawn can reach the picture (antialiasing
+// spills a pixel, and a window smaller than the stage makes a pixel more than a unit).
+constexpr double kStageMargin = 4;
 }  // namespace
 
-bool Stage::still(const Clip& c) {
-  if (c.hasEnterFrame() || c.pending_ || (c.playing_ && c.totalFrames() > 1)) return false;
+bool Stage::showsWhilePlaying(const Clip& c) const {
+  if (!reach_) reach_ = std::make_unique<PlayReach>(*assets_);
+  auto box = reach_->ofClip(c);
+  if (!box) return true;
+  Matrix m = c.parent() ? c.parent()->globalMatrix() * c.localMatrix() : c.localMatrix();
+  Rect onStage = m.mapRect(*box);
+  Rect area{-kStageMargin, -kStageMargin, width() + 2 * kStageMargin,
+            height() + 2 * kStageMargin};
+  return !std::isfinite(onStage.x + onStage.y + onStage.w + onStage.h) ||
+         onStage.intersects(area);
+}
+
+bool Stage::still(const Clip& c, bool shown) const {
+  if (c.hasEnterFrame() || c.pending_) return false;
+  // Hidden: the renderer skips it and all below it. Only its parent's timeline or code could
+  // change that, and a parent that plays is judged first.
+  if (!c.visible() || !(clampUnit(c.alpha()) > 0)) shown = false;
+  if (c.playing_ && c.totalFrames() > 1) {
+    // Its frames would run a script, or show.
+    if (c.hasFrameScripts()) return false;
+    if (shown && showsWhilePlaying(c)) return false;
+    shown = false;  // its reach covers everything below it, on every frame
+  }
   for (auto& e : c.entries())
-    if (e.clip && !e.clip->isTextField() && !still(*e.clip)) return false;
+    if (e.clip && !e.clip->isTextField() && !still(*e.clip, shown)) return false;
   return true;
 }
 
-bool Stage::idle() const { return still(*root_); }
+bool Stage::idle() const { return still(*root_, true); }
 
 void Stage::tick() {
   ++tick_;
+  // The walk's list is the stage's own, kept from tick to tick; a tick started from inside
+  // one (never done by the game) gets a list of its own.
+  std::vector<std::weak_ptr<Clip>> order = std::move(order_);
   // Per-frame handlers first, in tree order, so that they see the frame before it moves on.
-  std::vector<std::weak_ptr<Clip>> order;
+  order.clear();
   collect(root_, order);
   for (auto& w : order) {
     auto c = w.lock();
@@ -170,6 +200,8 @@ void Stage::tick() {
       c->runScript(next);
     }
   }
+  order.clear();  // a weak reference would keep a removed clip's memory until the next tick
+  order_ = std::move(order);
 }
 
 Clip* Stage::hitTest(double x, double y) const {

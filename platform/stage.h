@@ -24,6 +24,8 @@ struct Highlight {
   bool operator==(const Highlight&) const = default;
 };
 
+class PlayReach;
+
 struct HitResult {
   // Topmost clip whose visible drawing is under the point, held: a handler may take it off
   // the stage. `path` is its dot path at the moment it was hit.
@@ -52,9 +54,12 @@ class Stage {
   // One frame of the timeline: per-frame handlers, then playheads and frame scripts.
   void tick();
   uint64_t tickCount() const { return tick_; }
-  // True when a tick now would change nothing: no clip on the stage plays through frames,
-  // waits to run a newly attached frame script or has a per-frame handler. A backend on real
-  // time may then sleep until the next task or input instead of ticking.
+  // True when ticks from now on would run no script and change nothing shown, for as long as
+  // no task, tween or input comes: no clip on the stage has a per-frame handler or waits to
+  // run a newly attached frame script, and every clip that plays through frames does so
+  // unseen (hidden, or off the stage on all of its frames) with no script on any frame. A
+  // backend on real time may then sleep until the next task or input, and catch the frames
+  // of the wait up when it wakes (docs/runtime.md).
   bool idle() const;
 
   // Pointer input in stage units. Down and Up go to the hit clip and its ancestors; Up is
@@ -95,7 +100,9 @@ class Stage {
 
  private:
   friend class Clip;
-  static bool still(const Clip& c);  // the subtree's part of idle()
+  // The subtree's part of idle(); `shown`: nothing above it hides it or plays unseen.
+  bool still(const Clip& c, bool shown) const;
+  bool showsWhilePlaying(const Clip& c) const;
   std::shared_ptr<const AssetLibrary> assets_;
   ClipPtr root_;
   uint64_t tick_ = 0;
@@ -107,6 +114,8 @@ class Stage {
   uint64_t presses_ = 0;
   std::vector<Highlight> highlights_;
   std::vector<std::weak_ptr<Clip>> downChain_;
+  std::vector<std::weak_ptr<Clip>> order_;  // tick()'s walk, kept so that a tick allocates nothing
+  mutable std::unique_ptr<PlayReach> reach_;
   ErrorSink errorSink_;
 };
 

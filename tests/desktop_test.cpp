@@ -14,6 +14,7 @@
 
 #include "app/game.h"
 #include "desktop/fullscreen.h"
+#include "cairo/cairo_canvas.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -507,6 +508,52 @@ TEST(DesktopFullscreen, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBac
   SDL_Quit();
 }
 
+// Defect: the window kept a buffer of its own size beside its surface (6 MB in a window of
+// twice the stage) and copied every present into it. A surface of 32-bit pixels is drawn in.
+TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::ostringstream log;
+    auto presenter = desktop::makePresenter(desktop::PresentPath::Surface, window, log);
+    ASSERT_NE(presenter, nullptr) << log.str();
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter->outputSize(w, h));
+    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    auto buffer = presenter->makeBuffer(w, h);
+    ASSERT_EQ(static_cast<const void*>(buffer->data()), SDL_GetWindowSurface(window)->pixels);
+    EXPECT_TRUE(presenter->holds(*buffer));
+    // Drawn on the canvas, read back from the window as it was presented.
+    {
+      platform::CairoCanvas canvas(*buffer);
+      canvas.clear({0, 1, 0, 1});
+    }
+    presenter->present(*buffer, {{0, 0, w, h}});
+    platform::PixelBuffer shot(w, h);
+    std::string why;
+    ASSERT_TRUE(presenter->readBack(shot, why)) << why;
+    EXPECT_EQ(shot.rgba(10, 10), (platform::Rgba8{0, 255, 0, 255}));
+    // A new size makes new pixels: the buffer stands for the window no more.
+    SDL_SetWindowSize(window, 80, 60);
+    ASSERT_TRUE(presenter->outputSize(w, h));
+    EXPECT_EQ(w, 80);
+    EXPECT_FALSE(presenter->holds(*buffer));
+    buffer.reset();
+    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    buffer = presenter->makeBuffer(w, h);
+    EXPECT_TRUE(presenter->holds(*buffer));
+    // A buffer of its own (another size than the window's) always stands.
+    platform::PixelBuffer own(8, 8);
+    EXPECT_TRUE(presenter->holds(own));
+    buffer.reset();
+    presenter.reset();
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+}
+
 TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");  // a device that plays nothing aloud
   std::ostringstream log;
@@ -529,6 +576,101 @@ TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
     sound.stopAll();
   }
   SDL_Quit();
+}
+
+// When the audio device is open, on a fake clock: from a sound or a press until a silence
+// in which the window rests.
+TEST(DesktopSound, TheDeviceOpensForSoundAndClosesAfterASilence) {
+  using Step = desktop::SoundDevice::Step;
+  constexpr platform::Micros kSilence = desktop::SoundDevice::kSilence;
+  enum class Event { Wanted, RestQuiet, RestPlaying, OpenFails };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<platform::Micros, Event>> events;
+    std::vector<Step> steps;  // each event's answer
+    bool open;                // at the end
+  } cases[] = {
+      {"closed until something is wanted", {{0, Event::RestQuiet}}, {Step::None}, false},
+      {"a press opens it; a second press does not again",
+       {{0, Event::Wanted}, {10, Event::Wanted}},
+       {Step::Open, Step::None},
+       true},
+      {"a rest soon after the sound keeps it",
+       {{0, Event::Wanted}, {kSilence - 1, Event::RestQuiet}},
+       {Step::Open, Step::None},
+       true},
+      {"a rest after the silence closes it, and a sound opens it again",
+       {{0, Event::Wanted}, {kSilence, Event::RestQuiet}, {kSilence + 5, Event::Wanted}},
+       {Step::Open, Step::Close, Step::Open},
+       true},
+      // Defect: a long sound was cut off by the close the silence called for.
+      {"a sound still playing is no silence",
+       {{0, Event::Wanted}, {kSilence, Event::RestPlaying}, {kSilence + 1, Event::RestQuiet}},
+       {Step::Open, Step::None, Step::None},
+       true},
+      {"the silence counts from the last sound heard",
+       {{0, Event::Wanted}, {kSilence, Event::RestPlaying}, {2 * kSilence, Event::RestQuiet}},
+       {Step::Open, Step::None, Step::Close},
+       false},
+      {"a press counts as a sound",
+       {{0, Event::Wanted}, {kSilence - 1, Event::Wanted}, {kSilence + 1, Event::RestQuiet}},
+       {Step::Open, Step::None, Step::None},
+       true},
+      {"a device that failed to open is not tried again",
+       {{0, Event::OpenFails}, {10, Event::Wanted}, {kSilence, Event::RestQuiet}},
+       {Step::Open, Step::None, Step::None},
+       false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    desktop::SoundDevice device;
+    std::vector<Step> steps;
+    for (auto [at, event] : c.events) {
+      switch (event) {
+        case Event::Wanted:
+        case Event::OpenFails: {
+          Step step = device.wanted(at);
+          if (step == Step::Open) device.opened(event == Event::Wanted);
+          steps.push_back(step);
+          break;
+        }
+        case Event::RestQuiet:
+        case Event::RestPlaying:
+          steps.push_back(device.resting(at, event == Event::RestPlaying));
+          break;
+      }
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(device.open(), c.open);
+  }
+}
+
+// The same through SDL_mixer on a device that plays nothing aloud.
+TEST(DesktopSound, ClosedAtRestAndOpenAgainForTheNextClick) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  std::ostringstream log;
+  platform::Micros now = 0;
+  {
+    desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log,
+                                [&] { return now; });
+    EXPECT_FALSE(sound.deviceOpen()) << "nothing has played yet: no audio thread";
+    EXPECT_GT(sound.play("Button"), 0);
+    EXPECT_TRUE(sound.deviceOpen());
+    now += desktop::SoundDevice::kSilence;
+    sound.rest();
+    EXPECT_TRUE(sound.deviceOpen()) << "the click still sounds (the device plays in real time)";
+    sound.stopAll();
+    now += desktop::SoundDevice::kSilence;
+    sound.rest();
+    EXPECT_FALSE(sound.deviceOpen());
+    // The press before the click opens it, so that the click's sound starts at once.
+    now += 5'000'000;
+    sound.prepare();
+    EXPECT_TRUE(sound.deviceOpen());
+    EXPECT_GT(sound.play("Button"), 0) << "the sound loaded before the close plays again";
+  }
+  SDL_Quit();
+  EXPECT_EQ(log.str(), "");
 }
 
 TEST(DesktopSound, WithoutAnAudioDeviceTheGameRunsSilently) {

@@ -4,6 +4,7 @@
 // overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -420,6 +421,82 @@ TEST_F(LoopFixture, AnOverlayCoversTheGameAndTakesThePointer) {
   EXPECT_EQ(backend.cursors, std::vector<bool>{false});
   turnAt(60'000, {mouse(P::Down, 150, 300), mouse(P::Up, 150, 300)});
   EXPECT_EQ(clicks, 1);
+}
+
+// A proxy that loops through its pictures parked off the stage, as the inventory's does, and
+// a clock on the stage that counts seconds.
+constexpr const char* kProxyClips = R"({
+  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
+  "symbols": {
+    "Proxy": {"frames": 5, "items": [
+      {"frames": [1, 2], "shapes": [{"rect": [-30, -30, 60, 60], "fill": "#aa3333"}]},
+      {"frames": [3, 5], "shapes": [{"circle": [0, 0, 30], "fill": "#33aa33"}]}]},
+    "Main": {"frames": 1, "items": [
+      {"shapes": [{"rect": [0, 0, 800, 480], "fill": "#333333"}]},
+      {"clip": "Proxy", "name": "called", "x": 1000, "y": 100},
+      {"field": "clock", "text": "0", "box": [10, 10, 100, 30]}]}
+  }})";
+
+// One game on the proxy scene: a timer each second writes the clock, and from 2.5 s to 3.5 s
+// of game time a script waits on a frame of the proxy. What happened, and at what game time.
+struct ProxyGame {
+  platform::Runtime rt{platform::loadAssetTexts({{"main.json", kProxyClips}})};
+  platform::Owner owner;
+  std::vector<std::string> log;
+  platform::Clip& called() { return *rt.stage().root().child("called"); }
+  void note(const std::string& what) {
+    log.push_back(what + " at " + std::to_string(rt.now()) + " us, frame " +
+                  std::to_string(rt.framesRun()) + ", proxy on " +
+                  std::to_string(called().currentFrame()));
+  }
+  ProxyGame() {
+    rt.clock().every(owner, 1000, [this] {
+      auto* field = rt.stage().root().child("clock");
+      field->setText(std::to_string(std::stoi(field->text()) + 1));
+      note("second");
+    });
+    rt.clock().after(owner, 2500, [this] {
+      called().setFrameScript(4, owner, [this] { note("script"); });
+    });
+    rt.clock().after(owner, 3500, [this] { called().clearFrameScript(4); });
+  }
+};
+
+// Defect: the proxy's loop kept the window ticking and drawing 24 times a second. Resting
+// through its frames must change no game time: every task and script runs at the time, on
+// the frame and with the proxy on the picture it has when the game steps every frame.
+TEST(LoopRest, AProxyLoopingOffTheStageLetsTheLoopRestAndMovesNoGameTime) {
+  constexpr Micros kEnd = 6'000'000;
+  ProxyGame everyFrame;
+  while (everyFrame.rt.nextFrameTime() <= kEnd) everyFrame.rt.advanceFrames(1);
+  everyFrame.rt.advanceTo(kEnd);
+
+  ProxyGame rests;
+  FakeBackend backend;
+  platform::HeadlessLifecycle lifecycle;
+  platform::Keys keys;
+  FrameLoop loop{rests.rt, backend, lifecycle, keys, nullptr};
+  std::vector<Micros> turns;
+  for (Micros wake = 0; backend.now < kEnd;) {
+    backend.now = std::min(wake, kEnd);
+    turns.push_back(backend.now);
+    wake = loop.turn();
+  }
+  EXPECT_EQ(rests.log, everyFrame.log);
+  EXPECT_EQ(rests.called().currentFrame(), everyFrame.called().currentFrame());
+  EXPECT_EQ(rests.rt.framesRun(), everyFrame.rt.framesRun());
+  auto turnsWithin = [&](Micros from, Micros to) {
+    return std::count_if(turns.begin(), turns.end(), [&](Micros t) { return t >= from && t < to; });
+  };
+  // At rest the loop comes for the clock's second and the two quiet frames after it, no more.
+  EXPECT_EQ(turnsWithin(1'000'000 + kFrame24(3), 2'000'000), 0);
+  EXPECT_EQ(turnsWithin(4'000'000 + kFrame24(3), 5'000'000), 0);
+  // While the script waits, every frame comes on time.
+  EXPECT_GE(turnsWithin(2'500'000, 3'500'000), 24);
+  auto pictures = std::count_if(backend.presents.begin(), backend.presents.end(),
+                                [](const auto& rects) { return !rects.empty(); });
+  EXPECT_EQ(pictures, 7) << "the first picture and the clock's six seconds; the proxy's frames "
+                            "present nothing";
 }
 
 // The simulated advert as the overlay: shown by the ad network, closed by its button only.

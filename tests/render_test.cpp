@@ -14,6 +14,7 @@
 
 #include "platform/assets.h"
 #include "cairo/cairo_canvas.h"
+#include "platform/layer_cache.h"
 #include "platform/renderer.h"
 
 using namespace platform;
@@ -379,6 +380,74 @@ TEST(Render, CachedFramesMatchTheFullRedrawAfterEachChange) {
       EXPECT_FALSE(st.full) << step.what << ": repainted the whole buffer";
     }
   }
+}
+
+// Two rooms of the same size, one shown at a time, and a dot that moves.
+constexpr const char* kRoomsScene = R"({
+  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
+  "symbols": {
+    "RoomA": {"items": [{"shapes": [{"rect": [0, 0, 400, 300], "fill": "#336699"}]},
+                        {"shapes": [{"circle": [200, 150, 100], "fill": "#ffcc00"}]}]},
+    "RoomB": {"items": [{"shapes": [{"rect": [0, 0, 400, 300], "fill": "#993333"}]},
+                        {"shapes": [{"rect": [100, 100, 200, 100], "fill": "#33cc66"}]}]},
+    "Wall": {"items": [{"shapes": [{"rect": [0, 0, 800, 480], "fill": "#777777"}]}]},
+    "Dot": {"items": [{"shapes": [{"rect": [0, 0, 4, 4], "fill": "#000000"}]}]},
+    "Main": {"items": [
+      {"clip": "RoomA", "name": "a"},
+      {"clip": "RoomB", "name": "b", "visible": false},
+      {"clip": "Wall", "name": "wall1", "visible": false},
+      {"clip": "Wall", "name": "wall2", "visible": false, "scale": 0.99},
+      {"clip": "Wall", "name": "wall3", "visible": false, "scale": 0.98},
+      {"clip": "Wall", "name": "wall4", "visible": false, "scale": 0.97},
+      {"clip": "Wall", "name": "wall5", "visible": false, "scale": 0.96},
+      {"clip": "Dot", "name": "dot", "x": 10, "y": 10}]}
+  }})";
+
+// Defect: the cache kept every scene the game had shown (7 MB in room 1, 22 MB in a window of
+// twice the size); it keeps what the frame on screen uses.
+TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
+  Scene s(kRoomsScene);
+  Renderer r(*s.stage);
+  PixelBuffer b(800, 480);
+  auto frame = [&] {
+    s.clip("dot").setX(s.clip("dot").x() + 1);
+    return renderInto(r, b);
+  };
+  frame();
+  const size_t roomA = r.cachedBytes();
+  EXPECT_GE(roomA, size_t(400 * 300 * 4));
+  // Into the other room: the first room's layers go once it has been gone a while.
+  s.clip("a").setVisible(false);
+  s.clip("b").setVisible(true);
+  frame();
+  const size_t both = r.cachedBytes();
+  for (uint64_t i = 0; i < 2 * LayerCache::kUnshownFrames; ++i) frame();
+  EXPECT_LT(r.cachedBytes(), both);
+  EXPECT_LE(r.cachedBytes(), LayerCache::budgetFor(800, 480));
+  // Back and forth at once, as a blink: both kept, nothing rasterised again.
+  for (int i = 0; i < 6; ++i) {
+    s.clip("a").setVisible(i % 2 == 0);
+    s.clip("b").setVisible(i % 2 == 1);
+    const FrameStats& st = frame();
+    if (i >= 2) {
+      EXPECT_EQ(st.layersMade, 0) << "blink " << i;
+    }
+  }
+  // Walls over the whole stage, each shown a frame in turn, hold more than four buffers'
+  // worth: the cache keeps two buffers' worth at most, in a window of twice the size too.
+  s.clip("a").setVisible(false);
+  s.clip("b").setVisible(false);
+  PixelBuffer big(1600, 960);
+  for (PixelBuffer* target : {&b, &big})
+    for (const char* wall : {"wall1", "wall2", "wall3", "wall4", "wall5", "wall1"}) {
+      for (const char* w : {"wall1", "wall2", "wall3", "wall4", "wall5"})
+        s.clip(w).setVisible(std::string_view(w) == wall);
+      s.clip("dot").setX(s.clip("dot").x() + 1);
+      renderInto(r, *target);
+      const size_t twoBuffers = size_t(target->width()) * size_t(target->height()) * 4 * 2;
+      EXPECT_LE(r.cachedBytes(), twoBuffers)
+          << wall << " in " << target->width() << " x " << target->height();
+    }
 }
 
 TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {

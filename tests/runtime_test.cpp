@@ -279,59 +279,138 @@ TEST(Bounds, OverlapInStageSpaceFollowsTransforms) {
   EXPECT_FALSE(under.hitTestObject(cover));
 }
 
-// Whether a tick could change anything: the desktop sleeps through the frames when not.
-TEST(Stage, IdleWhenNoTickCouldChangeAnything) {
-  auto stopAll = [](World& w) {
-    for (Clip* c : w.panel().children()) c->stop();
+// What plays unseen: a proxy parked off the stage that loops through pictures (one of them
+// a text, one a child that plays on its own), beside clips whose frames would show.
+constexpr const char* kIdleScene = R"({
+  "format": 1, "main": "Main", "frameRate": 24, "stage": [800, 480],
+  "symbols": {
+    "Box": {"frames": 2, "items": [{"shapes": [{"rect": [0, 0, 100, 100], "fill": "#3366cc"}]}]},
+    "Proxy": {"frames": 3, "items": [
+      {"frames": 1, "shapes": [{"rect": [-30, -30, 60, 60], "fill": "#aa3333"}]},
+      {"frames": 2, "texts": [{"text": "KEY", "box": [-30, -10, 60, 20], "size": 12, "align": "center"}]},
+      {"clip": "Box", "name": "spin", "x": -20, "y": -20, "scale": 0.4}]},
+    "Wide": {"frames": 2, "items": [
+      {"frames": 2, "shapes": [{"rect": [-400, 0, 400, 10], "fill": "#33aa33"}]}]},
+    "Drift": {"frames": 8, "items": [
+      {"clip": "Box", "name": "kid", "keys": [{"frame": 1, "x": 0}, {"frame": 8, "x": -500}]}]},
+    "Sign": {"frames": 2, "items": [
+      {"frames": 2, "texts": [{"text": "A sign far too long to stay off", "box": [-10, 0, 10, 20], "align": "right"}]}]},
+    "Holder": {"frames": 1, "items": [{"clip": "Box", "name": "inner"}]},
+    "Main": {"frames": 1, "items": [
+      {"clip": "Box", "name": "box", "x": 100, "y": 100},
+      {"clip": "Box", "name": "ghost", "x": 300, "y": 100, "visible": false},
+      {"clip": "Holder", "name": "faded", "x": 500, "y": 100, "alpha": 0},
+      {"clip": "Proxy", "name": "called", "x": 1000, "y": 100},
+      {"clip": "Wide", "name": "wide", "x": 1000, "y": 300},
+      {"clip": "Drift", "name": "drift", "x": 1000, "y": 400},
+      {"clip": "Sign", "name": "sign", "x": 1000, "y": 200}]}
+  }})";
+
+// Whether ticks could run a script or change the picture: the desktop sleeps through the frames
+// when not, and catches them up when it wakes.
+TEST(Stage, IdleWhenNoTickRunsAScriptOrShows) {
+  struct Scene {
+    Runtime rt{loadAssetTexts({{"idle.json", kIdleScene}})};
+    Owner owner;
+    Clip& at(const char* path) { return *rt.stage().root().descendant(path); }
+    // Everything stands still, until a case plays something.
+    Scene() {
+      std::vector<Clip*> todo = {&rt.stage().root()};
+      while (!todo.empty()) {
+        Clip* c = todo.back();
+        todo.pop_back();
+        c->stop();
+        for (Clip* ch : c->children()) todo.push_back(ch);
+      }
+    }
   };
   struct Case {
     const char* what;
-    std::function<void(World&)> setUp;
+    std::function<void(Scene&)> setUp;
     bool idle;
   } cases[] = {
-      {"two-frame boxes play", [](World&) {}, false},
-      {"every box stopped", stopAll, true},
-      // A hidden clip still plays: its frames and scripts run all the same.
-      {"only the hidden box plays",
-       [&](World& w) {
-         stopAll(w);
-         w.panel().child("ghost")->play();
-       },
-       false},
-      {"the one-frame panel plays on the spot",
-       [&](World& w) {
-         stopAll(w);
-         w.panel().play();
+      {"everything stopped", [](Scene&) {}, true},
+      {"a box on the stage plays", [](Scene& s) { s.at("box").play(); }, false},
+      {"a one-frame clip plays on the spot", [](Scene& s) { s.at("faded").play(); }, true},
+      // The proxy of the inventory, parked off the stage, loops through its pictures.
+      {"a proxy off the stage loops", [](Scene& s) { s.at("called").play(); }, true},
+      {"and a child of it plays on its own",
+       [](Scene& s) {
+         s.at("called").play();
+         s.at("called.spin").play();
        },
        true},
-      {"a per-frame handler",
-       [&](World& w) {
-         stopAll(w);
-         w.panel().onEnterFrame(w.owner, "t", [] {});
+      {"a hidden box plays", [](Scene& s) { s.at("ghost").play(); }, true},
+      {"a box inside a clip of alpha 0 plays", [](Scene& s) { s.at("faded.inner").play(); }, true},
+      // Defect: resting then would run the script late, on whatever frame woke the loop.
+      {"a script waits on a frame of the proxy",
+       [](Scene& s) {
+         s.at("called").play();
+         s.at("called").setFrameScript(3, s.owner, [] {});
        },
        false},
-      // Defect: resting then would run the script late, on whatever frame woke the loop.
-      {"a script attached to the frame a stopped box stands on",
-       [&](World& w) {
-         stopAll(w);
-         w.panel().child("under")->setFrameScript(1, w.owner, [] {});
+      {"a script waits on a hidden box's frame",
+       [](Scene& s) {
+         s.at("ghost").play();
+         s.at("ghost").setFrameScript(2, s.owner, [] {});
+       },
+       false},
+      {"a script of the proxy's child that plays",
+       [](Scene& s) {
+         s.at("called").play();
+         s.at("called.spin").play();
+         s.at("called.spin").setFrameScript(2, s.owner, [] {});
+       },
+       false},
+      {"a script of a child that stands still, under the proxy",
+       [](Scene& s) {
+         s.at("called").play();
+         s.at("called.spin").setFrameScript(2, s.owner, [] {});
+       },
+       true},
+      {"a per-frame handler on the proxy's child",
+       [](Scene& s) { s.at("called.spin").onEnterFrame(s.owner, "t", [] {}); },
+       false},
+      {"a script attached to the frame a box stands on",
+       [](Scene& s) { s.at("box").setFrameScript(1, s.owner, [] {}); },
+       false},
+      {"off the stage, but one of its frames reaches onto it", [](Scene& s) { s.at("wide").play(); },
+       false},
+      {"off the stage, but its keys carry a child onto it", [](Scene& s) { s.at("drift").play(); },
+       false},
+      {"off the stage, but a line of its text is long enough to reach it",
+       [](Scene& s) { s.at("sign").play(); }, false},
+      {"the proxy's child moved by code onto the stage",
+       [](Scene& s) {
+         s.at("called").play();
+         s.at("called.spin").setX(-700);
+       },
+       false},
+      {"the proxy parked where it shows",
+       [](Scene& s) {
+         s.at("called").play();
+         s.at("called").setX(790);
+       },
+       false},
+      {"a glow around the proxy", [](Scene& s) {
+         s.at("called").play();
+         s.at("called").setGlow(platform::Glow{});
        },
        false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    World w;
-    c.setUp(w);
-    EXPECT_EQ(w.rt.stage().idle(), c.idle);
+    Scene s;
+    c.setUp(s);
+    EXPECT_EQ(s.rt.stage().idle(), c.idle);
   }
   // The pending script runs on the next tick, and then nothing is left to do.
-  World w;
-  stopAll(w);
+  Scene s;
   int runs = 0;
-  w.panel().child("under")->setFrameScript(1, w.owner, [&] { ++runs; });
-  w.rt.stage().tick();
+  s.at("box").setFrameScript(1, s.owner, [&] { ++runs; });
+  s.rt.stage().tick();
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(w.rt.stage().idle());
+  EXPECT_TRUE(s.rt.stage().idle());
 }
 
 }  // namespace

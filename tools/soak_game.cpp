@@ -21,11 +21,16 @@ bool View::holdsAllOf(const View& than) const {
   return covers(flags, than.flags) && covers(taken, than.taken);
 }
 
+std::shared_ptr<const platform::AssetLibrary> shippedClips() {
+  static const auto clips = platform::loadAssetFolder(std::filesystem::path(ER_SOURCE_ASSETS) / "clips");
+  return clips;
+}
+
 Game::Game(int level, const std::filesystem::path& storeDir) : level_(level) {
   app::Options o;
   o.assets = ER_SOURCE_ASSETS;
   o.storeDir = storeDir;
-  session_ = std::make_unique<app::Session>(o, app::makeGame);
+  session_ = std::make_unique<app::Session>(o, app::makeGame, platform::Services{}, shippedClips());
   session_->stores().setErrorSink([](const std::string&) {});
   // A room still being built reports the same missing art on every visit: once is enough.
   session_->stage().setErrorSink([](const std::string& m) {

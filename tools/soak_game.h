@@ -13,6 +13,7 @@
 #include "app/driver.h"
 #include "app/session.h"
 #include "lifecycle/level.h"
+#include "platform/assets.h"
 #include "platform/geometry.h"
 
 namespace soak {
@@ -38,6 +39,11 @@ struct View {
   bool holdsAllOf(const View& than) const;
   bool sameTables(const View& o) const { return flags == o.flags && taken == o.taken; }
 };
+
+// The shipped clips, read once for the whole run: every game the soak starts (a relaunch, a
+// chain's chart) runs on the same library, as the files do not change meanwhile (read anew,
+// they were most of the soak's time).
+std::shared_ptr<const platform::AssetLibrary> shippedClips();
 
 class Game {
  public:
