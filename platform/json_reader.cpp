@@ -524,22 +524,29 @@ std::string readFile(const std::filesystem::path& file, size_t maxBytes, std::st
 // ---------------------------------------------------------------------------------------
 // Typed access with messages.
 
-std::string describe(const Node& v) {
+namespace {
+// A value as a message names it: a json value and a Doc's node alike.
+template <class V>
+std::string describeValue(const V& v) {
   switch (v.type()) {
-    case Node::value_t::string:
+    case V::value_t::string:
       return "the string " + v.dump();
-    case Node::value_t::object:
+    case V::value_t::object:
       return "an object";
-    case Node::value_t::array:
+    case V::value_t::array:
       return "an array";
-    case Node::value_t::boolean:
+    case V::value_t::boolean:
       return v.dump();
-    case Node::value_t::null:
+    case V::value_t::null:
       return "null";
     default:
       return "the number " + v.dump();
   }
 }
+}  // namespace
+
+std::string describe(const Node& v) { return describeValue(v); }
+std::string describe(const nlohmann::json& v) { return describeValue(v); }
 
 [[noreturn]] void typeError(const Node& v, const Where& w, const std::string& expected) {
   fail(w, "expected " + expected + ", got " + describe(v));

@@ -208,6 +208,7 @@ std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& 
 
 // --- typed access: each throws Error naming the place and what was expected -----------------
 std::string describe(const Node& v);
+std::string describe(const nlohmann::json& v);
 [[noreturn]] void typeError(const Node& v, const Where& w, const std::string& expected);
 // Every key must be one of `allowed`; "//" is a comment anywhere.
 void checkFields(const Node& v, const Where& w, std::initializer_list<std::string_view> allowed);
