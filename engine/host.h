@@ -24,6 +24,10 @@ class RoomHost {
   virtual void doorOpen() = 0;
   virtual void doorAlreadyOpen() = 0;
 
+  // What the room remembers changed: an item picked up or used, an event flag set. Called
+  // once per action, after all of it (the host keeps it: the level is saved).
+  virtual void progressMade() {}
+
   // The developer's trace (never shown to the player).
   virtual void trace(const std::string&) {}
 };

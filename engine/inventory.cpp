@@ -107,11 +107,13 @@ void Inventory::SINGLE_OBJECT_PROC_FUN(Clip& holder, const std::vector<int>& ite
 }
 
 void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
+  Room::Batch action(room_);
   Clip& obj = *e.current;
   if (k < 1 || k > GME_TOTAL || taken(k)) return;
   obj.setVisible(false);
   obj.disarm(room_.owner(), "S_CLIP_FUN");
   OBJECTTAKE_ARR[k] = 1;
+  room_.progress();
   room_.inspection.IN_WIN_OBJ_FUN();
   GME_ARRAY.insert(GME_ARRAY.begin(), k);
   if (GME_CAL_CLIP) {
@@ -233,6 +235,7 @@ bool Inventory::useItem(int k, const std::function<Clip*(int target)>& clipFor) 
     if (!hit || !clip->standsAt(r.labels[i])) continue;
     if (!GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*hit)) continue;
     if (room_.flag(r.flags[i]) != 0) continue;
+    Room::Batch action(room_);  // the flag, the item gone, and what the view plays on
     room_.setFlag(r.flags[i]);
     room_.DisabledFunc();
     clip->gotoAndPlay(std::min(clip->currentFrame() + 1, clip->totalFrames()));

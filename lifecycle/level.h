@@ -95,6 +95,8 @@ class LevelController : private engine::RoomHost {
   void doorOpen() override;
   void doorAlreadyOpen() override;
   void trace(const std::string& line) override { shell_.trace(line); }
+  // Kept on every change: a pickup, a use or a flag saves the level in play (save.cpp).
+  void progressMade() override;
 
   // --- start page and set-up -------------------------------------------------------------
   void CLIP_PLAY_FUN();
@@ -103,6 +105,9 @@ class LevelController : private engine::RoomHost {
   void INIT_FUN();
   void GAME_RESET_FUN();
   std::optional<std::string> checkSave(SavedState* out) const;
+  // The store holds other values than a save would write now, the clocks (time and score,
+  // which move every second) aside.
+  bool saveIsBehind() const;
 
   // --- timer, score and level end --------------------------------------------------------
   void gametimer();
