@@ -289,12 +289,8 @@ struct KeptOnEveryChange : GameFixture {
 TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
   toLevelSelect();
   playLevel(4);
-  cmd("frames 2");
-  cmd("tap m1");
-  cmd("frames 2");
-  EXPECT_EQ(writes, 0) << "opening a view changes nothing the store keeps";
-  cmd("tap obj1_0");
-  EXPECT_EQ(writes, 1) << "the pickup, before its answer";
+  takeFourthRoomsKey();
+  EXPECT_EQ(writes, 1) << "the pickup alone (opening its view changed nothing kept), before its answer";
   EXPECT_EQ(onDisk()["GME_ARRAY"], json::array({1}));
   cmd("wait 3000");  // time and score move every second: no write of their own
   EXPECT_EQ(writes, 1);
@@ -312,10 +308,7 @@ TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
 TEST_F(KeptOnEveryChange, AGameEndedRightAfterAPickupContinuesWithTheItem) {
   toLevelSelect();
   playLevel(4);
-  cmd("frames 2");
-  cmd("tap m1");
-  cmd("frames 2");
-  cmd("tap obj1_0");
+  takeFourthRoomsKey();
   start();  // no Home, no background, no exit: the process is gone
   toLevelSelect();
   cmd("tap L4");

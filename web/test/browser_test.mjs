@@ -117,22 +117,16 @@ async function runProfile(browser, base, profile) {
   page = g.page;
   await page.goto(base + "/index.html");
   await g.load();
-  await g.toStartPage();
-  await g.tap("LOADBTN");
-  await g.waitGame(1000);
-  d = await g.dump();
+  let level = await g.continueRoom1();
   check(profile.name, "killed right after the pickup, Continue brings the key back",
-        d.level && d.level.GME_STARTED === true && items(d) === "[1]", items(d));
+        level && level.GME_STARTED === true && items({ level }) === "[1]", items({ level }));
 
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
   await g.load();
-  await g.toStartPage();
-  await g.tap("LOADBTN");
-  await g.waitGame(1000);
-  d = await g.dump();
+  level = await g.continueRoom1();
   check(profile.name, "after a reload, Continue brings the pickup back",
-        d.level && d.level.GME_STARTED === true && items(d) === "[1]", items(d));
+        level && level.GME_STARTED === true && items({ level }) === "[1]", items({ level }));
 
   // The page hidden (another tab, the phone's home screen): the game stops its clock and saves,
   // and the page does nothing at all. The save must be in the browser's storage when the event

@@ -155,6 +155,13 @@ export async function gameOn(page, profile) {
       await g.waitGame(ms);
     }
   };
+  // Room 1's start page, then Continue; what the level holds then.
+  g.continueRoom1 = async () => {
+    await g.toStartPage();
+    await g.tap("LOADBTN");
+    await g.waitGame(1000);
+    return (await g.dump()).level;
+  };
   // The animation frames the page asked for while `ms` of real time pass.
   g.framesAskedOver = async (ms) => {
     const before = await page.evaluate(() => ER.framesAsked);
