@@ -249,7 +249,10 @@ ER.listen = function (stageW, stageH) {
   // The game is put away while the page is hidden and while a phone is held upright behind the
   // prompt to turn it (the player cannot play it there): the level stands still as in the
   // background, and comes back when the page shows and is turned back.
-  function playable() { Module._er_active(ER.playable()); }
+  function playable() {
+    if (document.visibilityState !== "visible" && ER.audio) ER.restAudio(0);
+    Module._er_active(ER.playable());
+  }
   document.addEventListener("visibilitychange", playable);
   ER.upright.addEventListener("change", playable);
   window.addEventListener("pagehide", function () { Module._er_active(0); });
@@ -283,23 +286,22 @@ ER.upright = matchMedia("(orientation: portrait) and (pointer: coarse)");
 ER.playable = function () { return document.visibilityState === "visible" && !ER.upright.matches ? 1 : 0; };
 
 // --- the page's turns: asked for by the game (web_app.cpp) -------------------------------
-// how 1: the next animation frame (something moves); 0: a timer of ms (a change settling, the
-// next task); -1: nothing until an event asks again. Counted, so that a test can see the page
-// rest.
+// how 1: the first animation frame after ms (something moves: the game's next frame is due
+// then); 0: a turn after ms, on a timer (a change settling, the next task); -1: nothing
+// until an event asks again. The frames asked for are counted, so that a test can see the
+// page rest.
 ER.wait = { frame: 0, timer: 0 };
 ER.framesAsked = 0;
 ER.schedule = function (how, ms) {
   var w = ER.wait;
   function turn() { w.frame = w.timer = 0; Module._er_turn(); }
-  if (how === 1) {
-    if (w.timer) { clearTimeout(w.timer); w.timer = 0; }
-    if (!w.frame) { ER.framesAsked++; w.frame = requestAnimationFrame(turn); }
-    return;
-  }
+  function frame() { w.timer = 0; ER.framesAsked++; w.frame = requestAnimationFrame(turn); }
+  if (how === 1 && w.frame) return;  // on its way
   if (how === 0 && w.frame && ms <= 17) return;  // the frame asked for comes as soon
   if (w.frame) { cancelAnimationFrame(w.frame); w.frame = 0; }
   if (w.timer) { clearTimeout(w.timer); w.timer = 0; }
-  if (how === 0) w.timer = setTimeout(turn, ms);
+  if (how === 1 && ms <= 0) frame();
+  else if (how >= 0) w.timer = setTimeout(how === 1 ? frame : turn, ms);
 };
 
 // --- stores: each file of the store folder is one localStorage entry -----------------------
@@ -336,16 +338,31 @@ ER.storeRemove = function (name) {
 };
 
 // --- sound: Web Audio, which a browser lets play only after a tap -------------------------
+// A running audio context works on in silence (its own thread, every few milliseconds): it is
+// put to rest once nothing has played for a second, and while the page is hidden, and woken
+// to play (a context once unlocked by a tap may be resumed without one).
 ER.buffers = {};
 ER.playing = [];
 ER.unlockAudio = function () {
   var AC = window.AudioContext || window.webkitAudioContext;
-  if (!AC) return;
+  if (!AC || ER.audioUnlocked) return;
   if (!ER.audio) ER.audio = new AC();
-  if (ER.audio.state === "suspended") ER.audio.resume();
+  ER.audio.resume();
+  ER.audioUnlocked = true;
+  ER.restAudio(1000);
+};
+ER.restAudio = function (ms) {
+  clearTimeout(ER.audioRest);
+  ER.audioRest = setTimeout(function () {
+    var waiting = false;
+    for (var k in ER.buffers) if (ER.buffers[k].pending && ER.buffers[k].pending.length) waiting = true;
+    if (ER.audio && !ER.playing.length && !waiting) ER.audio.suspend();
+  }, ms);
 };
 ER.play = function (name) {
-  if (!ER.audio || ER.audio.state !== "running") return 0;
+  if (!ER.audio || !ER.audioUnlocked || document.visibilityState !== "visible") return 0;
+  clearTimeout(ER.audioRest);
+  if (ER.audio.state !== "running") ER.audio.resume();
   var entry = ER.buffers[name];
   if (!entry) {
     var bytes;
@@ -370,7 +387,10 @@ ER.play = function (name) {
     var src = ER.audio.createBufferSource();
     src.buffer = entry.buffer;
     src.connect(ER.audio.destination);
-    src.onended = function () { ER.playing = ER.playing.filter(function (s) { return s !== src; }); };
+    src.onended = function () {
+      ER.playing = ER.playing.filter(function (s) { return s !== src; });
+      if (!ER.playing.length) ER.restAudio(1000);
+    };
     ER.playing.push(src);
     src.start();
   };
@@ -381,6 +401,7 @@ ER.stopAll = function () {
   ER.playing.forEach(function (s) { try { s.stop(); } catch (e) {} });
   ER.playing = [];
   for (var k in ER.buffers) if (ER.buffers[k].pending) ER.buffers[k].pending = [];
+  if (ER.audio) ER.restAudio(document.visibilityState === "visible" ? 1000 : 0);
 };
 
 // --- the rest of the device ----------------------------------------------------------------

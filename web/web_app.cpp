@@ -100,18 +100,19 @@ class WebApp final : public platform::LoopBackend {
   void setOnline(bool online) override { network_.setOnline(online); }
 
  private:
-  // How the page waits for the next turn: an animation frame while something moves (a clip
-  // plays, a tween runs), a timer until the wake time otherwise (a change settling, the next
-  // task), and nothing at all while the game is put away (a hidden page, a phone held upright)
-  // or has quit: the event that brings it back asks for a turn.
+  // How the page waits for the next turn: while something moves (a clip plays, a tween runs),
+  // the first display frame once the game's next frame is due (a timer until then, so that a
+  // game of 24 frames a second asks for 24 of the display's 60); a timer until the wake time
+  // otherwise (a change settling, the next task); and nothing at all while the game is put
+  // away (a hidden page, a phone held upright) or has quit: the event that brings it back asks
+  // for a turn.
   enum class Wait { Nothing = -1, Timer = 0, Frame = 1 };
   void schedule(Micros wake) {
+    int ms = platform::millisUntil(wake, realNow());
     if (lifecycle_.quitRequested() || !lifecycle_.active())
       er_schedule(int(Wait::Nothing), 0);
-    else if (loop_.moving())
-      er_schedule(int(Wait::Frame), 0);
     else
-      er_schedule(int(Wait::Timer), platform::millisUntil(wake, realNow()));
+      er_schedule(int(loop_.moving() ? Wait::Frame : Wait::Timer), ms);
   }
 
   StoreMirror stores_;

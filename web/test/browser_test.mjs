@@ -272,7 +272,8 @@ async function checkFit(g, profile) {
 
 // A low-end phone: the CPU slowed four times for one step of play (Play, the walk into the box
 // and the key's flight); what each of the page's turns took is reported, and how far apart
-// the frames came while something moved. A benchmark: nothing here is judged.
+// they came while something moved (the game's frames are 41.7 ms apart). A benchmark: nothing
+// here is judged.
 async function throttledStep(g, profile) {
   const { page } = g;
   const cdp = await page.context().newCDPSession(page);
@@ -282,12 +283,12 @@ async function throttledStep(g, profile) {
     const turn = Module._er_turn;
     ER.bench = { turns: [], gaps: [], last: 0 };
     Module._er_turn = function () {
-      const t = performance.now();
+      const t = performance.now(), b = ER.bench;
       turn();
-      const b = ER.bench;
       b.turns.push(performance.now() - t);
-      if (b.last) b.gaps.push(t - b.last);  // the frame the last turn asked for came
-      b.last = ER.wait.frame ? t : 0;
+      // Turns closer than 100 ms follow something that moves (a rest waits longer).
+      if (b.last && t - b.last < 100) b.gaps.push(t - b.last);
+      b.last = t;
     };
   });
   await g.playToKey();
@@ -300,7 +301,7 @@ async function throttledStep(g, profile) {
     return `median ${at(0.5)} ms, 95th ${at(0.95)} ms, longest ${at(1)} ms`;
   };
   console.log(`bench ${profile.name}: CPU slowed 4x, Play to the key's flight: ${bench.turns.length} turns (${stats(bench.turns)}); ` +
-              `frames while moving ${bench.gaps.length} apart by ${stats(bench.gaps)}`);
+              `while moving ${bench.gaps.length} apart by ${stats(bench.gaps)}`);
 }
 
 const server = await serve();

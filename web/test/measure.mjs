@@ -91,6 +91,7 @@ try {
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
     document.dispatchEvent(new Event("visibilitychange"));
   });
+  await g.page.waitForTimeout(2000);  // what was under way ends
   await cpuOver(g, "hidden");
 } finally {
   await browser.close();
