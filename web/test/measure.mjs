@@ -51,11 +51,11 @@ function rssMB(pids) {
 function pageRenderer() {
   return renderers().map((pid) => [pid, rssMB([pid])]).sort((a, b) => b[1] - a[1]).slice(0, 1).map((r) => r[0]);
 }
-async function cpuOver(g, what) {
+async function cpuOver(g, what, over = seconds) {
   const pids = pageRenderer();
   const frames0 = await g.page.evaluate(() => ER.framesAsked);
   const t0 = cpuTicks(pids), w0 = Date.now();
-  await g.page.waitForTimeout(seconds * 1000);
+  await g.page.waitForTimeout(over * 1000);
   const t1 = cpuTicks(pids), w1 = Date.now();
   const frames = (await g.page.evaluate(() => ER.framesAsked)) - frames0;
   const cpu = (100 * (t1 - t0) / tick) / ((w1 - w0) / 1000);
@@ -72,7 +72,7 @@ try {
   await g.page.waitForTimeout(1000);  // the worker keeps its copy
   console.log(`${profile.name}: first visit ${server.sent} bytes as a plain server sends them (the page, what it loads, ` +
               `the service worker and its copy)`);
-  await cpuOver(g, "loader");
+  await cpuOver(g, "loader", 3);  // it plays 4.5 s
   await g.page.waitForFunction(() => Module._er_time_ms() >= 4500, null, { polling: 50, timeout: 30000 });
   await g.waitGame(1000);
   await cpuOver(g, "play page");
