@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/icon.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
 #include "platform/utf8.h"
@@ -185,7 +186,9 @@ platform::SystemKey keyOf(const std::string& w) {
   if (w == "back") return platform::SystemKey::Back;
   if (w == "menu") return platform::SystemKey::Menu;
   if (w == "search") return platform::SystemKey::Search;
-  throw CommandError("usage: key back|menu|search");
+  if (w == "mute") return platform::SystemKey::Mute;
+  if (w == "reveal") return platform::SystemKey::Reveal;
+  throw CommandError("usage: key back|menu|search|mute|reveal");
 }
 
 }  // namespace
@@ -293,7 +296,7 @@ json Driver::command(const std::string& text) {
       }
       a.update(pointerAnswer(r, nullptr));
     } else if (cmd == "key") {
-      want(w, 1, 1, "key back|menu|search");
+      want(w, 1, 1, "key back|menu|search|mute|reveal");
       a["suppressed"] = s_.keys.press(keyOf(w[1]));
     } else if (cmd == "background") {
       want(w, 0, 0, "background");
@@ -335,6 +338,10 @@ json Driver::command(const std::string& text) {
       a["level"] = s_.game() ? s_.game()->dumpLevel() : json(nullptr);
       a["urls"] = s_.browser.opened;
       a["sounds"] = s_.sound.played;
+      json outlines = json::array();
+      for (const platform::Highlight& h : stage.highlights())
+        outlines.push_back({{"box", rectJson(h.box)}, {"alpha", h.alpha}});
+      a["highlights"] = outlines;
       a["quit"] = s_.lifecycle.quitRequested();
       a["time"] = double(rt.now()) / 1000.0;
     } else if (cmd == "screenshot") {
@@ -353,13 +360,20 @@ json Driver::command(const std::string& text) {
       if (!buffer.writePng(w[1], &why)) throw CommandError(why);
       a["file"] = w[1];
       a["size"] = json::array({width, height});
+    } else if (cmd == "icon") {
+      want(w, 2, 2, "icon FILE SIZE");
+      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024));
+      std::string why;
+      if (!icon.writePng(w[1], &why)) throw CommandError(why);
+      a["file"] = w[1];
+      a["size"] = json::array({icon.width(), icon.height()});
     } else if (cmd == "quit") {
       want(w, 0, 0, "quit");
       ended_ = true;
     } else {
       throw CommandError("unknown command \"" + cmd +
                          "\" (commands: wait frames tap drag tapxy down move up key background "
-                         "foreground network ads find tree dump screenshot quit)");
+                         "foreground network ads find tree dump screenshot icon quit)");
     }
     a["ok"] = true;
   } catch (const CommandError& e) {

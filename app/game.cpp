@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "app/icon.h"
+#include "engine/sounds.h"
+
 namespace app {
 
 namespace {
@@ -13,6 +16,7 @@ std::function<void(const std::string&)> traceSink(bool debug) {
 
 ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
     : shell_(s.runtime(), s.services(), s.stores(), s.settings(), rooms,
+             shell::loadWalkthroughs(s.options().assets / "walkthrough", rooms),
              traceSink(s.options().debug)) {}
 
 nlohmann::json ShellGame::dumpLevel() const {
@@ -23,7 +27,15 @@ nlohmann::json ShellGame::dumpLevel() const {
 const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
-  return shell::MainClass::bindings(rooms);
+  auto b = shell::MainClass::bindings(rooms);
+  b.push_back({std::string("@") + kIconSymbol, {}, {}, "app::drawIcon"});
+  return b;
+}
+
+std::vector<std::string> gameSounds() {
+  std::vector<std::string> names = {"Button"};
+  names.insert(names.end(), engine::sounds::all.begin(), engine::sounds::all.end());
+  return names;
 }
 
 std::unique_ptr<Game> makeGame(Session& session) {

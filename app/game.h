@@ -27,6 +27,8 @@ class ShellGame : public Game {
 
 // The rooms the game ships with.
 const engine::RoomList& shippedRooms();
+// Every sound the game plays (assets/sounds/<name>.wav): the button click and the room's.
+std::vector<std::string> gameSounds();
 // Everything the code binds by name and label, for the --validate check.
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms = shippedRooms());
 // The game on the shipped rooms, and on another list (tests, tools).

@@ -19,11 +19,15 @@ int validate(const std::filesystem::path& assetDir) {
   try {
     auto lib = platform::loadAssetFolder(assetDir / "clips");
     auto faults = platform::checkBindings(*lib, app::gameBindings());
+    for (const std::string& name : app::gameSounds())
+      if (std::error_code ec; !std::filesystem::is_regular_file(assetDir / "sounds" / (name + ".wav"), ec))
+        faults.push_back("sounds/" + name + ".wav: missing (the game plays the sound \"" + name + "\")");
     shell::Settings::load(assetDir / "settings.json");
+    auto walkthroughs = shell::loadWalkthroughs(assetDir / "walkthrough", app::shippedRooms());
     for (auto& f : faults) std::cerr << "escape-room: " << f << "\n";
     if (!faults.empty()) return 1;
     std::cout << "assets in " << assetDir.string() << ": " << lib->symbols.size()
-              << " symbols, all bindings found\n";
+              << " symbols, all bindings found, " << walkthroughs.size() << " walkthroughs\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
@@ -67,12 +71,15 @@ int main(int argc, char** argv) {
                               "write what the window shows after MS of real time to FILE (PNG), "
                               "then quit")
                    ->type_name("MS FILE");
+  cli.set_version_flag("--version", std::string("escape-room ") + ER_VERSION,
+                       "print the version and exit");
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "escape-room: " << e.what() << "\n\n" << cli.help();
+    // One line: the whole help would bury what was wrong.
+    std::cerr << "escape-room: " << e.what() << " (escape-room --help lists every option)\n";
     return 2;
   }
   if (!network.empty()) opt.network = network == "on";

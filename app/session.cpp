@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -12,27 +13,69 @@
 
 namespace app {
 
-std::filesystem::path findAssetDir(const std::filesystem::path& exe,
-                                   const std::filesystem::path& sourceAssets) {
+namespace {
+
+// The folder a build tree's marker names: its first line that is neither blank nor a comment.
+std::filesystem::path sourceAssetsNamedBy(const std::filesystem::path& marker) {
+  std::ifstream in(marker);
+  for (std::string line; std::getline(in, line);) {
+    auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+  }
+  return {};
+}
+
+// The build tree holding the executable (the folder with the marker), or empty.
+std::filesystem::path buildTreeOf(const std::filesystem::path& exe) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / kBuildTreeMarker, ec)) return dir;
+    if (dir == dir.parent_path()) break;
+  }
+  return {};
+}
+
+std::filesystem::path ownExecutable() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
+}
+
+}  // namespace
+
+std::filesystem::path findAssetDir(const std::filesystem::path& exe) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path bin = exe.parent_path();
   std::vector<fs::path> places{bin / "assets", bin.parent_path() / "share" / "escape-room" / "assets"};
-  // Only a binary inside its build tree may read the source tree; an installed or copied one
-  // must carry its own assets, or it would break as soon as the sources move.
-  for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
-    if (fs::exists(dir / kBuildTreeMarker, ec)) {
-      places.push_back(sourceAssets);
-      break;
-    }
-    if (dir == dir.parent_path()) break;
+  std::string unnamed;
+  // Only a binary inside its build tree may read the source tree, which the tree's marker
+  // names; an installed or copied one must carry its own assets, or it would break as soon as
+  // the sources move.
+  if (fs::path tree = buildTreeOf(exe); !tree.empty()) {
+    fs::path source = sourceAssetsNamedBy(tree / kBuildTreeMarker);
+    if (source.empty())
+      unnamed = "\n(" + (tree / kBuildTreeMarker).string() + " names no source asset folder)";
+    else
+      places.push_back(source);
   }
   for (auto& dir : places)
     if (fs::is_directory(dir / "clips", ec)) return dir;
   std::string where;
   for (auto& dir : places) where += "\n  " + dir.string();
   throw std::runtime_error("no asset folder (one holding clips/) in any of the places searched:" +
-                           where + "\nname one with --assets DIR");
+                           where + unnamed + "\nname one with --assets DIR");
+}
+
+std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir) {
+  // A binary in its build tree reads the pages its build made, which the source tree lacks.
+  if (auto tree = buildTreeOf(exe); !tree.empty()) return tree / "pages";
+  std::filesystem::path assets = assetDir.lexically_normal();
+  if (assets.filename().empty()) assets = assets.parent_path();  // "share/escape-room/assets/"
+  return assets.parent_path() / "pages";
 }
 
 std::filesystem::path defaultAssetDir() {
@@ -40,13 +83,14 @@ std::filesystem::path defaultAssetDir() {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) throw std::runtime_error("cannot find the game's own executable (/proc/self/exe: " +
                                    ec.message() + "); name the asset folder with --assets DIR");
-  return findAssetDir(exe, ER_SOURCE_ASSETS);
+  return findAssetDir(exe);
 }
 
 Session::Session(const Options& options, const GameFactory& makeGame, platform::Services backend,
                  std::shared_ptr<const platform::AssetLibrary> clips)
     : options_(options), backend_(backend) {
   if (options_.assets.empty()) options_.assets = defaultAssetDir();
+  if (options_.pages.empty()) options_.pages = findPageDir(ownExecutable(), options_.assets);
   settings_ = shell::Settings::load(options_.settings.empty() ? options_.assets / "settings.json"
                                                        : options_.settings);
   if (!clips) clips = platform::loadAssetFolder(options_.assets / "clips");
@@ -57,6 +101,7 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
       options_.storeDir.empty() ? platform::StoreFolder::defaultDir(kAppFolder) : options_.storeDir);
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
+  services().browser->setPageFolder(options_.pages);
   ads_ = std::make_unique<platform::SwitchableAds>(runtime_->clock(), *services().lifecycle);
   if (!ads_->setMode(options_.ads))
     throw std::invalid_argument("--ads must be unsupported, fill or nofill, not \"" + options_.ads + "\"");

@@ -26,6 +26,7 @@ struct Options {
   std::filesystem::path assets;    // the asset folder (clips/, settings.json, sounds/)
   std::filesystem::path storeDir;  // empty: the default data folder
   std::filesystem::path settings;  // empty: settings.json of the asset folder
+  std::filesystem::path pages;     // the game's own pages; empty: found (findPageDir)
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
@@ -36,14 +37,21 @@ struct Options {
 std::filesystem::path defaultAssetDir();
 
 // Where an executable at `exe` finds its assets: `assets/` beside it, else
-// `../share/escape-room/assets` (the installed layout), else, only when a folder above it holds
-// kBuildTreeMarker (the build tree writes one), `sourceAssets`. A folder counts when it holds
-// clips/. Throws std::runtime_error naming every place searched when none does.
+// `../share/escape-room/assets` (the installed layout, the binary in bin/ or games/), else, only
+// when a folder above it holds kBuildTreeMarker (the build tree writes one), the source asset
+// folder the marker names on its first line that is neither blank nor a `#` comment. A folder
+// counts when it holds clips/. Throws std::runtime_error naming every place searched when none
+// does.
 inline constexpr const char* kBuildTreeMarker = "escape-room-build-tree.txt";
+std::filesystem::path findAssetDir(const std::filesystem::path& exe);
 // The game's own folder name in the account's data folder (its saved games).
 inline constexpr const char* kAppFolder = "escape-room";
-std::filesystem::path findAssetDir(const std::filesystem::path& exe,
-                                   const std::filesystem::path& sourceAssets);
+// Where an executable at `exe` with its assets in `assetDir` finds the game's own pages (the
+// walkthroughs and the privacy statement, which the build makes): `pages/` of its build tree
+// when a folder above it holds kBuildTreeMarker, else `pages` beside the asset folder (the
+// installed layout: share/escape-room/pages). The folder need not exist: a page that is not
+// there is not opened.
+std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir);
 
 class Session;
 

@@ -3,12 +3,11 @@
 #include <ostream>
 
 #include "app/session.h"
-#include "platform/store.h"
+#include "platform/preferences.h"
 
 namespace app {
 
 namespace {
-constexpr const char* kPreferences = "preferences";
 constexpr const char* kKey = "scale";
 }  // namespace
 
@@ -24,22 +23,18 @@ StageScale rememberedStageScale(const std::filesystem::path& storeDir,
                                 std::optional<StageScale> asked, std::ostream& log) {
   platform::StoreFolder folder(storeDir.empty() ? platform::StoreFolder::defaultDir(kAppFolder)
                                                 : storeDir);
-  auto prefs = folder.open(kPreferences);
+  platform::Preferences prefs(folder);
+  std::string kept = prefs.text(kKey, "");
   if (asked) {
-    if (const platform::Value* kept = prefs->get(kKey);
-        !kept || *kept != platform::Value(nameOf(*asked))) {
-      prefs->set(kKey, nameOf(*asked));
-      prefs->flush();  // a failure is told by the store; the choice holds for this launch
-    }
+    // A failure is told by the store; the choice holds for this launch all the same.
+    if (kept != nameOf(*asked)) prefs.set(kKey, nameOf(*asked));
     return *asked;
   }
-  const platform::Value* kept = prefs->get(kKey);
-  if (!kept) return StageScale::Stretch;
-  std::optional<StageScale> scale =
-      kept->isString() ? stageScaleNamed(kept->asString()) : std::nullopt;
+  if (kept.empty()) return StageScale::Stretch;
+  std::optional<StageScale> scale = stageScaleNamed(kept);
   if (!scale)
-    log << "escape-room: store \"" << kPreferences << "\": " << kKey << " is " << *kept
-        << ", not \"stretch\" or \"fit\"; the stage is stretched\n";
+    log << "escape-room: store \"" << platform::Preferences::kStoreName << "\": " << kKey
+        << " is \"" << kept << "\", not \"stretch\" or \"fit\"; the stage is stretched\n";
   return scale.value_or(StageScale::Stretch);
 }
 

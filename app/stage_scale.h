@@ -19,7 +19,8 @@ std::optional<StageScale> stageScaleNamed(std::string_view name);
 const char* nameOf(StageScale scale);
 
 // The scale to use now: `asked`, which is kept for the launches after, else the one kept, else
-// Stretch. A kept value that names no scale is told on `log` and read as Stretch.
+// Stretch. A kept text that names no scale is told on `log` and read as Stretch; a kept value
+// that is no text keeps the file aside, as every preference does (platform/preferences.h).
 StageScale rememberedStageScale(const std::filesystem::path& storeDir,
                                 std::optional<StageScale> asked, std::ostream& log);
 

@@ -7,6 +7,7 @@
 
 #include "app/advert_overlay.h"
 #include "app/game.h"
+#include "app/icon.h"
 #include "platform/assets.h"
 
 namespace app {
@@ -23,6 +24,11 @@ class SessionGame final : public desktop::WindowGame {
         advert_(session_.ads().simulated()) {}
   platform::Runtime& runtime() override { return session_.runtime(); }
   platform::Overlay* overlay() override { return &advert_; }
+  // Without the icon's symbol (--validate names the fault) the window keeps the default icon.
+  std::optional<platform::PixelBuffer> icon(int side) override {
+    if (!session_.runtime().assets().find(kIconSymbol)) return std::nullopt;
+    return drawIcon(session_.runtime().assets(), side);
+  }
 
  private:
   Session session_;

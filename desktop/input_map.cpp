@@ -21,6 +21,8 @@ std::optional<SystemKey> systemKeyFor(const SDL_KeyboardEvent& key) {
       return SystemKey::Menu;
     case SDL_SCANCODE_AC_SEARCH:
       return SystemKey::Search;
+    case SDL_SCANCODE_SPACE:
+      return SystemKey::Reveal;
     default:
       break;
   }
@@ -28,6 +30,7 @@ std::optional<SystemKey> systemKeyFor(const SDL_KeyboardEvent& key) {
   Uint16 mod = key.keysym.mod;
   if (key.keysym.sym == SDLK_f && (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI)))
     return SystemKey::Search;
+  if (key.keysym.sym == SDLK_m && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return SystemKey::Mute;
   return std::nullopt;
 }
 

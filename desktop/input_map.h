@@ -16,7 +16,7 @@ namespace desktop {
 // The game's system key for a key press, or nothing. Repeats give nothing: holding back down
 // must not open and close a dialog over and over.
 //   back:   Escape, AC Back        menu: F1, Menu (and the PC keyboard's menu key, Application)
-//   search: Ctrl+F, AC Search
+//   search: Ctrl+F, AC Search      mute: M                reveal: Space
 std::optional<platform::SystemKey> systemKeyFor(const SDL_KeyboardEvent& key);
 // F11 switches between the window and the full screen.
 bool togglesFullscreen(const SDL_KeyboardEvent& key);

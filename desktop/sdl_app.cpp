@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "cairo/cairo_canvas.h"
+#include "desktop/fullscreen.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
 #include "desktop/sdl_services.h"
+#include "desktop/window_icon.h"
 
 namespace desktop {
 
@@ -106,6 +108,7 @@ class WindowApp final : public platform::LoopBackend {
   platform::Stage& stage_;
 
   SdlPtr<SDL_Window> window_;  // before the presenter, which draws in it
+  std::unique_ptr<Fullscreen> fullscreen_;
   std::unique_ptr<Presenter> presenter_;
   SdlPtr<SDL_Cursor> arrow_, hand_;
   std::unique_ptr<platform::PixelBuffer> buffer_;
@@ -127,13 +130,21 @@ bool WindowApp::open() {
   }
   int scale = windowScale(stage.width(), stage.height(), usable.w, usable.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (windowOptions_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Shown once it fills the screen, never first as a window.
+  if (windowOptions_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  int(stage.width()) * scale, int(stage.height()) * scale, flags));
   if (!window_) {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
     return false;
   }
+  fullscreen_ = std::make_unique<Fullscreen>(window_.get());
+  if (windowOptions_.fullscreen) {
+    fullscreen_->set(true);
+    SDL_ShowWindow(window_.get());
+  }
+  if (auto picture = game_->icon(kWindowIconSide))
+    if (auto surface = iconSurface(*picture)) SDL_SetWindowIcon(window_.get(), surface.get());
   presenter_ = makePresenter(windowOptions_.present, window_.get(), log_);
   if (!presenter_) return false;
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
@@ -199,8 +210,7 @@ void WindowApp::take(const SDL_Event& e, std::vector<platform::Input>& inputs) {
       return;
     case SDL_KEYDOWN:
       if (togglesFullscreen(e.key)) {
-        bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreen_->toggle();
       } else if (auto key = systemKeyFor(e.key)) {
         inputs.push_back(platform::KeyInput{*key, e.key.keysym.sym});
       }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "cairo/cairo_canvas.h"
 #include "platform/frame_loop.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -47,6 +48,8 @@ class WindowGame {
   virtual platform::Runtime& runtime() = 0;
   // What may cover the game for a while (drawn by the game; null: nothing does).
   virtual platform::Overlay* overlay() { return nullptr; }
+  // The window's icon, `side` pixels square; nothing leaves the window system's default.
+  virtual std::optional<platform::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
 };
 // Makes the game on the window's services; throws (an asset or settings error) to refuse.
 using GameMaker = std::function<std::unique_ptr<WindowGame>(const platform::Services&)>;

@@ -6,6 +6,10 @@
 
 namespace desktop {
 
+namespace {
+constexpr int kChannels = 16;
+}  // namespace
+
 // --- lifecycle -------------------------------------------------------------------------------
 
 void DesktopLifecycle::keepAwake(bool on) {
@@ -57,6 +61,8 @@ DesktopSound::DesktopSound(std::filesystem::path dir, std::ostream& log)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  // A room plays a few sounds at once (a wheel's tick and the lock opening, over a click).
+  Mix_AllocateChannels(kChannels);
   open_ = true;
 }
 
@@ -99,11 +105,9 @@ void DesktopSound::stopAll() {
 
 // --- browser ---------------------------------------------------------------------------------
 
-void DesktopBrowser::open(const std::string& url) {
-  if (!platform::isWebAddress(url)) {
-    log_ << "escape-room: not opening \"" << url << "\": only http:// and https:// addresses\n";
-    return;
-  }
+void DesktopBrowser::refused(const std::string& why) { log_ << "escape-room: " << why << "\n"; }
+
+void DesktopBrowser::launch(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0)
     log_ << "escape-room: cannot open " << url << " in the browser: " << SDL_GetError() << "\n";
 }

@@ -69,8 +69,11 @@ class DesktopSound : public platform::Sound {
 class DesktopBrowser : public platform::Browser {
  public:
   explicit DesktopBrowser(std::ostream& log) : log_(log) {}
+
+ protected:
   // SDL hands the address to the desktop's opener as one argument, never through a shell.
-  void open(const std::string& url) override;
+  void launch(const std::string& url) override;
+  void refused(const std::string& why) override;
 
  private:
   std::ostream& log_;

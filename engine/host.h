@@ -24,6 +24,10 @@ class RoomHost {
   virtual void doorOpen() = 0;
   virtual void doorAlreadyOpen() = 0;
 
+  // One of the room's sounds (sounds.h) for what just happened. It never changes the button
+  // sound's record, and the host may keep it silent (muted, in the background).
+  virtual void playRoomSound(const char* name) = 0;
+
   // What the room remembers changed: an item picked up or used, an event flag set. Called
   // once per action, after all of it (the host keeps it: the level is saved).
   virtual void progressMade() {}

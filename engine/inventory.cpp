@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -16,9 +17,20 @@ constexpr double kLastPage = -3192;
 constexpr platform::Point kPanelSlot0{735, 95};  // where a picked-up item flies
 constexpr platform::Point kFlightPark{1000, 800};
 constexpr platform::Point kDragPark{1000, 0};
+// A refused drop: a short shake where it was dropped (offsets from the drop point, one leg
+// each), then the flight back onto its slot. About half a second in all, input blocked.
+constexpr double kShake[] = {9, -9, 6, -4, 0};
+constexpr double kShakeLegMs = 40;  // one frame each at 24 frames a second
+constexpr double kFlyBackMs = 300;
 
 std::string icon(int k) { return "md" + std::to_string(k); }
 std::string picture(int k) { return "obj" + std::to_string(k) + "_0"; }
+
+// Whether a stage point lies on the inventory panel's drawing (whatever the proxy covers).
+bool overPanel(const Room& room, platform::Point p) {
+  const Clip* pan = room.levelClip().child("PAN_MC");
+  return pan && room.runtime().stage().hitTestIn(*pan, p.x, p.y);
+}
 
 // Places a clip at a stage point, whatever its parent's transform.
 void placeAtStage(Clip& c, platform::Point stagePoint) {
@@ -76,9 +88,12 @@ void Inventory::OBJECT_PROC_FUN() {
   OBJ_ARRANGE_FUN();
 }
 
-void Inventory::OBJ_ARRANGE_FUN() {
+void Inventory::OBJ_ARRANGE_FUN() { arrangeExcept(0); }
+
+void Inventory::arrangeExcept(int flying) {
   if (!GME_PAN_CLIP) return;
   for (size_t p = 0; p < GME_ARRAY.size(); ++p) {
+    if (GME_ARRAY[p] == flying) continue;
     Clip* md = GME_PAN_CLIP->child(icon(GME_ARRAY[p]));
     Clip* slot = GME_PAN_CLIP->child("nn" + std::to_string(p));
     if (!md || !slot) {
@@ -114,8 +129,12 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
   obj.disarm(room_.owner(), "S_CLIP_FUN");
   OBJECTTAKE_ARR[k] = 1;
   room_.progress();
+  room_.host().playRoomSound(sounds::Pickup);
   room_.inspection.IN_WIN_OBJ_FUN();
   GME_ARRAY.insert(GME_ARRAY.begin(), k);
+  // The items already held make room at once: the one in flight lands in an empty first slot,
+  // its own icon placed only when it has landed.
+  arrangeExcept(k);
   if (GME_CAL_CLIP) {
     GME_CAL_CLIP->gotoAndStop(k);
     placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
@@ -128,6 +147,7 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
         GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
     tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::Y, target.y, 500,
               platform::Ease::SineIn);
+    flying_ = k;
     tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X, target.x, 500,
               platform::Ease::SineIn, [this] { zoomfun1(); });
   } else {
@@ -136,6 +156,7 @@ void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
 }
 
 void Inventory::zoomfun1() {
+  flying_ = 0;
   if (GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, kFlightPark);
   room_.EnabledFunc();
   OBJ_ARRANGE_FUN();
@@ -166,6 +187,14 @@ void Inventory::OBJECT_DRAG_FUN() {
 }
 
 void Inventory::PAN_DOWN_FUN(int k, const platform::PointerEvent& e) {
+  // Input can come back during a miss's flight (a pickup's flight landing restores it): the
+  // refused icon lands at once, before the proxy is taken for this press.
+  if (missing_) landMiss(true);
+  // The proxy is also the pickup's flight: an item still flying in lands now.
+  if (flying_) {
+    if (GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
+    zoomfun1();
+  }
   Clip& md = *e.current;
   GME_DRAG_CLIP = md.shared_from_this();
   dragged_ = k;
@@ -179,8 +208,10 @@ void Inventory::PAN_DOWN_FUN(int k, const platform::PointerEvent& e) {
   md.setVisible(false);
   Clip& level = room_.levelClip();
   level.onEnterFrame(room_.owner(), "PAN_ENTER_FUN", [this] { PAN_ENTER_FUN(); });
-  level.on(PointerKind::Up, room_.owner(), "PAN_UP_FUN",
-           [this](const platform::PointerEvent& ev) { PAN_UP_FUN(ev); });
+  // The release is heard on the main timeline: a finger may let go over something drawn above
+  // the level (the speaker button), and the drag must end all the same.
+  room_.mainTimeline().on(PointerKind::Up, room_.owner(), "PAN_UP_FUN",
+                          [this](const platform::PointerEvent& ev) { PAN_UP_FUN(ev); });
 }
 
 void Inventory::PAN_ENTER_FUN() {
@@ -203,6 +234,7 @@ void Inventory::PAN_ENTER_FUN() {
 void Inventory::PAN_UP_FUN(const platform::PointerEvent& e) {
   // The proxy trails the pointer by a frame or more; a quick drag must land where the finger
   // lets go, so the proxy is brought there first. A cancelled drag stays parked off the stage.
+  bool dragging = PAN_PRESSED;
   if (PAN_PRESSED && GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
   PAN_PRESSED = false;
   int k = GME_DRAG_CLIP ? dragged_ : 0;
@@ -211,7 +243,13 @@ void Inventory::PAN_UP_FUN(const platform::PointerEvent& e) {
     if (OBJECT_PROC_ARR[k].kind == UseRecord::ZoomPlay) used = MC_HIT_FUN(k);
     if (OBJECT_PROC_ARR[k].kind == UseRecord::WindowPlay) used = IW_HIT_FUN(k);
   }
-  if (!used && GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);  // the miss: the icon comes back
+  // The miss. Let go over the room, the icon is seen to be refused; put back on the panel (or
+  // after a drag cancelled at the stage's edge) it simply comes back.
+  if (!used && GME_DRAG_CLIP && dragging && !overPanel(room_, {e.x, e.y})) {
+    missFlight(k, {e.x, e.y});
+    return;
+  }
+  if (!used && GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
   endDrag();
 }
 
@@ -220,23 +258,88 @@ void Inventory::endDrag() {
     GME_CAL_CLIP->gotoAndStop(1);
     placeAtStage(*GME_CAL_CLIP, kDragPark);
   }
-  room_.levelClip().offEnterFrame(room_.owner(), "PAN_ENTER_FUN");
-  room_.levelClip().off(PointerKind::Up, room_.owner(), "PAN_UP_FUN");
+  detachDrag();
 }
 
-// Tries the entries of item k's use record in order; `target` gives the clip an entry would
-// play on (its drop target `hitMc` inside it), or null where the entry's view is not shown.
-// The first entry whose checks all hold is used, and uses the item up.
-bool Inventory::useItem(int k, const std::function<Clip*(int target)>& clipFor) {
+void Inventory::detachDrag() {
+  room_.levelClip().offEnterFrame(room_.owner(), "PAN_ENTER_FUN");
+  room_.mainTimeline().off(PointerKind::Up, room_.owner(), "PAN_UP_FUN");
+}
+
+void Inventory::missFlight(int k, platform::Point at) {
+  missing_ = k;
+  detachDrag();
+  room_.DisabledFunc();
+  room_.host().playRoomSound(sounds::Miss);
+  if (!GME_CAL_CLIP) return flyBack();
+  placeAtStage(*GME_CAL_CLIP, at);
+  shake(0, GME_CAL_CLIP->x());
+}
+
+void Inventory::shake(int step, double x0) {
+  if (step >= int(std::size(kShake))) return flyBack();
+  room_.runtime().tweens().to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X,
+                              x0 + kShake[step], kShakeLegMs, platform::Ease::Linear,
+                              [this, step, x0] { shake(step + 1, x0); });
+}
+
+void Inventory::landMiss(bool early) {
+  if (early && GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
+  if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
+  if (GME_CAL_CLIP) {
+    GME_CAL_CLIP->gotoAndStop(1);
+    placeAtStage(*GME_CAL_CLIP, kDragPark);
+  }
+  missing_ = 0;
+  if (!early) room_.EnabledFunc();
+}
+
+void Inventory::flyBack() {
+  auto land = [this] { landMiss(false); };
+  Clip* icon = GME_DRAG_CLIP.get();
+  if (!GME_CAL_CLIP || !icon || !icon->parent()) return land();
+  // The icon's slot, where the proxy comes to rest exactly over it.
+  platform::Point slot = icon->parent()->globalMatrix().apply({icon->x(), icon->y()});
+  platform::Point to =
+      GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(slot) : slot;
+  auto& tweens = room_.runtime().tweens();
+  tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::Y, to.y, kFlyBackMs,
+            platform::Ease::QuadOut);
+  tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X, to.x, kFlyBackMs,
+            platform::Ease::QuadOut, land);
+}
+
+Clip* Inventory::targetClip(int k, size_t i) const {
+  if (k < 1 || k >= int(OBJECT_PROC_ARR.size())) return nullptr;
   const UseRecord& r = OBJECT_PROC_ARR[k];
-  for (size_t i = 0; i < r.flags.size() && i < r.targets.size() && i < r.labels.size(); ++i) {
-    Clip* clip = clipFor(r.targets[i]);
-    Clip* hit = clip ? clip->child("hitMc") : nullptr;
-    if (!hit || !clip->standsAt(r.labels[i])) continue;
-    if (!GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*hit)) continue;
-    if (room_.flag(r.flags[i]) != 0) continue;
+  if (i >= r.flags.size() || i >= r.targets.size() || i >= r.labels.size()) return nullptr;
+  Clip* clip = nullptr;
+  int target = r.targets[i];
+  if (r.kind == UseRecord::ZoomPlay) {
+    const Navigation& nav = room_.navigation;
+    if (nav.GME_TOPCOUNT == target && nav.GME_CLIP && nav.GME_CLIP->currentFrame() == 2 &&
+        !room_.inspection.windowOpen())
+      clip = nav.GME_CLIP->child("m" + std::to_string(target) + "_1");
+  } else if (r.kind == UseRecord::WindowPlay) {
+    const InspectionWindow& win = room_.inspection;
+    if (win.windowOpen() && win.GME_IW_CLIP->currentFrame() == target)
+      clip = win.GME_IW_CLIP->child("in_" + std::to_string(target));
+  }
+  if (!clip || !clip->child("hitMc") || !clip->standsAt(r.labels[i]) || room_.flag(r.flags[i]) != 0)
+    return nullptr;
+  return clip;
+}
+
+// Tries the entries of item k's use record in order: the first whose view is shown at its
+// label with its flag still 0, and whose drop target `hitMc` the proxy overlaps, is used, and
+// uses the item up.
+bool Inventory::useItem(int k) {
+  for (size_t i = 0; i < OBJECT_PROC_ARR[k].flags.size(); ++i) {
+    Clip* clip = targetClip(k, i);
+    if (!clip || !GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*clip->child("hitMc"))) continue;
     Room::Batch action(room_);  // the flag, the item gone, and what the view plays on
-    room_.setFlag(r.flags[i]);
+    room_.setFlag(OBJECT_PROC_ARR[k].flags[i]);
+    room_.host().playRoomSound(sounds::Use);
     room_.DisabledFunc();
     clip->gotoAndPlay(std::min(clip->currentFrame() + 1, clip->totalFrames()));
     if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
@@ -246,22 +349,18 @@ bool Inventory::useItem(int k, const std::function<Clip*(int target)>& clipFor) 
   return false;
 }
 
-bool Inventory::MC_HIT_FUN(int k) {
-  return useItem(k, [this](int zoom) -> Clip* {
-    const Navigation& nav = room_.navigation;
-    if (nav.GME_TOPCOUNT != zoom || !nav.GME_CLIP || nav.GME_CLIP->currentFrame() != 2 ||
-        room_.inspection.windowOpen())
-      return nullptr;
-    return nav.GME_CLIP->child("m" + std::to_string(zoom) + "_1");
-  });
-}
+bool Inventory::MC_HIT_FUN(int k) { return useItem(k); }
+bool Inventory::IW_HIT_FUN(int k) { return useItem(k); }
 
-bool Inventory::IW_HIT_FUN(int k) {
-  return useItem(k, [this](int frame) -> Clip* {
-    const InspectionWindow& win = room_.inspection;
-    if (!win.windowOpen() || win.GME_IW_CLIP->currentFrame() != frame) return nullptr;
-    return win.GME_IW_CLIP->child("in_" + std::to_string(frame));
-  });
+std::vector<Clip*> Inventory::liveDropTargets() const {
+  std::vector<Clip*> out;
+  for (int k : GME_ARRAY)
+    for (size_t i = 0; k >= 1 && k < int(OBJECT_PROC_ARR.size()) && i < OBJECT_PROC_ARR[k].flags.size(); ++i)
+      if (Clip* clip = targetClip(k, i)) {
+        Clip* hit = clip->child("hitMc");
+        if (std::find(out.begin(), out.end(), hit) == out.end()) out.push_back(hit);
+      }
+  return out;
 }
 
 }  // namespace engine

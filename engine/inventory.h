@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/room_data.h"
@@ -46,16 +47,38 @@ class Inventory {
   bool MC_HIT_FUN(int k);
   bool IW_HIT_FUN(int k);
 
+  // The drop targets an item of the panel would be used on now (hitMc of the open view whose
+  // use record entry holds but for the overlap): what a look at the room outlines.
+  std::vector<platform::Clip*> liveDropTargets() const;
+  // A refused drop is flying back to its slot (input blocked meanwhile).
+  bool missFlying() const { return missing_ != 0; }
+
   void reset();  // the room's start values
   bool taken(int k) const { return k > 0 && k < int(OBJECTTAKE_ARR.size()) && OBJECTTAKE_ARR[k]; }
 
  private:
   void endDrag();
-  bool useItem(int k, const std::function<platform::Clip*(int target)>& clipFor);
+  void detachDrag();
+  // OBJ_ARRANGE_FUN for every item but `flying` (0: all).
+  void arrangeExcept(int flying);
+  bool useItem(int k);
+  // The clip entry `i` of item k's use record would play on now, or null (its view not shown,
+  // its clip not at the label, the flag already set); the overlap with hitMc is not tested.
+  platform::Clip* targetClip(int k, size_t i) const;
+  // A refused drop at `at`: the proxy shakes there, then flies back onto the icon's slot, and
+  // only then is the icon shown again.
+  void missFlight(int k, platform::Point at);
+  void shake(int step, double x0);
+  void flyBack();
+  // The refused icon back in its slot and the proxy parked; `early`: cut short by a new press
+  // (input is on already).
+  void landMiss(bool early);
 
   Room& room_;
   std::map<int, platform::Point> homes_;  // each icon's place in the panel's first layout
   int dragged_ = 0;                       // the item whose icon is being dragged
+  int missing_ = 0;                       // the item whose refused drop is flying back
+  int flying_ = 0;                        // the item picked up whose flight has not landed
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
     : navigation(*this),
       inventory(*this),
       inspection(*this),
+      outlines(*this),
       data_(data),
       host_(host),
       input_(inputSwitch),
@@ -27,7 +28,7 @@ Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
       if (auto run = makePuzzleRun(z->puzzle, *this, n)) puzzles_[n] = std::move(run);
 }
 
-Room::~Room() = default;
+Room::~Room() { outlines.clear(); }
 
 const ZoomView* Room::zoomView(int n) const {
   if (n < 1 || n >= int(data_.zoomViews.size()) || data_.zoomViews[n].n != n) return nullptr;

@@ -15,6 +15,7 @@
 #include "engine/inspection.h"
 #include "engine/inventory.h"
 #include "engine/navigation.h"
+#include "engine/outlines.h"
 #include "engine/puzzles/puzzle.h"
 #include "engine/room_data.h"
 #include "platform/assets.h"
@@ -40,6 +41,7 @@ class Room {
   Navigation navigation;
   Inventory inventory;
   InspectionWindow inspection;
+  Outlines outlines;
 
   // --- story: the event flags HIT_ID_ARR, 1..flags ---------------------------------------
   int flag(int id) const { return id > 0 && id < int(flags_.size()) ? flags_[id] : 0; }
@@ -88,14 +90,19 @@ class Room {
 
   // --- what the parts share --------------------------------------------------------------
   platform::Clip& levelClip() const { return *levelClip_; }
+  platform::Clip& mainTimeline() const { return input_; }  // the input switch's clip
   platform::Clip* levelChild(const char* name) const;  // reports a missing one
   RoomHost& host() const { return host_; }
   platform::Runtime& runtime() const { return rt_; }
   const platform::Owner& owner() const { return owner_; }
   const ZoomView* zoomView(int n) const;
   void fault(const std::string& what) const;
-  // Ends everything the room scheduled or attached (its controller is being dropped).
-  void silence() { owner_.revoke(); }
+  // Ends everything the room scheduled or attached (its controller is being dropped), and
+  // takes its outlines off the stage.
+  void silence() {
+    outlines.clear();
+    owner_.revoke();
+  }
   bool silenced() const { return owner_.revoked(); }
 
  private:
@@ -137,6 +144,10 @@ class RoomView {
   bool panelBound() const { return room_.inventory.GME_PAN_CLIP != nullptr; }  // set up once
   bool windowOpen() const { return room_.inspection.windowOpen(); }
   int inspectedFrame() const { return room_.inspection.GME_IN_WIN_NUM; }  // 0: none
+  // What the last look at the room outlined; whether outlines show now.
+  const std::vector<Outlines::Revealed>& revealed() const { return room_.outlines.revealed(); }
+  bool outlinesShowing() const { return room_.outlines.showing(); }
+  bool missFlying() const { return room_.inventory.missFlying(); }
   const RoomData& data() const { return room_.data(); }
 
  private:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -175,6 +176,7 @@ void Room::armTap(Clip& holder, const TapHandler& tap, const std::string& name) 
     if (!h) return;
     if (tap.setFlag) setFlag(tap.setFlag);
     e.current->disarm(owner_, name);
+    host_.playRoomSound(sounds::Open);
     if (tap.setDown) navigation.DOWN_CLIP = h;
     if (tap.play)
       h->gotoAndPlay(tap.to);
@@ -214,7 +216,10 @@ void Room::sceneStateDoor(const ZoomView& z, Clip& m) {
     else if (flag(d.closed) == 1)
       dr->gotoAndPlay("a2");
   });
-  door->setLabelScript("a2", owner_, [this, d] { host_.doorOpening(d.open); });
+  door->setLabelScript("a2", owner_, [this, d] {
+    host_.playRoomSound(sounds::Door);
+    host_.doorOpening(d.open);
+  });
   door->setLabelScript("a3", owner_, [this, weak] {
     if (auto dr = weak.lock()) dr->gotoAndStop("a3");
     host_.doorOpen();

@@ -57,8 +57,12 @@ class HeadlessSound : public Sound {
 
 class HeadlessBrowser : public Browser {
  public:
-  void open(const std::string& url) override { opened.push_back(url); }
-  std::vector<std::string> opened;
+  std::vector<std::string> opened;   // what reached the system's browser, in order
+  std::vector<std::string> refusals; // why the others did not
+
+ protected:
+  void launch(const std::string& url) override { opened.push_back(url); }
+  void refused(const std::string& why) override { refusals.push_back(why); }
 };
 
 // A device without the advert bridge: nothing is ever created.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/sounds.h"
 #include "lifecycle/countdown.h"
 #include "rooms/rooms.h"
 
@@ -28,6 +29,10 @@ LevelController::~LevelController() = default;
 
 void LevelController::silence() { room_.silence(); }
 
+void LevelController::reveal() {
+  if (inPlay() && !shell_.flags().HOME_PRESSED && !shell_.flags().gameInterPause) room_.outlines.reveal();
+}
+
 std::array<platform::ClipPtr, 5> LevelController::directionButtons() const {
   return {nullptr, clip().childPtr("RightBtn"), clip().childPtr("LeftBtn"),
           clip().childPtr("UpBtn"), clip().childPtr("DownBtn")};
@@ -48,7 +53,11 @@ void LevelController::CLIP_PROCESS_FUN() {
   c.setLabelScript("a1", owner(), [&nav] { nav.CLIP_1_FUN(); });
   c.setLabelScript("a2", owner(), [&nav] { nav.CLIP_2_FUN(); });
   c.setLabelScript("a3", owner(), [&nav] { nav.CLIP_3_FUN(); });
-  c.setLabelScript("FinalPage", owner(), [this] { FINAL_PAGE_FUN(); });
+  // Only arriving on the page sounds: the page's own handler runs again when it moves there.
+  c.setLabelScript("FinalPage", owner(), [this] {
+    shell_.playRoomSound(engine::sounds::Complete);
+    FINAL_PAGE_FUN();
+  });
 }
 
 Clip* LevelController::levelButton(const char* name, const char* handler,
@@ -119,6 +128,7 @@ void LevelController::INIT_FUN() {
   win.Z_IN_WIN_CLIP = win.GME_IW_CLIP;
   inv.OBJECT_DRAG_FUN();
   inv.OBJECT_INIT_FUN();
+  room_.outlines.watchPresses();
   startTimers();
 }
 

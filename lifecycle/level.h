@@ -40,6 +40,8 @@ class LevelController : private engine::RoomHost {
 
   // --- what the shell calls ------------------------------------------------------------
   void SAVE_FUN();
+  // A look at what reacts in the room (the keyboard's reveal key): outlines, nothing else.
+  void reveal();
   // The end of the advert pause: the level stops, then shows its level-complete page.
   void REMOVE_LIST();
   void FINAL_PAGE_FUN();
@@ -94,6 +96,7 @@ class LevelController : private engine::RoomHost {
   void doorOpening(int doorOpenFlag) override;
   void doorOpen() override;
   void doorAlreadyOpen() override;
+  void playRoomSound(const char* name) override { shell_.playRoomSound(name); }
   void trace(const std::string& line) override { shell_.trace(line); }
   // Kept on every change: a pickup, a use or a flag saves the level in play (save.cpp).
   void progressMade() override;

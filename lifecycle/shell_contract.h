@@ -32,7 +32,11 @@ class ShellContract {
   // The main timeline: everything the player sees hangs below it, and its input switch is the
   // one switch of the whole game.
   virtual platform::Clip& mainTimeline() = 0;
+  // The button sound ("Button"): the shell records which one played last.
   virtual void playSound(const std::string& name) = 0;
+  // A sound of the room (engine/sounds.h), heard unless the player muted the game; it leaves
+  // the button sound's record alone.
+  virtual void playRoomSound(const std::string& name) = 0;
   virtual void Level_next() = 0;
   virtual void HINT_CHECK_FUN() = 0;
   virtual void preloadInterstitialAd() = 0;

@@ -21,7 +21,7 @@ struct AssetError : std::runtime_error {
 };
 
 // Bounds a loaded asset set keeps (docs/assets.md), far above what the game ships (its main
-// symbol holds 970 clip placements in all, nested 8 deep; its stage is 800 x 480): past them
+// symbol holds 2262 clip placements in all, nested 9 deep; its stage is 800 x 480): past them
 // an instance would exhaust memory or the program stack, or the stage could not be drawn.
 inline constexpr uint64_t kMaxClips = 100'000;
 inline constexpr int kMaxNesting = 100;

@@ -71,10 +71,24 @@ bool place(Item& item, const Matrix& m, double alpha, const Rect& local, Canvas&
   return true;
 }
 
+// A highlight as the shape it strokes.
+Shape outlineOf(const Highlight& h) {
+  Shape s;
+  s.kind = ShapeKind::Rect;
+  s.box = h.box;
+  s.radius = std::max(0.0, std::min({h.radius, h.box.w / 2, h.box.h / 2}));
+  s.stroke = h.color;
+  s.strokeWidth = h.width;
+  s.hit = false;
+  return s;
+}
+
 }  // namespace
 
 void drawContent(Canvas& canvas, const Item& item) {
-  if (item.kind == ItemKind::Run) {
+  if (item.kind == ItemKind::Highlight) {
+    drawShape(canvas, outlineOf(*item.highlight));
+  } else if (item.kind == ItemKind::Run) {
     for (const Shape& s : item.placement->shapes) drawShape(canvas, s);
     for (const TextSpec& t : item.placement->texts) drawText(canvas, t);
   } else if (item.kind == ItemKind::Text) {
@@ -116,6 +130,28 @@ void DisplayListBuilder::build(Canvas& canvas, std::vector<Item>& out) {
   unitX_ = sw > 0 && std::isfinite(sw) ? canvas.width() / sw : 1;
   unitY_ = sh > 0 && std::isfinite(sh) ? canvas.height() / sh : 1;
   visit(canvas, stage_.root(), Matrix::scale(unitX_, unitY_), 1.0, out);
+  addHighlights(canvas, out);
+}
+
+// Over everything, in stage units. Each is its own entry, known by its place in the stage's
+// list and by what it draws, so a fading outline repaints only itself.
+void DisplayListBuilder::addHighlights(Canvas& canvas, std::vector<Item>& out) {
+  for (const Highlight& h : stage_.highlights()) {
+    double alpha = clampUnit(h.alpha);
+    if (alpha <= 0 || h.box.empty() || !(h.width > 0) || h.color.a <= 0) continue;
+    double pad = h.width / 2 + 1;
+    Rect local{h.box.x - pad, h.box.y - pad, h.box.w + 2 * pad, h.box.h + 2 * pad};
+    Item item;
+    item.kind = ItemKind::Highlight;
+    item.owner = &h;
+    item.highlight = &h;
+    Hasher hash;
+    for (double v : {h.box.x, h.box.y, h.box.w, h.box.h, h.width, h.radius, h.color.r, h.color.g,
+                     h.color.b, h.color.a})
+      hash.add(v);
+    item.content = hash.h;
+    if (place(item, Matrix::scale(unitX_, unitY_), alpha, local, canvas)) out.push_back(item);
+  }
 }
 
 void DisplayListBuilder::visit(Canvas& canvas, const Clip& c, const Matrix& parentM,

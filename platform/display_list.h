@@ -19,7 +19,7 @@ namespace platform {
 constexpr double kSubpixel = 256;
 constexpr double kLinear = 65536;
 
-enum class ItemKind : uint8_t { Run, Text, Glow };
+enum class ItemKind : uint8_t { Run, Text, Glow, Highlight };
 
 // Entries of a later frame are compared with those of the one before by value only: owner
 // and placement are identities, never dereferenced once their frame is over.
@@ -28,6 +28,7 @@ struct Item {
   const void* owner = nullptr;           // the clip that holds it
   const Placement* placement = nullptr;  // Run: the graphics run
   const TextSpec* text = nullptr;        // Text: valid during its frame only
+  const Highlight* highlight = nullptr;  // Highlight: valid during its frame only
   uint64_t content = 0;                  // what is drawn: run address, text hash, glow signature
   Matrix m;                              // exact local-to-device matrix
   double alpha = 1;
@@ -92,6 +93,7 @@ class DisplayListBuilder {
               double alpha, std::vector<Item>& out);
   void addText(Canvas& canvas, const Clip& field, const Matrix& m, double alpha,
                std::vector<Item>& out);
+  void addHighlights(Canvas& canvas, std::vector<Item>& out);
   void finishGlow(Canvas& canvas, const Clip& c, const Glow& g, const Matrix& m, double alpha,
                   size_t at, std::vector<Item>& out);
 

@@ -1,5 +1,9 @@
 #include "platform/services.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 namespace platform {
 
 const char* keyName(SystemKey k) {
@@ -10,6 +14,10 @@ const char* keyName(SystemKey k) {
       return "menu";
     case SystemKey::Search:
       return "search";
+    case SystemKey::Mute:
+      return "mute";
+    case SystemKey::Reveal:
+      return "reveal";
     case SystemKey::Other:
       return "other";
   }
@@ -22,6 +30,101 @@ bool isWebAddress(const std::string& url) {
   for (unsigned char c : url)
     if (c <= ' ' || c == 0x7f) return false;
   return true;
+}
+
+namespace {
+
+bool nameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+// Letters, digits, "_" and "-", with single dots inside: never "." or "..".
+bool plainName(std::string_view s) {
+  if (s.empty() || s.front() == '.' || s.back() == '.') return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (!(nameChar(s[i]) || (s[i] == '.' && s[i + 1] != '.'))) return false;
+  return true;
+}
+
+// Unreserved characters and "/" stand as they are; every other byte as %XX.
+std::string percentEncoded(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (nameChar(char(c)) || c == '.' || c == '~' || c == '/') {
+      out += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isOwnPage(const std::string& page, bool fragment) {
+  std::string_view path = page, frag;
+  if (auto hash = page.find('#'); hash != std::string::npos) {
+    if (!fragment) return false;
+    path = std::string_view(page).substr(0, hash);
+    frag = std::string_view(page).substr(hash + 1);
+    if (frag.empty() || !std::all_of(frag.begin(), frag.end(), nameChar)) return false;
+  }
+  if (path.size() < 6 || path.substr(path.size() - 5) != ".html") return false;
+  for (size_t start = 0;;) {
+    size_t slash = path.find('/', start);
+    if (!plainName(path.substr(start, slash == std::string_view::npos ? slash : slash - start)))
+      return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+std::string ownPageUrl(const std::filesystem::path& folder, const std::string& page, std::string& why) {
+  namespace fs = std::filesystem;
+  if (!isOwnPage(page)) {
+    why = "\"" + page + "\" is not a page of the game's own";
+    return "";
+  }
+  auto hash = page.find('#');
+  std::string path = page.substr(0, hash), frag = hash == std::string::npos ? "" : page.substr(hash);
+  std::error_code ec;
+  fs::path root = folder.empty() ? fs::path() : fs::canonical(folder, ec);
+  if (root.empty() || ec) {
+    why = "no page folder " + (folder.empty() ? std::string("was found") : folder.string());
+    return "";
+  }
+  fs::path file = fs::canonical(root / path, ec);
+  if (ec || !fs::is_regular_file(file, ec)) {
+    why = "no page " + (root / path).string();
+    return "";
+  }
+  // A link inside the folder may point anywhere; only what really lies inside is opened.
+  fs::path rel = file.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") {
+    why = (root / path).string() + " leads out of the page folder " + root.string();
+    return "";
+  }
+  return "file://" + percentEncoded(file.string()) + frag;
+}
+
+void Browser::open(const std::string& url) {
+  if (!isWebAddress(url)) {
+    refused("not opening \"" + url + "\": only http:// and https:// addresses");
+    return;
+  }
+  launch(url);
+}
+
+void Browser::openPage(const std::string& page) {
+  std::string why;
+  std::string url = ownPageUrl(pages_, page, why);
+  if (url.empty())
+    refused("not opening the game's page \"" + page + "\": " + why);
+  else
+    launch(url);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // (headless.h) and the desktop frontend implement them.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,7 +65,10 @@ class Lifecycle {
 };
 
 // --- system keys ---------------------------------------------------------------------------
-enum class SystemKey { Back, Menu, Search, Other };
+// Back, menu and search are the device's own keys. Mute (sound off and on again) and Reveal
+// (a look at what reacts) are keys a keyboard offers for two things the game also shows on
+// screen; a device without a keyboard never sends them.
+enum class SystemKey { Back, Menu, Search, Mute, Reveal, Other };
 const char* keyName(SystemKey k);
 
 struct KeyEvent {
@@ -105,16 +109,46 @@ class Sound {
 };
 
 // --- browser -------------------------------------------------------------------------------
-class Browser {
- public:
-  virtual ~Browser() = default;
-  // Opens the address in the external browser, in a new window. Never through a shell.
-  virtual void open(const std::string& url) = 0;
-};
-
 // What a browser backend opens: only http:// and https:// addresses without spaces or
 // control characters, so a setting cannot make it run or open anything else.
 bool isWebAddress(const std::string& url);
+
+// A page the game ships (its walkthroughs, its privacy statement), named relative to the
+// game's page folder: plain names of letters, digits, "_" and "-" (dots inside a name) joined
+// by "/", ending in ".html", and with `fragment` an optional "#" and a fragment of the same
+// letters ("walkthrough/level1.html#step-3"). No "..", "." or empty part: the name cannot
+// leave the folder.
+bool isOwnPage(const std::string& page, bool fragment = true);
+
+// The file: URL of own page `page` (fragment kept) in `folder`: the file's canonical path,
+// symlinks resolved, percent-encoded. Empty, with `why` told, unless the page names a regular
+// file that lies inside the folder.
+std::string ownPageUrl(const std::filesystem::path& folder, const std::string& page, std::string& why);
+
+// Every backend opens through these two, so that one check stands before any system opener.
+class Browser {
+ public:
+  virtual ~Browser() = default;
+  // Opens a web address (isWebAddress) in the external browser, in a new window; anything
+  // else is refused. Never through a shell.
+  void open(const std::string& url);
+  // Opens one of the game's own pages (isOwnPage). By default the file of that name in the
+  // page folder, as a file: URL, when it is a file there; a browser page opens the page of the
+  // same site instead.
+  virtual void openPage(const std::string& page);
+  // Where the game's own pages are: found from where its assets are (app/session.h).
+  void setPageFolder(std::filesystem::path dir) { pages_ = std::move(dir); }
+  const std::filesystem::path& pageFolder() const { return pages_; }
+
+ protected:
+  // Hands a checked address to the system's browser.
+  virtual void launch(const std::string& url) = 0;
+  // Why an address or a page was not opened (for the log; the player sees nothing).
+  virtual void refused(const std::string& why) = 0;
+
+ private:
+  std::filesystem::path pages_;
+};
 
 // --- adverts -------------------------------------------------------------------------------
 // One advert object (banner, interstitial or rewarded video) of the ad network.

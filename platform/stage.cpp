@@ -202,9 +202,17 @@ std::vector<ClipPtr> chainOf(Clip* target) {
 }
 }  // namespace
 
+void Stage::setHighlights(std::vector<Highlight> highlights) {
+  if (highlights == highlights_) return;
+  highlights_ = std::move(highlights);
+  touch();
+}
+
 HitResult Stage::pointerDown(double x, double y) {
   pointerX_ = x;
   pointerY_ = y;
+  held_ = true;
+  ++presses_;
   downChain_.clear();
   HitResult r = pick(x, y);
   if (!r.target || !r.inputEnabled) return r;
@@ -223,6 +231,7 @@ HitResult Stage::pointerMove(double x, double y) {
 HitResult Stage::pointerUp(double x, double y) {
   pointerX_ = x;
   pointerY_ = y;
+  held_ = false;
   auto downs = std::move(downChain_);
   downChain_.clear();
   HitResult r = pick(x, y);

@@ -12,6 +12,18 @@
 
 namespace platform {
 
+// An outline drawn over the whole display tree, in stage units: a rounded rectangle stroked in
+// the colour at the alpha. It is not part of any clip and is never hit by the pointer (a game
+// shows with it, for a moment, what would react).
+struct Highlight {
+  Rect box;
+  Color color{1, 1, 1, 1};
+  double width = 3;   // of the stroke, centred on the box's edge
+  double radius = 6;  // of the corners
+  double alpha = 1;
+  bool operator==(const Highlight&) const = default;
+};
+
 struct HitResult {
   // Topmost clip whose visible drawing is under the point, held: a handler may take it off
   // the stage. `path` is its dot path at the moment it was hit.
@@ -52,6 +64,10 @@ class Stage {
   HitResult pointerUp(double x, double y);
   double pointerX() const { return pointerX_; }
   double pointerY() const { return pointerY_; }
+  // Between a pointer down and its up, whether or not the input switch let either through.
+  bool pointerHeld() const { return held_; }
+  // Counts the downs: a press is known by its number.
+  uint64_t pressCount() const { return presses_; }
   // Topmost visible drawing under the point, ignoring the input switch.
   Clip* hitTest(double x, double y) const;
   // Topmost visible drawing under the point within one subtree only (the driver uses it to
@@ -72,6 +88,11 @@ class Stage {
 
   uint64_t nextId() { return ++ids_; }
 
+  // The outlines drawn over everything (drawn last, in this order). Setting the same list
+  // again changes nothing, so an unchanged picture is still not drawn again.
+  void setHighlights(std::vector<Highlight> highlights);
+  const std::vector<Highlight>& highlights() const { return highlights_; }
+
  private:
   friend class Clip;
   static bool still(const Clip& c);  // the subtree's part of idle()
@@ -82,6 +103,9 @@ class Stage {
   uint64_t ids_ = 0;
   int scriptDepth_ = 0;
   double pointerX_ = 0, pointerY_ = 0;
+  bool held_ = false;
+  uint64_t presses_ = 0;
+  std::vector<Highlight> highlights_;
   std::vector<std::weak_ptr<Clip>> downChain_;
   ErrorSink errorSink_;
 };

@@ -77,6 +77,10 @@ void Tweener::update(Micros now) {
     if (t.done && alive(t.owner)) t.done();
 }
 
+void Tweener::stop(const Clip* clip) {
+  std::erase_if(tweens_, [&](const Item& t) { return t.clip.lock().get() == clip; });
+}
+
 bool Tweener::busy(const Clip* clip) const {
   for (auto& t : tweens_)
     if (t.clip.lock().get() == clip) return true;

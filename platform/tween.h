@@ -26,6 +26,8 @@ class Tweener {
   // Brings every tween to the value of time `now`; completions run in the order the tweens
   // were started.
   void update(Micros now);
+  // Ends every tween of the clip where it stands: no completion runs.
+  void stop(const Clip* clip);
   size_t active() const { return tweens_.size(); }
   bool busy(const Clip* clip) const;
 

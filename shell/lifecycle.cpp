@@ -46,6 +46,15 @@ void MainClass::onResume() {
 }
 
 void MainClass::handleKeys(platform::KeyEvent& e) {
+  // Keys of a keyboard for what the screen offers too; they never lead to the exit flow.
+  if (e.key == platform::SystemKey::Mute) {
+    setMuted(!muted_);
+    return;
+  }
+  if (e.key == platform::SystemKey::Reveal) {
+    if (live_ && on("a5")) live_->reveal();
+    return;
+  }
   if (e.key == platform::SystemKey::Other) return;
   if (!onLoaderStart) {
     if (e.key == platform::SystemKey::Back && svc_.lifecycle) svc_.lifecycle->quit();

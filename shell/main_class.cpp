@@ -6,17 +6,24 @@ namespace shell {
 
 using platform::Clip;
 
+namespace {
+constexpr const char* kMutedKey = "muted";  // in the preferences store
+}  // namespace
+
 MainClass::MainClass(platform::Runtime& rt, platform::Services services,
                      platform::StoreFolder& stores, const Settings& settings,
-                     const engine::RoomList& rooms, Trace trace)
+                     const engine::RoomList& rooms, Walkthroughs walkthroughs, Trace trace)
     : rt_(rt),
       svc_(services),
       stores_(stores),
       rooms_(rooms),
       trace_(std::move(trace)),
       ads_(services, settings, trace_),
+      prefs_(stores),
       _privacyPolicyUrl(settings.privacyPolicyUrl),
-      WalkIdArr(settings.walkthroughUrls) {
+      WalkIdArr(settings.walkthroughUrls),
+      walkthroughs_(std::move(walkthroughs)) {
+  muted_ = prefs_.flag(kMutedKey, false);
   GAME_MC = &rt_.stage().root();
   GAME_MC->stop();
   GAME_MC->setPosition(0, 0);
@@ -143,12 +150,14 @@ void MainClass::PLAY_PAGE_FUN() {
   GAME_MC->gotoAndStop("a2");
   disposeInterstitial();
   Main_EnabledFunc();
+  SOUND_BTN_FUN();
   button(child("play_btn"), "PLAY_FUN", [this] { PLAY_FUN(); });
   button(child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
 }
 
 void MainClass::INSTRUCTION_PAGE_FUN() {
   GAME_MC->gotoAndStop("a3");
+  SOUND_BTN_FUN();
   button(child("PrivacyClip"), "PrivacyBtnFun", [this] { PrivacyBtnFun(); });
   button(child("next_btns"), "nextBtnFun", [this] { nextBtnFun(); });
   button(child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
@@ -162,7 +171,15 @@ void MainClass::PLAY_FUN() {
 
 void MainClass::PrivacyBtnFun() {
   playSound("Button");
-  if (svc_.browser && !_privacyPolicyUrl.empty()) svc_.browser->open(_privacyPolicyUrl);
+  openLink(_privacyPolicyUrl);
+}
+
+void MainClass::openLink(const std::string& link) {
+  if (!svc_.browser || link.empty()) return;
+  if (platform::isWebAddress(link))
+    svc_.browser->open(link);
+  else
+    svc_.browser->openPage(link);
 }
 
 void MainClass::nextBtnFun() {
@@ -172,6 +189,23 @@ void MainClass::nextBtnFun() {
 }
 
 void MainClass::rateBtnFun() { playSound("Button"); }
+
+// Not one of the buttons that click: switching the sound on says so by the sound itself.
+void MainClass::SOUND_BTN_FUN() {
+  Clip* b = GAME_MC->child("soundBtn");
+  if (!b) return;
+  b->gotoAndStop(muted_ ? "off" : "on");
+  button(b, "SOUND_BTN_FUN", [this] { setMuted(!muted_); });
+}
+
+void MainClass::setMuted(bool on) {
+  muted_ = on;
+  if (on && svc_.sound) svc_.sound->stopAll();
+  prefs_.set(kMutedKey, on);
+  if (Clip* b = GAME_MC->child("soundBtn")) b->gotoAndStop(on ? "off" : "on");
+}
+
+bool MainClass::audible() const { return svc_.sound && !muted_ && !flags_.GAME_DEACTIVE; }
 
 // --- the level select and the game screen --------------------------------------------------
 
@@ -185,6 +219,7 @@ bool MainClass::unlocked(int n) const {
 
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
   GAME_MC->gotoAndStop("a4");
+  SOUND_BTN_FUN();
   flags_.GAME_STARTED = false;
   if (!GAME_ONCE) {
     GAME_ONCE = true;
@@ -213,6 +248,7 @@ void MainClass::SELECT_LEVEL_FUN(int n, platform::Clip& button) {
 
 void MainClass::GAME_PROCESS_FUN() {
   GAME_MC->gotoAndStop("a5");
+  SOUND_BTN_FUN();
   LOADPANCLIP = GAME_MC->childPtr("Loadpan_mc");
   if (LOADPANCLIP) {
     LOADPANCLIP->gotoAndStop("a1");
@@ -278,7 +314,11 @@ void MainClass::Level_next() { GAME_MC->gotoAndStop("a4"); }
 
 void MainClass::playSound(const std::string& name) {
   subSoundClass = name;
-  subSoundChannel = svc_.sound ? svc_.sound->play(name) : 0;
+  subSoundChannel = audible() ? svc_.sound->play(name) : 0;
+}
+
+void MainClass::playRoomSound(const std::string& name) {
+  if (audible()) svc_.sound->play(name);
 }
 
 void MainClass::Main_DisabledFunc() { GAME_MC->setInputEnabled(false); }
@@ -287,8 +327,20 @@ void MainClass::Main_EnabledFunc() { GAME_MC->setInputEnabled(true); }
 void MainClass::HINT_CHECK_FUN() {
   if (!flags_.HINT_PRESSED) return;
   flags_.HINT_PRESSED = false;
+  openLink(hintLink());
+}
+
+std::string MainClass::hintLink() const {
   int n = flags_.LEVEL_NUM;
-  if (svc_.browser && n >= 1 && n < int(WalkIdArr.size())) svc_.browser->open(WalkIdArr[n]);
+  if (n < 1 || n >= int(WalkIdArr.size())) return "";
+  const std::string& link = WalkIdArr[n];
+  // A settings file may name any page or address: only the level's own walkthrough page has
+  // the level's steps on it.
+  auto w = walkthroughs_.find(n);
+  if (link != walkthroughPage(n) || w == walkthroughs_.end() || !live_ || live_->level() != n)
+    return link;
+  int step = w->second.currentStep(live_->room());
+  return step ? link + "#" + stepAnchor(step) : link;
 }
 
 // --- what the code binds, and the dump -------------------------------------------------------
@@ -296,7 +348,7 @@ void MainClass::HINT_CHECK_FUN() {
 std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms) {
   std::vector<std::string> screenChildren = {"mainloadmc", "play_btn",   "rateBtn",    "PrivacyClip",
                                              "next_btns",  "level_ad",   "Loadpan_mc", "StartGameMc",
-                                             "nMc",        "ext_level"};
+                                             "nMc",        "ext_level",  "soundBtn"};
   std::vector<std::string> holderLabels, levelClips;
   for (const engine::RoomEntry& row : rooms.rows()) {
     std::string id = std::to_string(row.level);
@@ -309,6 +361,7 @@ std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms
       {"mainloadmc", {"a1", "a2", "a3", "a4", "a5"}, {}, "MainClass"},
       {"level_ad", {}, {"levelYes", "levelNo"}, "MainClass"},
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
+      {"soundBtn", {"on", "off"}, {}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
       {"StartGameMc", holderLabels, levelClips, "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},
@@ -342,6 +395,7 @@ nlohmann::json MainClass::dump() const {
   o["GAME_STARTED"] = flags_.GAME_STARTED;
   o["subSoundClass"] = subSoundClass;
   o["subSoundChannel"] = subSoundChannel;
+  o["muted"] = muted_;
   o["HOME_PRESSED"] = flags_.HOME_PRESSED;
   o["HINT_PRESSED"] = flags_.HINT_PRESSED;
   o["GAME_DEACTIVE"] = flags_.GAME_DEACTIVE;

@@ -15,11 +15,13 @@
 #include "engine/room_list.h"
 #include "lifecycle/level.h"
 #include "lifecycle/shell_contract.h"
+#include "platform/preferences.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 #include "platform/store.h"
 #include "shell/adverts.h"
 #include "shell/settings.h"
+#include "shell/walkthrough.h"
 
 namespace shell {
 
@@ -27,7 +29,8 @@ class MainClass : private lifecycle::ShellContract {
  public:
   using Trace = std::function<void(const std::string&)>;
   MainClass(platform::Runtime& rt, platform::Services services, platform::StoreFolder& stores,
-            const Settings& settings, const engine::RoomList& rooms, Trace trace = {});
+            const Settings& settings, const engine::RoomList& rooms,
+            Walkthroughs walkthroughs = {}, Trace trace = {});
   ~MainClass() override;
 
   // The live level controller (at most one is live), or null.
@@ -35,6 +38,10 @@ class MainClass : private lifecycle::ShellContract {
   lifecycle::LevelController* liveLevel() { return live_.get(); }
   // Every field by its name in the code.
   nlohmann::json dump() const;
+  // What Hint opens now: the level's walkthrough link from the settings, and when that is the
+  // level's own walkthrough page, at the first step the player has not done
+  // ("walkthrough/level1.html#step-3"). Empty without a level.
+  std::string hintLink() const;
   // What the shell binds in the assets, for the --validate check.
   static std::vector<platform::Binding> bindings(const engine::RoomList& rooms);
 
@@ -42,11 +49,18 @@ class MainClass : private lifecycle::ShellContract {
   // once, whichever of the pause's end and this follow-up comes second.
   void FinalPlayGoFun();
 
+  // The player's sound switch: the speaker button, the keyboard's mute key. Kept in the
+  // preferences, so that it holds across launches. Muted, no sound is heard, the button
+  // click's record (subSoundClass) still kept.
+  bool muted() const { return muted_; }
+  void setMuted(bool on);
+
  private:
   // --- the shell contract (what a level controller calls) -----------------------------
   lifecycle::ShellFlags& flags() override { return flags_; }
   platform::Clip& mainTimeline() override { return *GAME_MC; }
   void playSound(const std::string& name) override;
+  void playRoomSound(const std::string& name) override;
   void Level_next() override;
   void HINT_CHECK_FUN() override;
   void preloadInterstitialAd() override { ads_.loadInterstitial(); }
@@ -72,8 +86,14 @@ class MainClass : private lifecycle::ShellContract {
   void GAME_PROCESS_FUN();
   void PLAY_FUN();
   void PrivacyBtnFun();
+  // Opens a link of the settings: a web address, or a page of the game's own.
+  void openLink(const std::string& link);
   void nextBtnFun();
   void rateBtnFun();
+  // The speaker button of the screen shown: armed, and on the frame that says how it stands.
+  void SOUND_BTN_FUN();
+  // A sound is heard now: not muted, the app in front.
+  bool audible() const;
   void SELECT_LEVEL_FUN(int n, platform::Clip& button);  // level button L<n>
   void GAMELEVEL_START_FUN();
   void startLevel(int n);  // LEVEL_<n>_FUN
@@ -157,6 +177,8 @@ class MainClass : private lifecycle::ShellContract {
   bool GAME_ONCE = false;
   std::string subSoundClass;  // the button sound last played
   int subSoundChannel = 0;
+  platform::Preferences prefs_;
+  bool muted_ = false;
   // Lifecycle and system keys.
   bool isBackground = false, BackPressed = false, onLoaderStart = false, LoadOnce = false,
        OnLoaderComplete = false;
@@ -165,6 +187,7 @@ class MainClass : private lifecycle::ShellContract {
   // Settings supplied with the build.
   std::string _privacyPolicyUrl;
   std::vector<std::string> WalkIdArr;
+  Walkthroughs walkthroughs_;
   bool saveNoticeShown = false;
   // Controllers dropped while their own code may still be running; freed on the next turn.
   std::vector<std::unique_ptr<lifecycle::LevelController>> dropped_;

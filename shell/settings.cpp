@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/json_reader.h"
+#include "platform/services.h"
 
 namespace shell {
 
@@ -17,15 +18,18 @@ using nlohmann::json;
   throw SettingsError("settings " + file + (key.empty() ? "" : ": key \"" + key + "\"") + ": " + what);
 }
 
-// Addresses are opened in the player's browser: only web addresses are accepted.
+// Links are opened in the player's browser: web addresses, or pages the game ships named
+// inside its page folder (found at run time, never from this file).
 std::string url(const json& j, const std::string& file, const std::string& key, bool allowEmpty) {
   if (!j.is_string()) fail(file, key, "must be a text");
   std::string s = j.get<std::string>();
   if (s.empty() && allowEmpty) return s;
-  if (s.rfind("https://", 0) != 0 && s.rfind("http://", 0) != 0)
-    fail(file, key, "must be an http:// or https:// address, not \"" + s + "\"");
   for (unsigned char c : s)
     if (c <= ' ' || c == 0x7f) fail(file, key, "must not hold spaces or control characters");
+  if (!platform::isWebAddress(s) && !platform::isOwnPage(s, false))
+    fail(file, key,
+         "must be an http:// or https:// address or a page of the game's own (a relative name "
+         "such as \"walkthrough/level1.html\", without \"..\" or \"#\"), not \"" + s + "\"");
   return s;
 }
 

@@ -1,5 +1,6 @@
-// Settings supplied with the build: the privacy-policy address, the walkthrough address of
-// each level and the three ad unit ids. Read from a JSON file; nothing else is configurable.
+// Settings supplied with the build: the privacy-policy link, the walkthrough link of each level
+// and the three ad unit ids. Read from a JSON file; nothing else is configurable. A link is a
+// web address or a page of the game's own (platform::isOwnPage), opened from the page folder.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,7 @@ struct SettingsError : std::runtime_error {
 
 struct Settings {
   std::string privacyPolicyUrl;             // _privacyPolicyUrl
-  std::vector<std::string> walkthroughUrls;  // WalkIdArr: entry 0 empty, entries 1..3 per level
+  std::vector<std::string> walkthroughUrls;  // WalkIdArr: entry 0 empty, then one per level
   std::string adUnitId;                     // _adUnitId (banner)
   std::string interstitialUnitId;           // _interstitialUnitId
   std::string rewardedVideoAdUnitId;        // _rewardedVideoAdUnitId

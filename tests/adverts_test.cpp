@@ -141,7 +141,7 @@ TEST_P(Adverts, AHintInLevelOneOpensItsWalkthrough) {
   if (fills()) cmd("ads dismiss");
   playLevel(1);
   cmd("tap HINT_BTN");
-  EXPECT_EQ(cmd("dump")["urls"].back(), session->settings().walkthroughUrls[1]);
+  EXPECT_EQ(cmd("dump")["urls"], nlohmann::json::array({pageUrl("walkthrough/level1.html#step-1")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, Adverts, ::testing::Values("unsupported", "fill", "nofill"));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
+#include "desktop/fullscreen.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
@@ -64,6 +66,16 @@ TEST(DesktopInput, KeysBecomeTheGamesSystemKeys) {
       {"Escape held (repeat)", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true),
        std::nullopt},
       {"Escape released", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false, SDL_KEYUP),
+       std::nullopt},
+      {"M", keyEvent(SDL_SCANCODE_M, SDLK_m), SystemKey::Mute},
+      {"Shift+M", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT), SystemKey::Mute},
+      // By key code, as Ctrl+F: on a layout where M sits on another key, that key mutes.
+      {"M on another layout", keyEvent(SDL_SCANCODE_SEMICOLON, SDLK_m), SystemKey::Mute},
+      {"Ctrl+M (a shortcut of the desktop's)", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL),
+       std::nullopt},
+      {"M held (repeat)", keyEvent(SDL_SCANCODE_M, SDLK_m, KMOD_NONE, true), std::nullopt},
+      {"Space", keyEvent(SDL_SCANCODE_SPACE, SDLK_SPACE), SystemKey::Reveal},
+      {"Space held (repeat)", keyEvent(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, true),
        std::nullopt},
       {"F11", keyEvent(SDL_SCANCODE_F11, SDLK_F11), std::nullopt, true},
       {"F11 held (repeat)", keyEvent(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true), std::nullopt},
@@ -510,13 +522,55 @@ TEST(DesktopPresent, AFittedPictureLandsAtItsPlaceWithBarsBeside) {
   SDL_Quit();
 }
 
+// F11 with no window manager: the window covers the screen by itself, and each further F11
+// switches back and forth (SDL's own full screen changed nothing on screen there, and a second
+// F11 did not undo it). With one, SDL asks it, as before.
+TEST(DesktopFullscreen, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBack) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 30, 40, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto where = [&] {
+      SDL_Rect r;
+      SDL_GetWindowPosition(window, &r.x, &r.y);
+      SDL_GetWindowSize(window, &r.w, &r.h);
+      return std::vector<int>{r.x, r.y, r.w, r.h};
+    };
+    const std::vector<int> windowed{30, 40, 320, 200}, full{screen.x, screen.y, screen.w, screen.h};
+    ASSERT_NE(windowed, full);
+    desktop::Fullscreen fullscreen(window, [](SDL_Window*) { return false; });
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      fullscreen.toggle();
+      EXPECT_TRUE(fullscreen.on());
+      EXPECT_EQ(where(), full);
+      EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) << "SDL was asked";
+      fullscreen.toggle();
+      EXPECT_FALSE(fullscreen.on());
+      EXPECT_EQ(where(), windowed);
+    }
+    desktop::Fullscreen managed(window, [](SDL_Window*) { return true; });
+    managed.set(true);
+    EXPECT_TRUE(managed.on());
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    managed.set(false);
+    EXPECT_FALSE(managed.on());
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+}
+
 TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");  // a device that plays nothing aloud
   std::ostringstream log;
   {
     desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log);
     ASSERT_TRUE(sound.audible()) << log.str();
-    EXPECT_GT(sound.play("Button"), 0);
+    // Every sound the game plays decodes in the mixer.
+    for (const std::string& name : app::gameSounds()) EXPECT_GT(sound.play(name), 0) << name;
     EXPECT_GT(sound.play("Button"), 0);  // from the cache, on a channel of its own
     EXPECT_EQ(sound.play("Nowhere"), 0);
     EXPECT_NE(log.str().find("sound " + std::string(ER_SOURCE_ASSETS) + "/sounds/Nowhere.wav: "),

@@ -79,10 +79,13 @@ TEST_F(DriverFixture, BadCommandsAnswerWithAnErrorAndDoNotStopTheDriver) {
       {"tap hidden", "\"hidden\" is not visible"},
       {"tapxy 1", "usage: tapxy X Y"},
       {"tapxy 1 nan", "Y must be a number"},
-      {"key home", "usage: key back|menu|search"},
+      {"key home", "usage: key back|menu|search|mute|reveal"},
       {"network maybe", "usage: network on|off"},
       {"screenshot a.png 10by10", "size must be WxH"},
       {"screenshot /no/such/dir/a.png", "/no/such/dir/a.png"},
+      {"icon a.png", "usage: icon FILE SIZE"},
+      {"icon a.png 0", "SIZE must be a whole number from 1 to 1024"},
+      {"icon a.png 64", "no symbol \"AppIcon\""},
   };
   for (auto& c : cases) {
     json a = cmd(c.line);

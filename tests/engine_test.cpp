@@ -185,6 +185,25 @@ TEST_F(Engine, PickupFliesToTheFirstSlotAndThePanelPagesBackToTheStart) {
   EXPECT_EQ(lvl().room().openZoom(), 0);
 }
 
+// The items already held make room as the flight starts: the new item lands in an empty first
+// slot, never drawn over the one that was there.
+TEST_F(Engine, APickupLandsInAnEmptyFirstSlot) {
+  lvl().give(2);
+  auto at = [&](const char* icon, const char* slot) {
+    Clip* md = find(std::string("PAN_MC.CONT_MC.") + icon);
+    Clip* nn = find(std::string("PAN_MC.CONT_MC.") + slot);
+    return md->x() == nn->x() && md->y() == nn->y();
+  };
+  ASSERT_TRUE(at("md2", "nn0"));
+  open(1);
+  cmd("tap obj1_0");
+  EXPECT_TRUE(at("md2", "nn1")) << "the held item moves down at once";
+  EXPECT_FALSE(at("md1", "nn0")) << "the new icon waits for the flight";
+  cmd("wait 600");
+  EXPECT_TRUE(at("md1", "nn0"));
+  EXPECT_TRUE(at("md2", "nn1"));
+}
+
 TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
   Clip& md1 = *find("PAN_MC.CONT_MC.md1");
   platform::Point home{md1.x(), md1.y()};  // where the panel's first layout put it
@@ -203,8 +222,10 @@ TEST_F(Engine, ARightDropSetsTheFlagAndUsesTheItemUp) {
   EXPECT_TRUE(find("Clip1.m2.m2_1.obj2_0")->hasAnyHandler(platform::PointerKind::Click));
 }
 
-// Each row breaks one condition of the use record; the drop must miss and give the icon back.
-TEST_F(Engine, AMissGivesTheIconBack) {
+// Each row breaks one condition of the use record; the drop must miss. A miss over the room is
+// seen and heard: the proxy shakes where it was let go and flies back onto its slot (input
+// blocked for that half second), and only then is the icon shown; nothing else changes.
+TEST_F(Engine, AMissIsSeenAndChangesNothing) {
   struct Row {
     const char* condition;
     std::function<void(Engine&)> setup;
@@ -239,19 +260,128 @@ TEST_F(Engine, AMissGivesTheIconBack) {
        "m2_1.hitMc"},
   };
   for (auto& row : rows) {
-    TearDown();
-    faults.clear();
-    SetUp();
+    SCOPED_TRACE(row.condition);
+    restart();
     takeKey();
     row.setup(*this);
-    int before = flag(1);
-    auto a = cmd(std::string("drag md1 ") + row.dropOn);
-    EXPECT_EQ(flag(1), before) << row.condition;
-    EXPECT_EQ(lvl().room().panel().front(), 1) << row.condition;
-    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.condition;
-    EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x()) << row.condition;
-    EXPECT_EQ(find("called")->x(), 1000) << row.condition;
+    auto flagsBefore = view().flagTable();
+    auto takenBefore = view().takenTable();
+    auto panelBefore = view().panel();
+    game->shell.roomSounds.clear();
+    Clip& md1 = *find("PAN_MC.CONT_MC.md1");
+    Clip& proxy = *find("called");
+    auto t = cmd(std::string("find ") + row.dropOn)["bounds"];
+    platform::Rect target{t[0].get<double>(), t[1].get<double>(), t[2].get<double>(),
+                          t[3].get<double>()};
+    cmd(std::string("drag md1 ") + row.dropOn);
+    // Refused: heard once, the proxy still out where it was let go, the icon not yet back.
+    EXPECT_EQ(game->shell.roomSounds, std::vector<std::string>{"Miss"});
+    EXPECT_TRUE(view().missFlying());
+    EXPECT_FALSE(input());
+    EXPECT_FALSE(md1.visible());
+    EXPECT_TRUE(proxy.stageBounds().intersects(target)) << "the shake is not where it was let go";
+    double letGo = proxy.x();
+    cmd("frames 1");
+    EXPECT_NE(proxy.x(), letGo) << "the proxy does not shake";
+    cmd("wait 400");
+    EXPECT_TRUE(view().missFlying()) << "landed before the flight could be seen";
+    cmd("wait 200");
+    // Landed: the icon in its slot, input back, not one table changed.
+    EXPECT_FALSE(view().missFlying());
+    EXPECT_TRUE(input());
+    EXPECT_TRUE(md1.visible());
+    EXPECT_EQ(md1.x(), find("PAN_MC.CONT_MC.nn0")->x());
+    EXPECT_EQ(md1.y(), find("PAN_MC.CONT_MC.nn0")->y());
+    EXPECT_EQ(proxy.x(), 1000);
+    EXPECT_EQ(view().flagTable(), flagsBefore);
+    EXPECT_EQ(view().takenTable(), takenBefore);
+    EXPECT_EQ(view().panel(), panelBefore);
+    EXPECT_EQ(game->shell.roomSounds, std::vector<std::string>{"Miss"});
   }
+}
+
+// A press and release on the panel (a tap on the icon, or a drag put back) is no attempt at
+// all: the icon is back at once, without a sound, and so it is after a drag cancelled at the
+// stage's edge.
+TEST_F(Engine, PuttingTheIconBackOnThePanelIsNoMiss) {
+  takeKey();
+  open(2);
+  for (const char* end : {"up 735 95", "up 740 300"}) {
+    SCOPED_TRACE(end);
+    game->shell.roomSounds.clear();
+    cmd("down 735 95");
+    cmd("move 500 200");
+    cmd("frames 3");
+    cmd(end);
+    EXPECT_TRUE(game->shell.roomSounds.empty());
+    EXPECT_FALSE(view().missFlying());
+    EXPECT_TRUE(input());
+    EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
+  }
+  cmd("down 735 95");
+  cmd("move 820 240");
+  cmd("frames 5");
+  cmd("move 350 240");
+  cmd("up 350 240");
+  EXPECT_TRUE(game->shell.roomSounds.empty()) << "a cancelled drag is no miss";
+  EXPECT_FALSE(view().missFlying());
+  EXPECT_EQ(flag(1), 0);
+}
+
+// Input can come back during a miss's flight (a pickup's flight landing restores it). A press
+// on another icon then lands the refused one at once and drags the new one, which the old
+// flight no longer touches.
+TEST_F(Engine, APressDuringAMissFlightLandsItAndStartsAFreshDrag) {
+  takeKey();
+  lvl().give(4);  // in slot 1, below item 1
+  open(2);
+  cmd("drag md1 HOME_BTN");
+  ASSERT_TRUE(view().missFlying());
+  session->stage().root().setInputEnabled(true);  // as a landing pickup would
+  cmd("down 735 228");
+  cmd("move 400 240");
+  cmd("frames 3");
+  EXPECT_FALSE(view().missFlying());
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible());
+  EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x());
+  EXPECT_TRUE(view().dragging());
+  cmd("frames 20");  // past where the old flight would have ended
+  EXPECT_TRUE(view().dragging()) << "the old flight ended the new drag";
+  EXPECT_NEAR(find("called")->stageBounds().centre().x, 400, 60);
+  cmd("up 400 240");
+  cmd("wait 600");
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md4")->visible());
+  EXPECT_TRUE(input());
+  EXPECT_EQ(view().panel(), (std::vector<int>{1, 4}));
+}
+
+// The proxy is one clip for a pickup's flight and a drag: a drag started while an item flies
+// in lands that item at once, and a miss of the drag then flies back on its own.
+TEST_F(Engine, ADragDuringAPickupsFlightLandsThePickupFirst) {
+  lvl().give(4);
+  open(1);
+  cmd("tap obj1_0");  // flies to the first slot for 0.5 s; item 4 makes room in slot 1
+  cmd("frames 2");
+  cmd("down 735 228");
+  EXPECT_EQ(find("PAN_MC.CONT_MC.md1")->x(), find("PAN_MC.CONT_MC.nn0")->x())
+      << "the item in flight was not landed";
+  cmd("move 300 200");
+  cmd("frames 4");
+  cmd("move 36 32");
+  cmd("frames 4");
+  cmd("up 36 32");
+  cmd("wait 1000");
+  EXPECT_FALSE(view().dragging());
+  EXPECT_FALSE(view().missFlying());
+  EXPECT_TRUE(input());
+  EXPECT_EQ(view().panel(), (std::vector<int>{1, 4}));
+  for (int p : {0, 1}) {
+    Clip& md = *find("PAN_MC.CONT_MC.md" + std::to_string(view().panel()[size_t(p)]));
+    EXPECT_TRUE(md.visible()) << p;
+    EXPECT_EQ(md.x(), find("PAN_MC.CONT_MC.nn" + std::to_string(p))->x()) << p;
+    EXPECT_EQ(md.y(), find("PAN_MC.CONT_MC.nn" + std::to_string(p))->y()) << p;
+  }
+  EXPECT_EQ(find("called")->x(), 1000);
 }
 
 // The release is tested where the finger lets go, not where the trailing proxy has got to.
@@ -284,6 +414,7 @@ TEST_F(Engine, AQuickDragIsTestedAtTheReleasePoint) {
     if (row.framesOverTarget) cmd("frames " + std::to_string(row.framesOverTarget));
     if (!row.releasedOnTarget) cmd("move " + off);
     cmd("up " + (row.releasedOnTarget ? on : off));
+    cmd("wait 600");  // a miss flies back first
     EXPECT_EQ(flag(1), row.flagAfter) << row.drag;
     EXPECT_EQ(lvl().room().panel().empty(), row.flagAfter == 1) << row.drag;
     EXPECT_TRUE(find("PAN_MC.CONT_MC.md1")->visible()) << row.drag;

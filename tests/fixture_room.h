@@ -29,6 +29,8 @@ struct TestShell : lifecycle::ShellContract {
   lifecycle::ShellFlags& flags() override { return shared; }
   platform::Clip& mainTimeline() override { return rt.stage().root(); }
   void playSound(const std::string&) override {}
+  std::vector<std::string> roomSounds;  // in the order the room played them
+  void playRoomSound(const std::string& name) override { roomSounds.push_back(name); }
   void Level_next() override {}
   void HINT_CHECK_FUN() override {}
   void preloadInterstitialAd() override {}

@@ -132,6 +132,13 @@ struct GameFixture : ::testing::Test {
     auto* l = shell().liveLevel();
     return l && l->level() == n ? l : nullptr;
   }
+  // The file: URL of one of the game's own pages, as the build made them (cmake/walkthrough.cmake).
+  std::string pageUrl(const std::string& page) {
+    std::string why;
+    std::string url = platform::ownPageUrl(session->options().pages, page, why);
+    EXPECT_FALSE(url.empty()) << why;
+    return url;
+  }
   // A field of the shell as the driver dumps it.
   nlohmann::json shellField(const char* name) { return session->game()->dumpShell()[name]; }
   std::string mainLabel() { return session->stage().root().currentLabel(); }

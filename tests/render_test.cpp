@@ -470,6 +470,57 @@ TEST(Render, StillSubtreesAreCopiedAndAClipPlayingOffTheStageRepaintsNothing) {
   }
 }
 
+// Outlines over the whole tree: drawn above the clips they cross, at their alpha, the same on
+// both paths; a fade repaints only the outline, an unchanged list nothing, and the pointer
+// never meets one.
+TEST(Render, HighlightsAreDrawnOnTopAndFadeWithoutRepaintingTheRest) {
+  Scene s;
+  Renderer r(*s.stage);
+  PixelBuffer cached(800, 480), full(800, 480);
+  renderInto(r, cached);
+  // Around the blue "over" clip (620..680, 320..380), its left edge crossing it at x 630.
+  const Highlight ring{{630, 330, 40, 40}, {1, 1, 0, 1}, 6, 4, 1};
+  uint64_t serial = s.stage->changeSerial();
+  s.stage->setHighlights({ring});
+  EXPECT_NE(s.stage->changeSerial(), serial) << "a new outline must reach the renderer";
+  const FrameStats& on = renderInto(r, cached);
+  renderFullInto(r, full);
+  EXPECT_FALSE(on.full) << "one outline repainted the whole buffer";
+  EXPECT_TRUE(samePicture(cached, full, 3));
+  EXPECT_LE(channelDiff(full.rgba(630, 350), {255, 255, 0, 255}), 2) << "drawn under the clip";
+  EXPECT_LE(channelDiff(full.rgba(650, 350), kBlue), 2) << "the outline was filled";
+  EXPECT_EQ(s.stage->hitTest(630, 350), &s.clip("over")) << "an outline caught the pointer";
+
+  serial = s.stage->changeSerial();
+  s.stage->setHighlights({ring});
+  EXPECT_EQ(s.stage->changeSerial(), serial) << "the same list again is no change";
+  EXPECT_TRUE(renderInto(r, cached).skipped);
+
+  Highlight faded = ring;
+  faded.alpha = 0.5;
+  s.stage->setHighlights({faded});
+  const FrameStats& fade = renderInto(r, cached);
+  renderFullInto(r, full);
+  EXPECT_TRUE(samePicture(cached, full, 3));
+  Rect covered;
+  for (const Rect& d : fade.dirty) covered = covered.united(d);
+  EXPECT_LE(covered.w, 40 + 6 + 4) << "a fade repainted beyond its outline";
+  // Half of the yellow over the clip's blue.
+  EXPECT_LE(channelDiff(full.rgba(630, 350), {128, 128, 128, 255}), 3);
+
+  for (double alpha : {0.0, -1.0, std::nan("")}) {
+    faded.alpha = alpha;
+    s.stage->setHighlights({faded});
+    renderInto(r, cached);
+    renderFullInto(r, full);
+    EXPECT_TRUE(samePicture(cached, full, 3)) << alpha;
+    EXPECT_LE(channelDiff(full.rgba(630, 350), kBlue), 2) << "alpha " << alpha << " still draws";
+  }
+  s.stage->setHighlights({});
+  renderInto(r, cached);
+  EXPECT_LE(channelDiff(cached.rgba(630, 350), kBlue), 2) << "a removed outline stayed";
+}
+
 TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
   // Cairo latches an error for a singular matrix or invalid UTF-8 and then draws nothing
   // more; the clips drawn after these must still appear.

@@ -12,11 +12,7 @@ struct Room1 : RoomWalk {
   void SetUp() override {
     GameFixture::SetUp();
     room = 1;
-    toLevelSelect();
-    playLevel(1);
-    ASSERT_NE(lvl(), nullptr);
-    cmd("frames 2");
-    snapshot();
+    playOpenLevel();
   }
 };
 

@@ -31,6 +31,14 @@ struct RoomWalk : GameFixture {
     cmd("wait 3000");
     ASSERT_EQ(levelClip(room).currentLabel(), "PLAYPAGE");
   }
+  // From the title screens to a new game of an open level (room 1), on its first wall.
+  void playOpenLevel() {
+    toLevelSelect();
+    playLevel(room);
+    ASSERT_NE(lvl(), nullptr);
+    cmd("frames 2");
+    snapshot();
+  }
   // From the title screens to a new game of a locked level.
   void playLockedLevel() {
     toLevelSelect();

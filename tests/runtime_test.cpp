@@ -163,6 +163,23 @@ TEST(Tween, NewTweenOfTheSamePropertyReplacesTheRunningOne) {
   EXPECT_EQ(done, "xb");
 }
 
+TEST(Tween, StoppedWhereItStandsWithoutItsCompletion) {
+  World w;
+  auto clip = w.rt.stage().root().childPtr("panel");
+  std::string done;
+  w.rt.tweens().to(w.owner, clip, TweenProp::X, 400, 200, Ease::Linear, [&] { done += "x"; });
+  w.rt.tweens().to(w.owner, clip, TweenProp::Y, 400, 200, Ease::Linear, [&] { done += "y"; });
+  w.rt.advance(100);
+  double x = clip->x(), y = clip->y();
+  w.rt.tweens().stop(clip.get());
+  EXPECT_EQ(w.rt.tweens().active(), 0u);
+  w.rt.advance(500);
+  EXPECT_EQ(clip->x(), x);
+  EXPECT_EQ(clip->y(), y);
+  EXPECT_EQ(done, "");
+  w.rt.tweens().stop(nullptr);  // nothing to stop: nothing happens
+}
+
 TEST(Pointer, TopmostVisibleDrawingIsHitAndEventsBubble) {
   World w;
   w.panel().child("under")->on(PointerKind::Click, w.owner, "u", w.logs("under"));

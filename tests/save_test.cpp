@@ -204,7 +204,7 @@ TEST_F(Saving, OfflineTheGamePausesBehindThePopupWhoseButtonSavesAndQuits) {
 TEST_F(Saving, HintOpensTheLevelsWalkthroughAndTimeRunsOn) {
   inLevel();
   cmd("tap HINT_BTN");
-  EXPECT_EQ(cmd("dump")["urls"], json::array({session->settings().walkthroughUrls[1]}));
+  EXPECT_EQ(cmd("dump")["urls"], json::array({pageUrl("walkthrough/level1.html#step-1")}));
   EXPECT_EQ(shellField("HINT_PRESSED"), false);
   int time = lvl()->timeLeft();
   cmd("wait 1000");

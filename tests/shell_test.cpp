@@ -46,7 +46,7 @@ TEST_F(ShellFlow, PrivacyButtonOpensTheAddressFromTheSettings) {
   cmd("tap play_btn");
   cmd("tap PrivacyClip");
   auto d = cmd("dump");
-  EXPECT_EQ(d["urls"], nlohmann::json::array({session->settings().privacyPolicyUrl}));
+  EXPECT_EQ(d["urls"], nlohmann::json::array({pageUrl("privacy.html")}));
   EXPECT_EQ(d["sounds"].size(), 2u);
 }
 

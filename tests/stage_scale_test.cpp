@@ -31,18 +31,23 @@ TEST(StageScale, AChoiceIsKeptForTheLaunchesAfter) {
   EXPECT_NE(readBytes(dir.path / "preferences.json").find("\"scale\": \"stretch\""), std::string::npos);
 }
 
-TEST(StageScale, AKeptValueThatNamesNoScaleIsToldAndStretches) {
+TEST(StageScale, AKeptValueThatNamesNoScaleStretches) {
   TempDir dir("er-scale", true);
-  for (const char* kept : {"\"sideways\"", "1"}) {
-    SCOPED_TRACE(kept);
+  auto keep = [&](const char* value) {
     std::ofstream(dir.path / "preferences.json")
-        << "{\"format\": 1, \"store\": \"preferences\", \"keys\": {\"scale\": " << kept << "}}";
-    std::ostringstream log;
-    EXPECT_EQ(app::rememberedStageScale(dir.path, std::nullopt, log), StageScale::Stretch);
-    EXPECT_NE(log.str().find("scale is " + std::string(kept) + ", not \"stretch\" or \"fit\""),
-              std::string::npos)
-        << log.str();
-  }
+        << "{\"format\": 1, \"store\": \"preferences\", \"keys\": {\"scale\": " << value << "}}";
+  };
+  // A text of no scale (a hand-edited file): told, and the file left as it is.
+  keep("\"sideways\"");
+  std::ostringstream log;
+  EXPECT_EQ(app::rememberedStageScale(dir.path, std::nullopt, log), StageScale::Stretch);
+  EXPECT_NE(log.str().find("scale is \"sideways\", not \"stretch\" or \"fit\""), std::string::npos)
+      << log.str();
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "preferences.json"));
+  // No text at all: kept aside as any preference of the wrong type is.
+  keep("1");
+  EXPECT_EQ(app::rememberedStageScale(dir.path, std::nullopt, log), StageScale::Stretch);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "preferences.damaged-1.json"));
   EXPECT_EQ(app::stageScaleNamed("fit"), StageScale::Fit);
   EXPECT_EQ(app::stageScaleNamed("Fit"), std::nullopt);
 }

@@ -1,6 +1,7 @@
 // The persistent key-value store: typed round trips, key order, atomic writes, damaged files
 // kept aside, and store names checked before any file is touched.
 #include "platform/store.h"
+#include "platform/preferences.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -401,6 +402,56 @@ void saveAndDieAt(const fs::path& dir, std::optional<WriteStep> cut, int level) 
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
+}
+
+// The preferences: a choice written out at once comes back in a new process; a stored value of
+// another type (a hand-edited file) reads as the default, and its file is kept aside, reported,
+// never overwritten in place.
+TEST(Preferences, AChoiceHoldsAcrossLaunchesAndAWrongOneIsKeptAside) {
+  TempDir tmp{"er-prefs"};
+  {
+    Folder f(tmp.path);
+    Preferences p(f.folder);
+    EXPECT_FALSE(p.flag("muted", false));
+    EXPECT_EQ(p.number("scale", 2), 2);
+    EXPECT_EQ(p.text("look", "plain"), "plain");
+    EXPECT_TRUE(p.set("muted", true));
+    EXPECT_TRUE(p.set("scale", 1.5));
+    EXPECT_TRUE(p.set("look", "bold"));
+  }
+  {
+    Folder f(tmp.path);
+    Preferences p(f.folder);
+    EXPECT_TRUE(p.flag("muted", false)) << "not written out at once";
+    EXPECT_EQ(p.number("scale", 2), 1.5);
+    EXPECT_EQ(p.text("look", "plain"), "bold");
+    EXPECT_TRUE(f.errors.empty());
+  }
+  struct Case {
+    const char* stored;  // the keys object, as a hand-edited file holds it
+    bool muted;
+    bool keptAside;
+  } cases[] = {
+      {R"({"muted": true})", true, false},
+      {R"({"muted": "yes"})", false, true},
+      {R"({"muted": 1})", false, true},
+      {R"({"scale": 2, "muted": false})", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove_all(tmp.path);
+    fs::create_directories(tmp.path);
+    std::ofstream(tmp.path / "preferences.json")
+        << R"({"format": 1, "store": "preferences", "keys": )" << c.stored << "}";
+    Folder f(tmp.path);
+    Preferences p(f.folder);
+    EXPECT_EQ(p.flag("muted", false), c.muted);
+    EXPECT_EQ(fs::exists(tmp.path / "preferences.damaged-1.json"), c.keptAside);
+    EXPECT_EQ(f.errors.size(), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+      EXPECT_NE(f.errors.front().find("\"muted\""), std::string::npos) << f.errors.front();
+    }
+  }
 }
 
 }  // namespace

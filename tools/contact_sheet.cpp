@@ -1,6 +1,8 @@
 // contact-sheet: renders every zoom view of a room at each of its stages into one PNG, so that
 // the art can be reviewed at a glance. One row per zoom: the in-scene indicator at each of its
-// labels, then the close-up with its interior at each of its labels.
+// labels, then the close-up with its interior at each of its labels. Wherever an interior holds
+// a drop target (hitMc), its box is outlined in cyan over the stage it belongs to, so that a
+// target smaller than the thing it shows stands out.
 //
 //   contact-sheet --level 1 [--assets DIR] [--out FILE]
 #include <CLI/CLI.hpp>
@@ -138,6 +140,8 @@ int main(int argc, char** argv) {
 
   Stage stage(sheetLib);
   stage.setErrorSink([](const std::string& m) { std::cerr << "contact-sheet: " << m << "\n"; });
+  std::vector<Highlight> targets;
+  int targetCount = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     auto& [tile, cell] = cells[i];
     Clip* c = stage.root().child("t" + std::to_string(i));
@@ -151,7 +155,14 @@ int main(int argc, char** argv) {
     double s = std::min(cell.w / b.w, cell.h / b.h);
     c->setScale(s, s);
     c->setPosition(cell.x + (cell.w - b.w * s) / 2 - b.x * s, cell.y + (cell.h - b.h * s) / 2 - b.y * s);
+    if (Clip* in = c->child("m" + id + "_1"); in && tile.closeUp)
+      if (Clip* hit = in->child("hitMc"); hit && hit->visible()) {
+        targets.push_back({hit->stageBounds(), {0.1, 0.1, 0.1, 1}, 4, 3, 0.7});
+        targets.push_back({hit->stageBounds(), {0.15, 0.85, 1, 1}, 2, 3, 1});
+        ++targetCount;
+      }
   }
+  stage.setHighlights(std::move(targets));
   PixelBuffer buffer(int(sheetLib->stageWidth), int(sheetLib->stageHeight));
   Renderer renderer(stage);
   renderFullInto(renderer, buffer);
@@ -160,6 +171,7 @@ int main(int argc, char** argv) {
     std::cerr << "contact-sheet: " << why << "\n";
     return 1;
   }
-  std::cout << out.string() << ": " << rows.size() << " zoom views, " << cells.size() << " stages\n";
+  std::cout << out.string() << ": " << rows.size() << " zoom views, " << cells.size() << " stages, "
+            << targetCount << " with a drop target outlined\n";
   return 0;
 }

@@ -270,13 +270,18 @@ ER.listen = function (stageW, stageH) {
     history.pushState({ er: "game" }, "");
     Module._er_key(0);
   });
-  // The desktop's keys for the system keys: Escape (or Backspace) back, F1 menu, Ctrl+F search.
+  // The desktop's keys for the system keys: Escape (or Backspace) back, F1 menu, Ctrl+F search,
+  // M mute, Space a look at what reacts. Held keys repeat nothing.
   window.addEventListener("keydown", function (e) {
+    var plain = !e.ctrlKey && !e.altKey && !e.metaKey;
     var key = e.key === "Escape" || e.key === "Backspace" || e.key === "BrowserBack" ? 0
             : e.key === "F1" || e.key === "ContextMenu" ? 1
-            : (e.key === "f" || e.key === "F") && e.ctrlKey && !e.altKey && !e.metaKey ? 2 : -1;
+            : (e.key === "f" || e.key === "F") && e.ctrlKey && !e.altKey && !e.metaKey ? 2
+            : (e.key === "m" || e.key === "M") && plain ? 3
+            : e.key === " " && plain ? 4 : -1;
     if (key < 0) return;
     e.preventDefault();
+    if (e.repeat) return;
     Module._er_key(key);
   });
 };

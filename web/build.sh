@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for browsers into build-web/ (or $1): the core, the game and the web backend
 # compiled with Debian's emscripten, the assets packed beside the module, the page, its web
-# fonts, manifest, icons and service worker. No emscripten ports (they need downloads): the
-# backend is the game's own bridge to the browser (web/bridge.js). The icons are drawn by the
-# desktop build's headless driver (build/escape-room, built here if missing; ER_DESKTOP_BIN
-# names another).
+# fonts, manifest, icons and service worker, and the game's own pages. No emscripten ports
+# (they need downloads): the backend is the game's own bridge to the browser (web/bridge.js).
+# The icons and the walkthroughs' pictures are drawn by the desktop build's headless driver
+# (build/escape-room and build/escape-room-walkthrough, built here if missing; ER_DESKTOP_BIN
+# and ER_WALKTHROUGH_BIN name others).
 #
 # Small on any server: the module and the packed assets are shipped gzip-compressed and
 # unpacked by the page (DecompressionStream; the plain files stay beside them for a browser
@@ -36,6 +37,8 @@ done
 # The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
 budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
+font_licence=/usr/share/doc/fonts-dejavu-core/copyright
+[ -f "$font_licence" ] || { echo "web/build.sh: $font_licence not found (the fonts' licence goes with them; apt-get install --reinstall fonts-dejavu-core)" >&2; exit 1; }
 
 # Include roots, as the CMake build has them: the web backend sees only the core and itself;
 # the header-only libraries come from Debian's /usr/include one folder at a time (the whole
@@ -48,10 +51,14 @@ ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs"
-       -DER_SOURCE_ASSETS=\"/assets\")
+# -Os: the module is the largest part of the first visit, and the page's turns take a few
+# milliseconds whichever way it is built (the drawing is the browser's).
+flags=(-std=c++20 -Os -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
+# Objects of other flags are stale, however new they are.
+if [ "$(cat "$obj/flags" 2>/dev/null)" != "${flags[*]}" ]; then rm -f "$obj"/*.o "$obj"/*.o.d; fi
+echo "${flags[*]}" >"$obj/flags"
 # Each source with the include root of its side: the game's, or the backend's.
 {
   for f in platform/*.cpp engine/*.cpp engine/*/*.cpp rooms/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
@@ -77,7 +84,7 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
-em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
+em++ "${objs[@]}" -o "$out/escape-room.js" -Os -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
@@ -98,6 +105,9 @@ list=$(echo "$fonts_json" | sed -e 's/^/    /' -e '$!s/$/,/') \
   awk '/@FONTS@/ { print "  var fonts = [\n" ENVIRON["list"] "\n  ];"; next } { print }' \
   "$src/web/index.html" >"$out/index.html"
 cp "$src/web/manifest.webmanifest" "$out/"
+# The fonts go with their licence (as Debian ships it), the game with its own.
+cp "$font_licence" "$out/DejaVu-LICENSE.txt"
+cp "$src/LICENSE" "$out/LICENSE.txt"
 mkdir -p "$out/icons"
 for size in 192 512; do
   if [ ! -f "$out/icons/icon-$size.png" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" -newer "$out/icons/icon-$size.png" | head -1)" ]; then
@@ -117,11 +127,25 @@ if [ "${need_icons:-0}" = 1 ]; then
   for size in 192 512; do cp "$tmp/hicolor/${size}x$size/apps/escape-room.png" "$out/icons/icon-$size.png"; done
   rm -rf "$tmp"
 fi
-# The service worker caches this build by name: a new build is a new cache. What it keeps is
-# what the page loads (the plain module and assets are only for a browser that cannot unpack).
+# The game's own pages (walkthroughs, privacy statement) under pages/, as the desktop build
+# makes them: the step lists replayed by the desktop build's escape-room-walkthrough (built here
+# if missing; ER_WALKTHROUGH_BIN names another), which draws each step's picture.
+walk_bin=${ER_WALKTHROUGH_BIN:-$src/build/escape-room-walkthrough}
+if [ ! -x "$walk_bin" ] && [ -z "${ER_WALKTHROUGH_BIN:-}" ]; then
+  cmake -S "$src" -B "$src/build" >/dev/null
+  cmake --build "$src/build" --target escape-room-walkthrough -j"$jobs" >/dev/null
+fi
+[ -x "$walk_bin" ] || { echo "web/build.sh: the walkthrough pages are made by $walk_bin, which is missing" >&2; exit 1; }
+python3 "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/assets" --out "$out/pages" >/dev/null
+# The service worker caches this build by name: a new build is a new cache. The pages' text is
+# cached at install; their pictures only once a page shows them (web/sw.js), but they count in
+# the version, so that new pictures never meet an old cache.
+pages=$(cd "$out" && find pages -name '*.html' -o -name '*.css' -o -name '*.js' | sort)
+# What it keeps is what the page loads (the plain module and assets are only for a browser that
+# cannot unpack; the large icon is the installer's, fetched when the game is installed).
 files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz "${font_files[@]}"
-       manifest.webmanifest icons/icon-192.png icons/icon-512.png)
-version=$(cd "$out" && cat "${files[@]}" | sha256sum | cut -c1-16)
+       manifest.webmanifest icons/icon-192.png $pages)
+version=$(cd "$out" && { cat "${files[@]}" icons/icon-512.png; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" "$src/web/sw.js" >"$out/sw.js"
 

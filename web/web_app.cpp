@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 #include "platform/frame_loop.h"
@@ -173,12 +174,12 @@ EMSCRIPTEN_KEEPALIVE void er_active(int on) {
 EMSCRIPTEN_KEEPALIVE void er_online(int on) {
   if (web::app) web::app->input(platform::OnlineInput{on != 0});
 }
-// key: 0 back, 1 menu, 2 search.
+// key: 0 back, 1 menu, 2 search, 3 mute, 4 reveal.
 EMSCRIPTEN_KEEPALIVE void er_key(int key) {
   using platform::SystemKey;
-  if (web::app && key >= 0 && key <= 2)
-    web::app->input(platform::KeyInput{
-        key == 0 ? SystemKey::Back : key == 1 ? SystemKey::Menu : SystemKey::Search, 0});
+  static constexpr SystemKey keys[] = {SystemKey::Back, SystemKey::Menu, SystemKey::Search,
+                                       SystemKey::Mute, SystemKey::Reveal};
+  if (web::app && key >= 0 && key < int(std::size(keys))) web::app->input(platform::KeyInput{keys[key], 0});
 }
 EMSCRIPTEN_KEEPALIVE void er_pause(int on) {
   if (web::app) web::app->pause(on != 0);

@@ -64,13 +64,16 @@ int WebSound::play(const std::string& name) {
 
 void WebSound::stopAll() { er_stop_all(); }
 
-void WebBrowser::open(const std::string& url) {
-  if (!platform::isWebAddress(url)) {
-    std::cerr << "escape-room: not opening \"" << url << "\": only http:// and https:// addresses\n";
-    return;
-  }
-  er_open(url.c_str());
+void WebBrowser::openPage(const std::string& page) {
+  if (!platform::isOwnPage(page))
+    refused("not opening \"" + page + "\": not a page of the game's own");
+  else
+    launch("pages/" + page);
 }
+
+void WebBrowser::launch(const std::string& url) { er_open(url.c_str()); }
+
+void WebBrowser::refused(const std::string& why) { std::cerr << "escape-room: " << why << "\n"; }
 
 namespace {
 bool readFile(const std::filesystem::path& p, std::string& out) {

@@ -49,7 +49,13 @@ class WebSound : public platform::Sound {
 
 class WebBrowser : public platform::Browser {
  public:
-  void open(const std::string& url) override;
+  // The game's own pages are pages of the same site, under pages/ beside the game's page (the
+  // service worker keeps them for offline play).
+  void openPage(const std::string& page) override;
+
+ protected:
+  void launch(const std::string& url) override;
+  void refused(const std::string& why) override;
 };
 
 // The store folder (in the page's memory) and its copy in localStorage: one entry per file,

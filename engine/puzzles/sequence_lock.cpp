@@ -2,6 +2,7 @@
 // the lock opens once every tap of the answer was right.
 #include "engine/puzzles/puzzle.h"
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr double kReleaseDelay = 300;
 constexpr double kWheelTurnMs = 1000;
+constexpr int kTakenMark = 4;  // a press mark's frame for a press made while the gate is closed
 
 class SequenceLockRun final : public PuzzleRun {
  public:
@@ -43,6 +45,9 @@ class SequenceLockRun final : public PuzzleRun {
 
     last_ = piece.shared_from_this();
     room_.DisabledFunc();
+    // Every press shows and is heard the same, right or wrong: a ring around the piece.
+    room_.host().playRoomSound(lock_.turnsWheel ? sounds::Turn : sounds::Press);
+    room_.outlines.ripple(piece);
     if (lock_.lights) piece.gotoAndStop(2);
     if (lock_.turnsWheel) turnWheel(*interior, piece);
     piece.setGlow(room_.glow);
@@ -61,10 +66,13 @@ class SequenceLockRun final : public PuzzleRun {
     // (the art's "wrong" look) where it has one, until the restart unlights it; the press mark
     // of this tap shows frame 2 while every tap so far was right, frame 3 once one was wrong.
     // While the gate is closed no tap can count, and calling it wrong would read as a wrong
-    // order before the player has seen the clue: the press shows nothing beyond its light.
+    // order before the player has seen the clue: the mark shows only that the press was
+    // taken (its fourth frame, where it has one), the piece nothing beyond its light.
     if (gateOpen && !match && lock_.lights && piece.totalFrames() >= 3) piece.gotoAndStop(3);
     if (Clip* mark = interior->child("p" + std::to_string(clicks_)))
-      mark->gotoAndStop(!gateOpen ? 1 : hits_ == clicks_ ? 2 : 3);
+      mark->gotoAndStop(!gateOpen ? (mark->totalFrames() >= kTakenMark ? kTakenMark : 1)
+                        : hits_ == clicks_ ? 2
+                                           : 3);
     if (!match && lock_.restartOnMiss) {
       room_.DisabledFunc();
       // The restart.
@@ -78,6 +86,7 @@ class SequenceLockRun final : public PuzzleRun {
       room_.DisabledFunc();
       if (lock_.useUp) room_.inventory.OBJECT_SPLICE_FUN(lock_.useUp);
       room_.setFlag(lock_.solved);
+      room_.host().playRoomSound(sounds::Open);
       playLater(room_, *interior, kReleaseDelay, lock_.solveLabel);
     }
   }

@@ -4,6 +4,7 @@
 
 #include "engine/puzzles/puzzle.h"
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ class SpotSearchRun final : public PuzzleRun {
   // A tap on spot a<spot>: it is revealed for a while with input blocked, then found.
   void find_func(int spot, Clip& clip) {
     diff_count_ = spot;
+    room_.host().playRoomSound(sounds::Press);
     room_.DisabledFunc();
     clip.gotoAndStop(2);
     std::weak_ptr<Clip> weak = clip.shared_from_this();
@@ -54,6 +56,7 @@ class SpotSearchRun final : public PuzzleRun {
       if (!c || c->currentFrame() != kFound) return;
     }
     room_.host().trace("success");
+    room_.host().playRoomSound(sounds::Open);
     room_.DisabledFunc();
     playLater(room_, *interior, kSolveDelay, search_.solveLabel);
   }

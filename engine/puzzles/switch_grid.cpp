@@ -2,6 +2,7 @@
 // stands on its target while the gate flag is set.
 #include "engine/puzzles/puzzle.h"
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -35,11 +36,13 @@ class SwitchGridRun final : public PuzzleRun {
       sw.nextFrame();
     else
       sw.gotoAndStop(1);
+    room_.host().playRoomSound(sounds::Turn);
     if (!solved(*interior)) return;
     // A pattern entered while the gate was closed is not remembered: only a tap made once the
     // gate is open can solve the grid.
     if (grid_.gate != 0 && room_.flag(grid_.gate) != 1) return;
     // The switches stay armed; input stays blocked until the solve animation restores it.
+    room_.host().playRoomSound(sounds::Open);
     room_.DisabledFunc();
     playLater(room_, *interior, kSolveDelay, grid_.solveLabel);
   }

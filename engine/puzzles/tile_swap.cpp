@@ -4,6 +4,7 @@
 
 #include "engine/puzzles/puzzle.h"
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -60,6 +61,7 @@ class TileSwapRun final : public PuzzleRun {
     Clip* interior = tile.parent();
     if (!interior) return;
     platform::ClipPtr t = tile.shared_from_this();
+    if (!secondclip_) room_.host().playRoomSound(sounds::Press);
     if (!temp_) {
       temp_ = t;
       GlowCount_ = 1;
@@ -122,6 +124,7 @@ class TileSwapRun final : public PuzzleRun {
       if (!c || t > int(swap_.targets.size()) || c->currentFrame() != swap_.targets[t - 1]) return;
     }
     room_.DisabledFunc();
+    room_.host().playRoomSound(sounds::Open);
     room_.setFlag(swap_.solved);
     disarmPieces(room_, interior, pieces_);
     interior.gotoAndPlay(swap_.solveLabel);

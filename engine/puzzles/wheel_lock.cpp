@@ -2,6 +2,7 @@
 // wheel shows its target while the gate flag is set.
 #include "engine/puzzles/puzzle.h"
 #include "engine/room.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -29,7 +30,9 @@ class WheelLockRun final : public PuzzleRun {
     if (!interior) return;
     wheel.nextFrame();
     if (wheel.currentFrame() == lock_.positions + 1) wheel.gotoAndStop(1);
+    room_.host().playRoomSound(sounds::Turn);
     if (!opened(*interior)) return;
+    room_.host().playRoomSound(sounds::Open);
     disarmPieces(room_, *interior, pieces_);
     room_.DisabledFunc();
     if (lock_.useUp) room_.inventory.OBJECT_SPLICE_FUN(lock_.useUp);

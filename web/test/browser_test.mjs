@@ -17,7 +17,11 @@
 //   - (phone) one step of play with the CPU slowed four times, its frame times reported (a
 //     benchmark: not a check);
 //   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
-//     the service worker's cache.
+//     the service worker's cache;
+//   - the speaker mutes the game, and the choice holds through a reload;
+//   - Hint opens room 1's walkthrough at the next step; the page, at the profile's size, shows
+//     that step's nudge with its answer folded, and a tap shows the answer and its picture;
+//     (desktop) with no connection the walkthroughs still open, pictures and all.
 // Where to tap comes from the headless driver (its `tap` answers the stage point it used), so
 // the browser is touched where the driver's tests touch.
 //
@@ -42,6 +46,37 @@ function check(profile, what, ok, detail = "") {
   if (!ok) failures++;
 }
 const items = (d) => JSON.stringify(d && d.level && d.level.GME_ARRAY);
+
+// A walkthrough page opened at #step-N: step N's nudge shows, its answer is folded, the steps
+// before it are marked done, nothing is wider than the screen; a tap (or click) on "Show the
+// answer" shows the answer and its picture.
+async function checkWalkthrough(page, profile, what, n) {
+  await page.waitForSelector(`#step-${n}`, { timeout: 10000 });
+  const s = await page.evaluate((n) => {
+    const step = document.getElementById(`step-${n}`);
+    // A folded <details> keeps its content laid out but hidden (content-visibility).
+    const visible = (el) => !!el && el.checkVisibility({ contentVisibilityAuto: true, visibilityProperty: true });
+    return { open: step.open, nudge: visible(step.querySelector(".nudge")),
+             answer: visible(step.querySelector(".answer-text")),
+             done: [...document.querySelectorAll("details.step.done")].length,
+             wide: document.documentElement.scrollWidth > window.innerWidth };
+  }, n);
+  check(profile.name, `${what}: step ${n}'s nudge shows, its answer folded, the steps before it done`,
+        s.open && s.nudge && !s.answer && s.done === n - 1 && !s.wide, JSON.stringify(s));
+  const summary = page.locator(`#step-${n} details.answer > summary`);
+  if (profile.touch) await summary.tap(); else await summary.click();
+  await page.waitForFunction((n) => {
+    const img = document.querySelector(`#step-${n} img`);
+    return img && img.complete && img.naturalWidth > 0;
+  }, n, { timeout: 10000 }).catch(() => {});
+  const r = await page.evaluate((n) => {
+    const img = document.querySelector(`#step-${n} img`);
+    return { answer: document.querySelector(`#step-${n} .answer-text`).checkVisibility(),
+             picture: img.naturalWidth + "x" + img.naturalHeight, shown: img.getBoundingClientRect().width };
+  }, n);
+  check(profile.name, `${what}: a tap shows the answer and its picture`,
+        r.answer && r.picture === "400x240" && r.shown > 100, JSON.stringify(r));
+}
 
 async function runProfile(browser, base, profile) {
   let g = await openGame(browser, base, profile);
@@ -121,12 +156,36 @@ async function runProfile(browser, base, profile) {
   check(profile.name, "killed right after the pickup, Continue brings the key back",
         level && level.GME_STARTED === true && items({ level }) === "[1]", items({ level }));
 
+  // The speaker mutes the game; the choice is a preference, kept in the browser's storage.
+  await g.tap("soundBtn");
+  await g.waitGame(200);
+  d = await g.dump();
+  check(profile.name, "the speaker button mutes the game", d.shell.muted === true);
+
+  // Hint: the key was step 1, so room 1's walkthrough opens in a new tab at step 2.
+  const [hintPage] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("HINT_BTN")]);
+  await hintPage.waitForLoadState();
+  check(profile.name, "Hint opens room 1's walkthrough at the next step",
+        new URL(hintPage.url()).pathname.endsWith("/pages/walkthrough/level1.html") && new URL(hintPage.url()).hash === "#step-2",
+        hintPage.url());
+  await checkWalkthrough(hintPage, profile, "the walkthrough opened by Hint", 2);
+  await hintPage.close();
+  await page.bringToFront();
+
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
   await g.load();
   level = await g.continueRoom1();
   check(profile.name, "after a reload, Continue brings the pickup back",
         level && level.GME_STARTED === true && items({ level }) === "[1]", items({ level }));
+  d = await g.dump();
+  check(profile.name, "after a reload, the game is still muted", d.shell.muted === true);
+  if (profile.touch) await g.tap("soundBtn");
+  else await page.keyboard.press("m");
+  await g.waitGame(200);
+  d = await g.dump();
+  check(profile.name, profile.touch ? "the speaker button turns the sound on again" : "M turns the sound on again",
+        d.shell.muted === false);
 
   // The page hidden (another tab, the phone's home screen): the game stops its clock and saves,
   // and the page does nothing at all. The save must be in the browser's storage when the event
@@ -218,12 +277,41 @@ async function runProfile(browser, base, profile) {
 
     // Offline: the service worker answers every file of the build from its cache.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    // Room 1's walkthrough shown once online with the worker in charge, as Hint shows it: its
+    // pictures are kept from then on.
+    const online = await context.newPage();
+    await online.goto(base + "/pages/walkthrough/level1.html");
+    await online.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0), null, { timeout: 20000 });
+    const pictures = await online.evaluate(async () => {
+      for (let i = 0; i < 50; i++) {
+        const c = await caches.open((await caches.keys()).find((k) => k.startsWith("escape-room-")));
+        const n = (await c.keys()).filter((r) => r.url.endsWith(".png") && r.url.includes("/pages/")).length;
+        if (n >= document.images.length) return n;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return -1;
+    });
+    check(profile.name, "a walkthrough page shown once keeps its pictures", pictures > 0, `${pictures} pictures kept`);
+    await online.close();
     await context.setOffline(true);
     await page.reload();
     const offlineFirst = await g.load();
     check(profile.name, "with no connection the page loads from the service worker's cache", offlineFirst > 0,
           `first frame after ${offlineFirst.toFixed(0)} ms`);
     check(profile.name, "the game hears that the device is offline", await page.evaluate(() => !navigator.onLine));
+    // The walkthroughs offline: their text was kept at install, the pictures of a page once it
+    // was shown (room 1's, opened by Hint above, online).
+    const offlinePage = await context.newPage();
+    const walk = await offlinePage.goto(base + "/pages/walkthrough/level1.html#step-5").catch((e) => e);
+    check(profile.name, "with no connection room 1's walkthrough opens", !(walk instanceof Error), String(walk instanceof Error ? walk : ""));
+    if (!(walk instanceof Error)) await checkWalkthrough(offlinePage, profile, "room 1's walkthrough offline", 5);
+    const room3 = await offlinePage.goto(base + "/pages/walkthrough/level3.html").catch((e) => e);
+    check(profile.name, "with no connection room 3's walkthrough, never opened, opens too",
+          !(room3 instanceof Error) && (await offlinePage.locator("#step-1").count()) === 1);
+    const privacy = await offlinePage.goto(base + "/pages/privacy.html").catch((e) => e);
+    check(profile.name, "with no connection the privacy page opens", !(privacy instanceof Error) &&
+          (await offlinePage.title()).startsWith("Privacy"));
+    await offlinePage.close();
     await context.setOffline(false);
   }
   await context.close();

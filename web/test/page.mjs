@@ -84,7 +84,7 @@ const walk = [
   "find LOADBTN", "find exNo",
   "tap Play_level", "wait 1500", "tap RightBtn", "wait 1500", "tap RightBtn", "wait 1500",
   "tap m22", "wait 1500", "tap m22_1.clickmc", "wait 2000", "tap obj1_0", "wait 1000",
-  "key back", "wait 500", "find exNo",
+  "find soundBtn", "key back", "wait 500", "find exNo", "find HINT_BTN",
 ];
 let points = null;
 function pointsOnce() {

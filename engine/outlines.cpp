@@ -1,0 +1,152 @@
+// The look at what reacts and the press marks, drawn as outlines over the stage.
+#include "engine/outlines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/room.h"
+
+namespace engine {
+
+using platform::Clip;
+using platform::Highlight;
+using platform::PointerKind;
+
+namespace {
+
+constexpr int kSamples = 9;       // per side: the points a reachable clip is looked for at
+constexpr double kMargin = 4;     // an outline stands this far outside what it outlines
+// A bright line over a dark one reads on light walls and dark close-ups alike.
+constexpr platform::Color kUnder{0.08, 0.1, 0.14, 1};
+constexpr platform::Color kTap{1, 0.84, 0.2, 1};
+constexpr platform::Color kDrop{0.3, 0.86, 1, 1};
+constexpr platform::Color kRing{1, 1, 1, 1};
+
+bool reacts(const Clip& c) {
+  return c.hasAnyHandler(PointerKind::Click) || c.hasAnyHandler(PointerKind::Down);
+}
+
+platform::Rect grown(platform::Rect r, double by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+}  // namespace
+
+double Outlines::nowMs() const { return double(room_.runtime().now()) / 1000.0; }
+
+void Outlines::watchPresses() {
+  room_.levelClip().on(PointerKind::Down, room_.owner(), "REVEAL_PRESS_FUN",
+                       [this](const platform::PointerEvent& e) { pressed(e); });
+}
+
+void Outlines::pressed(const platform::PointerEvent& e) {
+  // The player has moved on: a look still showing goes at once (press marks fade by themselves).
+  if (std::erase_if(shown_, [](const Shown& s) { return !s.ripple; }) > 0) update();
+  if (!onTheRoom(e.target)) return;
+  const platform::Stage& stage = room_.runtime().stage();
+  uint64_t press = stage.pressCount();
+  platform::Point at{e.x, e.y};
+  room_.runtime().clock().after(room_.owner(), kLongPressMs, [this, press, at] {
+    const platform::Stage& st = room_.runtime().stage();
+    if (!st.pointerHeld() || st.pressCount() != press) return;
+    if (std::hypot(st.pointerX() - at.x, st.pointerY() - at.y) > kLongPressSlack) return;
+    reveal();
+  });
+}
+
+// A press on the view (a wall, a close-up, the inspected item) where nothing reacts.
+bool Outlines::onTheRoom(const Clip* target) const {
+  const Clip* scene = room_.navigation.scene();
+  const Clip* window = room_.levelClip().child("IN_WIN_PAN");
+  bool inView = false;
+  for (const Clip* c = target; c && c != &room_.levelClip(); c = c->parent()) {
+    if (reacts(*c)) return false;
+    if (c == scene || c == window) inView = true;
+  }
+  return inView;
+}
+
+// Some point of the clip's drawing can be pressed: it is not wholly covered by other drawing.
+bool Outlines::reachable(const Clip& c) const {
+  const platform::Stage& stage = room_.runtime().stage();
+  platform::Rect b = c.stageBounds().intersected({0, 0, stage.width(), stage.height()});
+  if (b.empty()) return false;
+  for (int i = 0; i < kSamples; ++i)
+    for (int j = 0; j < kSamples; ++j) {
+      double x = b.x + b.w * (i + 0.5) / kSamples, y = b.y + b.h * (j + 0.5) / kSamples;
+      for (const Clip* hit = stage.hitTest(x, y); hit; hit = hit->parent())
+        if (hit == &c) return true;
+    }
+  return false;
+}
+
+void Outlines::reveal() {
+  Clip& level = room_.levelClip();
+  const Navigation& nav = room_.navigation;
+  Clip* scene = nav.scene();
+  if (!scene || level.currentFrame() != nav.GME_FRAME || room_.host().homePromptOpen() ||
+      room_.inventory.PAN_PRESSED || room_.inventory.missFlying())
+    return;
+  std::erase_if(shown_, [](const Shown& s) { return !s.ripple; });
+  revealed_.clear();
+  double now = nowMs();
+  auto add = [&](const Clip& c, bool drop) {
+    revealed_.push_back({c.path(), drop});
+    show({c.stageBounds(), false, drop, now});
+  };
+  std::vector<Clip*> roots = {scene};
+  if (room_.inspection.windowOpen()) roots.push_back(room_.inspection.GME_IW_CLIP.get());
+  for (Clip* root : roots) {
+    std::vector<Clip*> todo = {root};
+    while (!todo.empty()) {
+      Clip* c = todo.back();
+      todo.pop_back();
+      if (c != root && reacts(*c) && c->visibleOnStage() && reachable(*c)) add(*c, false);
+      auto kids = c->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if ((*it)->visible()) todo.push_back(*it);
+    }
+  }
+  for (Clip* hit : room_.inventory.liveDropTargets())
+    if (hit->visibleOnStage()) add(*hit, true);
+  room_.host().trace("reveal: " + std::to_string(revealed_.size()) + " outlined");
+  update();
+}
+
+void Outlines::ripple(const Clip& piece) {
+  show({piece.stageBounds(), true, false, nowMs()});
+  update();
+}
+
+void Outlines::show(Shown s) {
+  if (s.box.empty()) return;
+  shown_.push_back(s);
+  room_.levelClip().onEnterFrame(room_.owner(), "OUTLINES_FUN", [this] { update(); });
+}
+
+void Outlines::update() {
+  double now = nowMs();
+  std::vector<Highlight> lines;
+  std::erase_if(shown_, [&](const Shown& s) {
+    double t = now - s.startMs;
+    double alpha = s.ripple ? 1 - t / kRippleMs
+                            : t < kRevealHoldMs ? 1 : 1 - (t - kRevealHoldMs) / kRevealFadeMs;
+    if (alpha <= 0) return true;
+    double by = s.ripple ? kMargin + kRippleGrow * std::clamp(t / kRippleMs, 0.0, 1.0) : kMargin;
+    platform::Rect box = grown(s.box, by);
+    platform::Color bright = s.ripple ? kRing : s.dropTarget ? kDrop : kTap;
+    lines.push_back({box, kUnder, 7, 10, alpha * 0.6});
+    lines.push_back({box, bright, 3.5, 10, alpha});
+    return false;
+  });
+  room_.runtime().stage().setHighlights(std::move(lines));
+  if (shown_.empty()) room_.levelClip().offEnterFrame(room_.owner(), "OUTLINES_FUN");
+}
+
+void Outlines::clear() {
+  if (shown_.empty()) return;
+  shown_.clear();
+  update();
+}
+
+}  // namespace engine

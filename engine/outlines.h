@@ -1,0 +1,71 @@
+// Outlines: what the room draws over its pictures for a moment (platform::Stage highlights).
+// A look at what reacts: a long press on a part of the view that does nothing (or the
+// keyboard's reveal key) outlines every hotspot, piece, item and drop target that would react
+// there now, and the outlines fade out after about a second. A press mark: a ring grows and
+// fades around a pressed sequence piece, the same for a right and a wrong press, so that a press
+// always shows without telling whether it counted. Nothing here changes the room's state or
+// blocks input. One part of a Room (room.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/clip.h"
+#include "platform/stage.h"
+
+namespace engine {
+
+class Room;
+
+class Outlines {
+ public:
+  // How long a press must be held, and how far it may wander, to be a look at the room.
+  static constexpr double kLongPressMs = 600;
+  static constexpr double kLongPressSlack = 12;  // stage units
+  // The look: full for a while, then fading out.
+  static constexpr double kRevealHoldMs = 700;
+  static constexpr double kRevealFadeMs = 500;
+  // A press mark: the ring grows this far beyond the piece while it fades.
+  static constexpr double kRippleMs = 400;
+  static constexpr double kRippleGrow = 14;
+
+  explicit Outlines(Room& room) : room_(room) {}
+
+  // What was outlined by the last look, by kind, in the order outlined.
+  struct Revealed {
+    std::string path;
+    bool dropTarget = false;  // a drop target (hitMc) of an item in the panel, else a tap target
+  };
+
+  // Listens for long presses on the level clip (from level start on).
+  void watchPresses();
+  // Outlines what reacts on the view shown now; nothing while no wall is shown.
+  void reveal();
+  // A ring around the piece, growing and fading.
+  void ripple(const platform::Clip& piece);
+  // Takes every outline off the stage at once (the room is left).
+  void clear();
+
+  const std::vector<Revealed>& revealed() const { return revealed_; }
+  bool showing() const { return !shown_.empty(); }
+
+ private:
+  struct Shown {
+    platform::Rect box;
+    bool ripple = false;
+    bool dropTarget = false;
+    double startMs = 0;
+  };
+  void pressed(const platform::PointerEvent& e);
+  bool onTheRoom(const platform::Clip* target) const;
+  bool reachable(const platform::Clip& c) const;
+  void show(Shown s);
+  void update();  // each frame while something shows: alphas by age, finished ones dropped
+  double nowMs() const;
+
+  Room& room_;
+  std::vector<Shown> shown_;
+  std::vector<Revealed> revealed_;
+};
+
+}  // namespace engine

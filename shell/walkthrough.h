@@ -1,0 +1,72 @@
+// A room's walkthrough: its step list (assets/walkthrough/level<N>.json, docs/walkthrough.md),
+// read and checked against the room when the game loads. Hint opens the level's page at the
+// first step the player has not done yet; the replay (app/walkthrough_replay.h) plays the steps
+// to prove them, and the page build draws each step's picture from that replay.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/room.h"
+#include "engine/room_list.h"
+
+namespace shell {
+
+struct WalkthroughError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What marks a step done: an event flag set, or an item picked up.
+struct StepDone {
+  enum Kind { Flag, Taken };
+  Kind kind = Flag;
+  int n = 0;
+  bool holds(const engine::RoomView& room) const {
+    return kind == Flag ? room.flag(n) == 1 : room.taken(n);
+  }
+  bool operator==(const StepDone&) const = default;
+};
+// "flag 12", "item 3 (light bulb)".
+std::string describe(const StepDone& done, const engine::RoomData& room);
+
+struct WalkStep {
+  std::string nudge;   // points the way without solving
+  std::string answer;  // the solution, in the game's voice
+  StepDone done;
+  int at = 0;          // the zoom view open when the step is done (0: a wall)
+  std::vector<std::string> actions;  // driver command lines (docs/driver.md)
+};
+
+// The driver commands a step may use: what a finger and the clock can do, nothing that writes
+// files, reads the game's state or changes the device.
+const std::vector<std::string>& stepCommands();
+
+struct Walkthrough {
+  int level = 0;
+  std::vector<WalkStep> steps;
+
+  // The number (from 1) of the first step not done in the room as it stands; 0 when every
+  // step is done.
+  int currentStep(const engine::RoomView& room) const;
+
+  // Throws WalkthroughError naming the file, the step (from 1) and the field at fault.
+  static Walkthrough parse(const std::string& text, const std::string& file,
+                           const engine::RoomData& room);
+  static Walkthrough load(const std::filesystem::path& file, const engine::RoomData& room);
+};
+
+// Each level's walkthrough, by level number.
+using Walkthroughs = std::map<int, Walkthrough>;
+
+// The step list of every room in `dir` (level<N>.json). A room without a file has none (its
+// Hint opens its page at the top); a file of no room is an error, as is any broken file.
+Walkthroughs loadWalkthroughs(const std::filesystem::path& dir, const engine::RoomList& rooms);
+
+// Level n's walkthrough page among the game's own pages, and the anchor of step s on it.
+std::string walkthroughPage(int level);
+std::string stepAnchor(int step);
+
+}  // namespace shell

@@ -1,0 +1,363 @@
+// The walkthroughs: every room's step list replayed from a new game to its level-complete page,
+// with Hint opening the next step after each; a step that does not do what it says fails
+// naming it; a broken step list is refused naming file and step; Hint follows the player's
+// state; and the game's own pages open only from inside its page folder.
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/walkthrough_replay.h"
+#include "platform/services.h"
+#include "tests/game_fixture.h"
+#include "tests/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const shell::Walkthroughs& shipped() {
+  static const shell::Walkthroughs all =
+      shell::loadWalkthroughs(fs::path(ER_SOURCE_ASSETS) / "walkthrough", app::shippedRooms());
+  return all;
+}
+
+// --- the shipped step lists, played ---------------------------------------------------------
+
+struct Replay : GameFixture, ::testing::WithParamInterface<int> {};
+
+TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
+  int level = GetParam();
+  ASSERT_TRUE(shipped().count(level)) << "level " << level << " ships no walkthrough";
+  const shell::Walkthrough& w = shipped().at(level);
+  app::WalkthroughReplay replay(*session, *driver, w);
+  int steps = int(w.steps.size()), presses = 0;
+  try {
+    replay.run([&](int n) {
+      if (n == steps) return;  // the door is opening: the level is over
+      // The real button, through the real pointer path, opens the page of the next step; only
+      // an item looked at in the inspection window covers it.
+      auto a = replay.command("tap HINT_BTN", "Hint after step " + std::to_string(n));
+      if (!a["reached"].get<bool>()) {
+        EXPECT_TRUE(this->level(level)->room().windowOpen()) << "after step " << n << ": " << a.dump();
+        return;
+      }
+      ++presses;
+      std::string page = shell::walkthroughPage(level) + "#" + shell::stepAnchor(n + 1);
+      ASSERT_EQ(int(session->browser.opened.size()), presses) << "after step " << n;
+      EXPECT_EQ(session->browser.opened.back(), pageUrl(page)) << "after step " << n;
+    });
+  } catch (const app::ReplayFault& e) {
+    FAIL() << e.what();
+  }
+  EXPECT_TRUE(shellField("LevelCompletbg"));
+  EXPECT_GT(presses, steps / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A step broken the way a room change or a slip of the pen breaks one fails, naming the step.
+TEST_F(GameFixture, ABrokenStepFailsNamingIt) {
+  const shell::Walkthrough& good = shipped().at(1);
+  auto stepDoneBy = [&](shell::StepDone d) {
+    auto it = std::find_if(good.steps.begin(), good.steps.end(), [&](const auto& s) { return s.done == d; });
+    return int(it - good.steps.begin());  // from 0
+  };
+  const int safe = stepDoneBy({shell::StepDone::Taken, 4});    // the sun safe's six wheels
+  const int hammer = stepDoneBy({shell::StepDone::Taken, 9});  // the hammer on the shelf
+  struct Case {
+    const char* what;
+    std::function<void(shell::Walkthrough&)> breakIt;
+    int step;  // from 1
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"a wrong code: one turn of a wheel left out",
+       [&](shell::Walkthrough& w) {
+         auto& a = w.steps[safe].actions;
+         a.erase(std::find(a.begin(), a.end(), "tap m23_1.c2"));
+       },
+       safe + 1, "\"tap obj4_0\" failed: no clip named \"obj4_0\""},
+      {"a moved tap: the chest tapped where it is not",
+       [](shell::Walkthrough& w) {
+         auto& a = w.steps[0].actions;
+         *std::find(a.begin(), a.end(), "tap m22") = "tapxy 400 440";
+       },
+       1, "failed"},
+      {"nothing changes: the pickup left out",
+       [&](shell::Walkthrough& w) { w.steps[hammer].actions = {"wait 100"}; }, hammer + 1,
+       "leave item 9 (hammer) not done"},
+      {"the wrong close-up named", [](shell::Walkthrough& w) { w.steps[1].at = 14; }, 2,
+       "should end in zoom view 14, but zoom view 13 is open"},
+      {"a step done before it comes",
+       [](shell::Walkthrough& w) { w.steps.insert(w.steps.begin() + 1, w.steps[0]); }, 2,
+       "item 1 (small key) is done before the step's actions"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();  // a new process on the same, empty store
+    shell::Walkthrough broken = good;
+    c.breakIt(broken);
+    app::WalkthroughReplay replay(*session, *driver, broken);
+    try {
+      replay.run();
+      ADD_FAILURE() << "the broken walkthrough replayed to its end";
+    } catch (const app::ReplayFault& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find("level 1, step " + std::to_string(c.step) + " ("), std::string::npos) << m;
+      EXPECT_NE(m.find(c.expected), std::string::npos) << m;
+    }
+  }
+}
+
+// --- Hint follows the player ------------------------------------------------------------------
+
+TEST_F(GameFixture, HintPointsAtTheFirstStepNotDoneWhateverOrderThingsWereDoneIn) {
+  toLevelSelect();
+  playLevel(1);
+  cmd("frames 2");
+  auto* lvl = level(1);
+  ASSERT_NE(lvl, nullptr);
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-1");
+  lvl->give(1);
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-2");
+  // Step 4 (the painting) done before steps 2 and 3: Hint still asks for step 2.
+  lvl->setFlag(3);
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-2");
+  lvl->give(2);
+  lvl->setFlag(4);
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-5");
+  cmd("tap HINT_BTN");
+  EXPECT_EQ(cmd("dump")["urls"], nlohmann::json::array({pageUrl("walkthrough/level1.html#step-5")}));
+}
+
+TEST(HintLink, OnlyTheLevelsOwnWalkthroughPageGetsTheStep) {
+  struct Case {
+    const char* what;
+    std::string link;  // WalkIdArr[1]
+    std::string opened;
+  } cases[] = {
+      {"a web address", "https://example.org/level-1", "https://example.org/level-1"},
+      {"another level's page", "walkthrough/level2.html", "walkthrough/level2.html"},
+      {"the privacy page", "privacy.html", "privacy.html"},
+      {"its own page", "walkthrough/level1.html", "walkthrough/level1.html#step-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t{"er-hint", true};
+    nlohmann::json settings = nlohmann::json::parse(readBytes(fs::path(ER_SOURCE_ASSETS) / "settings.json"));
+    settings["WalkIdArr"][1] = c.link;
+    writeBytes(t.path / "settings.json", settings.dump());
+    app::Options o;
+    o.assets = ER_SOURCE_ASSETS;
+    o.storeDir = t.path / "stores";
+    o.settings = t.path / "settings.json";
+    app::Session s(o, app::makeGame);
+    std::ostringstream out;
+    app::Driver d(s, out);
+    for (const char* line : {"wait 4500", "tap play_btn", "tap next_btns", "tap L1", "wait 3000",
+                             "tap Play_level", "frames 2"})
+      ASSERT_TRUE(d.command(line)["ok"].get<bool>()) << line;
+    EXPECT_EQ(static_cast<app::ShellGame*>(s.game())->shell().hintLink(), c.opened);
+  }
+}
+
+// --- the step list, as the game reads it ----------------------------------------------------------
+
+std::string twoSteps() {
+  return R"({"format": 1, "level": 1, "steps": [
+    {"nudge": "n", "answer": "a", "done": {"taken": 1}, "at": 22, "actions": ["tap m22"]},
+    {"nudge": "n", "answer": "a", "done": {"flag": 4}, "at": 2, "actions": ["drag md2 m2_1.hitMc"]}]})";
+}
+
+TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
+  struct Case {
+    const char* what;
+    std::string from, to;  // the text replaced in twoSteps()
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "\"format\": 1,", "\"format\": 1", "not valid JSON"},
+      {"a key twice", "\"at\": 2,", "\"at\": 2, \"at\": 3,", "duplicate"},
+      {"another format", "\"format\": 1", "\"format\": 2", "\"format\" must be 1, not the number 2"},
+      {"another room's level", "\"level\": 1", "\"level\": 2", "\"level\" must be 1"},
+      {"a field of no step list", R"("steps": [)", R"("x": 1, "steps": [)", "level1.json: unknown field \"x\""},
+      {"no steps", R"("steps": [)", R"("steps": [], "//": [)", "\"steps\" must be a non-empty list"},
+      {"a step without its nudge", R"({"nudge": "n", "answer": "a", "done": {"flag": 4})",
+       R"({"answer": "a", "done": {"flag": 4})", "step 2: \"nudge\" is missing"},
+      {"an empty answer", R"("answer": "a", "done": {"taken")", R"("answer": "", "done": {"taken")",
+       "step 1: \"answer\" must be a non-empty text"},
+      {"a nudge of two lines", R"({"nudge": "n", "answer": "a", "done": {"taken")",
+       R"({"nudge": "one\ntwo", "answer": "a", "done": {"taken")", "step 1: \"nudge\" must be one line"},
+      {"a flag the room has not", "{\"flag\": 4}", "{\"flag\": 42}",
+       "step 2: \"done.flag\" must be one of the room's flags 1..41, not the number 42"},
+      {"an item the room has not", "{\"taken\": 1}", "{\"taken\": 0}",
+       "step 1: \"done.taken\" must be one of the room's items 1..24"},
+      {"done by two things", "{\"taken\": 1}", "{\"taken\": 1, \"flag\": 2}", "step 1: \"done\" must be"},
+      {"done by what an earlier step is done by", "{\"flag\": 4}", "{\"taken\": 1}",
+       "step 2: is done by item 1 (small key), as step 1 already is"},
+      {"a zoom view the room has not", "\"at\": 2,", "\"at\": 29,",
+       "step 2: \"at\" must be 0 (a wall) or one of the room's zoom views 1..28"},
+      {"no actions", "[\"tap m22\"]", "[]", "step 1: \"actions\" must be a non-empty list"},
+      {"an action that writes a file", "\"tap m22\"", "\"screenshot /tmp/x.png\"",
+       "step 1: \"actions[0]\" is \"screenshot /tmp/x.png\": a step may use only wait frames tap"},
+      {"an action that quits", "\"drag md2 m2_1.hitMc\"", "\"quit\"", "step 2: \"actions[0]\" is \"quit\""},
+      {"an action of two lines", "\"tap m22\"", "\"tap m22\\nquit\"", "step 1: \"actions[0]\" must be one line"},
+      {"a field of no step", "\"at\": 22,", "\"at\": 22, \"when\": 3,", "step 1: unknown field \"when\""},
+      {"a step that is no object", R"("steps": [)", R"("steps": [7, )", "step 1: must be an object, not"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = twoSteps();
+    auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    try {
+      shell::Walkthrough::parse(text, "/tmp/my/level1.json", app::shippedRooms().find(1)->room());
+      ADD_FAILURE() << "accepted";
+    } catch (const shell::WalkthroughError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find("walkthrough /tmp/my/level1.json: "), std::string::npos) << m;
+      EXPECT_NE(m.find(c.expected), std::string::npos) << m;
+    }
+  }
+  auto w = shell::Walkthrough::parse(twoSteps(), "level1.json", app::shippedRooms().find(1)->room());
+  ASSERT_EQ(w.steps.size(), 2u);
+  EXPECT_EQ(w.steps[1].done, (shell::StepDone{shell::StepDone::Flag, 4}));
+  EXPECT_EQ(w.steps[1].at, 2);
+}
+
+// Every command a step may use is one the driver knows.
+TEST_F(GameFixture, EveryCommandAStepMayUseIsADriverCommand) {
+  for (const std::string& verb : shell::stepCommands()) {
+    SCOPED_TRACE(verb);
+    std::string error = driver->command(verb).value("error", "");
+    EXPECT_EQ(error.find("unknown command"), std::string::npos) << error;
+  }
+}
+
+TEST(StepList, TheGameRefusesToStartOnABrokenOneAndAFileOfNoLevel) {
+  TempDir t{"er-walk", true};
+  fs::copy(ER_SOURCE_ASSETS, t.path / "assets", fs::copy_options::recursive);
+  auto startGame = [&] {
+    app::Options o;
+    o.assets = t.path / "assets";
+    o.storeDir = t.path / "stores";
+    app::Session s(o, app::makeGame);
+  };
+  EXPECT_NO_THROW(startGame());
+  EXPECT_EQ(shipped().size(), 3u);
+
+  fs::path level2 = t.path / "assets/walkthrough/level2.json";
+  std::string text = readBytes(level2);
+  auto third = text.find("\"at\"", text.find("\"at\"", text.find("\"at\"") + 1) + 1);
+  text.replace(third, 4, "\"at\": 99, \"x\"");
+  writeBytes(level2, text);
+  try {
+    startGame();
+    ADD_FAILURE() << "started";
+  } catch (const shell::WalkthroughError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find(level2.string() + ": step 3: "), std::string::npos) << m;
+  }
+
+  fs::remove(level2);
+  EXPECT_NO_THROW(startGame()) << "a room may have no walkthrough";
+  writeBytes(t.path / "assets/walkthrough/level9.json", "{}");
+  try {
+    startGame();
+    ADD_FAILURE() << "started";
+  } catch (const shell::WalkthroughError& e) {
+    EXPECT_NE(std::string(e.what()).find("level9.json: names no level of the game"), std::string::npos)
+        << e.what();
+  }
+}
+
+// --- the game's own pages -------------------------------------------------------------------------
+
+TEST(OwnPages, ANameCannotLeaveThePageFolder) {
+  struct Case {
+    const char* page;
+    bool ok, okInSettings;
+  } cases[] = {
+      {"privacy.html", true, true},
+      {"walkthrough/level1.html", true, true},
+      {"walkthrough/level1.html#step-12", true, false},
+      {"walkthrough/level-1.v2.html", true, true},
+      {"../privacy.html", false, false},
+      {"walkthrough/../../etc/passwd.html", false, false},
+      {"./privacy.html", false, false},
+      {"/etc/passwd.html", false, false},
+      {"walkthrough//level1.html", false, false},
+      {"walkthrough/level1.htm", false, false},
+      {".html", false, false},
+      {"a b.html", false, false},
+      {"level1.html#", false, false},
+      {"level1.html#a#b", false, false},
+      {"level1.html?x=1", false, false},
+      {"file:///etc/passwd", false, false},
+      {"https://example.org/a.html", false, false},
+      {"C:\\x.html", false, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(platform::isOwnPage(c.page), c.ok);
+    EXPECT_EQ(platform::isOwnPage(c.page, false), c.okInSettings);
+    std::string settings = R"({"_privacyPolicyUrl": ")" + std::string(c.page) +
+                           R"(", "WalkIdArr": ["", "https://a.org/1", "https://a.org/2", "https://a.org/3"],
+        "_adUnitId": "b", "_interstitialUnitId": "i", "_rewardedVideoAdUnitId": "r"})";
+    bool accepted = true;
+    try {
+      shell::Settings::parse(settings, "s.json");
+    } catch (const shell::SettingsError&) {
+      accepted = false;
+    }
+    EXPECT_EQ(accepted, c.okInSettings || platform::isWebAddress(c.page));
+  }
+}
+
+TEST(OwnPages, OnlyAFileInsideTheFolderBecomesAFileUrl) {
+  TempDir t{"er-pages", true};
+  fs::path pages = t.path / "my pages";
+  writeBytes(pages / "walkthrough/level1.html", "<!doctype html>");
+  writeBytes(t.path / "secret.html", "<!doctype html>");
+  fs::create_directories(pages / "dir.html");
+  fs::create_symlink(t.path / "secret.html", pages / "link.html");
+  std::string canonical = fs::canonical(pages).string();
+  std::string encoded;
+  for (char c : canonical) encoded += c == ' ' ? std::string("%20") : std::string(1, c);
+  struct Case {
+    const char* page;
+    std::string url;  // empty: refused
+    const char* why;
+  } cases[] = {
+      {"walkthrough/level1.html#step-3", "file://" + encoded + "/walkthrough/level1.html#step-3", ""},
+      {"walkthrough/level2.html", "", "no page "},
+      {"dir.html", "", "no page "},
+      {"link.html", "", "leads out of the page folder"},
+      {"../secret.html", "", "is not a page of the game's own"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    std::string why;
+    EXPECT_EQ(platform::ownPageUrl(pages, c.page, why), c.url);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+  std::string why;
+  EXPECT_EQ(platform::ownPageUrl(t.path / "none", "privacy.html", why), "");
+  EXPECT_NE(why.find("no page folder"), std::string::npos) << why;
+
+  // Whatever a backend is, it receives only what passed the check.
+  platform::HeadlessBrowser browser;
+  browser.setPageFolder(pages);
+  browser.openPage("link.html");
+  browser.open("file://" + encoded + "/walkthrough/level1.html");
+  browser.openPage("walkthrough/level1.html");
+  EXPECT_EQ(browser.opened, std::vector<std::string>{"file://" + encoded + "/walkthrough/level1.html"});
+  ASSERT_EQ(browser.refusals.size(), 2u);
+  EXPECT_NE(browser.refusals[0].find("not opening the game's page \"link.html\""), std::string::npos);
+  EXPECT_NE(browser.refusals[1].find("only http:// and https:// addresses"), std::string::npos);
+}
+
+}  // namespace
