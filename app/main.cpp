@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/driver.h"
 #include "app/session.h"
+#include "app/stage_scale.h"
 #include "app/window.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
                  "how the window presents: surface (the window's own surface, no GPU needed; "
                  "default) or gpu (an SDL renderer)")
       ->check(CLI::IsMember({"surface", "gpu"}));
+  std::string scale;
+  cli.add_option("--scale", scale,
+                 "how the stage meets a window of another shape: stretch (fill it; the default) or "
+                 "fit (keep the stage's shape, bars beside it); kept for later launches")
+      ->check(CLI::IsMember({"stretch", "fit"}));
   auto* shot = cli.add_option("--screenshot-after", screenshot,
                               "write what the window shows after MS of real time to FILE (PNG), "
                               "then quit")
@@ -104,6 +110,9 @@ int main(int argc, char** argv) {
     window.screenshotFile = screenshot.second;
   }
   if (!headless) {
+    std::optional<app::StageScale> asked;
+    if (!scale.empty()) asked = app::stageScaleNamed(scale);
+    window.fit = app::rememberedStageScale(opt.storeDir, asked, std::cerr) == app::StageScale::Fit;
     int rc = app::runGameWindow(opt, window, std::cerr);
     platform::releaseFontCaches();  // the window is closed: nothing draws any more
     return rc;

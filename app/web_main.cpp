@@ -9,6 +9,7 @@
 #include "app/advert_overlay.h"
 #include "app/game.h"
 #include "app/session.h"
+#include "app/stage_scale.h"
 #include "web/web_app.h"
 
 namespace {
@@ -29,6 +30,15 @@ class SessionGame final : public web::WebGame {
 };
 
 std::string dumped;
+
+// The page's address may choose the scale (?scale=fit or ?scale=stretch): 2 fit, 1 stretch,
+// 0 not chosen.
+// clang-format off
+EM_JS(int, er_asked_scale, (), {
+  var s = new URLSearchParams(location.search).get("scale");
+  return s === "fit" ? 2 : s === "stretch" ? 1 : 0;
+});
+// clang-format on
 
 }  // namespace
 
@@ -51,6 +61,11 @@ int main() {
   opt.assets = "/assets";
   opt.storeDir = "/stores";
   bool ok = web::startWebApp(opt.storeDir, [&](const platform::Services& services) {
+    // The store folder holds the browser's copy by now: the kept choice is there.
+    int asked = er_asked_scale();
+    std::optional<app::StageScale> scale;
+    if (asked) scale = asked == 2 ? app::StageScale::Fit : app::StageScale::Stretch;
+    web::setStageFit(app::rememberedStageScale(opt.storeDir, scale, std::cerr) == app::StageScale::Fit);
     return std::make_unique<SessionGame>(opt, services);
   });
   if (!ok) EM_ASM({ if (ER.onFailure) ER.onFailure(); });

@@ -1,5 +1,8 @@
 #include "desktop/input_map.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace desktop {
 
 using platform::PointerInput;
@@ -35,15 +38,24 @@ bool togglesFullscreen(const SDL_KeyboardEvent& key) {
   return key.type == SDL_KEYDOWN && !key.repeat && key.keysym.scancode == SDL_SCANCODE_F11;
 }
 
+platform::IRect stagePlace(int w, int h, double stageWidth, double stageHeight, bool fit) {
+  if (w <= 0 || h <= 0 || !(stageWidth > 0) || !(stageHeight > 0)) return {};
+  if (!fit) return {0, 0, w, h};
+  double s = std::min(w / stageWidth, h / stageHeight);
+  int pw = std::clamp(int(std::lround(stageWidth * s)), 1, w);
+  int ph = std::clamp(int(std::lround(stageHeight * s)), 1, h);
+  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
 platform::Point Viewport::fromWindow(double x, double y) const {
   // A window of no size (minimised on some systems) maps everything to the origin.
-  double sx = windowWidth > 0 ? stageWidth / windowWidth : 0;
-  double sy = windowHeight > 0 ? stageHeight / windowHeight : 0;
-  return {x * sx, y * sy};
+  platform::IRect at = stagePlace(windowWidth, windowHeight, stageWidth, stageHeight, fit);
+  if (at.empty()) return {0, 0};
+  return {(x - at.x) * stageWidth / at.w, (y - at.y) * stageHeight / at.h};
 }
 
 platform::Point Viewport::fromNormalised(double x, double y) const {
-  return {x * stageWidth, y * stageHeight};
+  return fromWindow(x * windowWidth, y * windowHeight);
 }
 
 std::optional<PointerInput> PointerMap::map(const SDL_Event& e, const Viewport& v) {

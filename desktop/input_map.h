@@ -21,11 +21,17 @@ std::optional<platform::SystemKey> systemKeyFor(const SDL_KeyboardEvent& key);
 // F11 switches between the window and the full screen.
 bool togglesFullscreen(const SDL_KeyboardEvent& key);
 
+// Where the stage lies in a window of w x h (pixels or the units of mouse events alike):
+// stretched, all of it; fit, as large as it goes at its own shape, in the middle (whole units,
+// the bars beside it split evenly). Empty for a window or stage of no size.
+platform::IRect stagePlace(int w, int h, double stageWidth, double stageHeight, bool fit);
+
 // The window as the pointer sees it: its size in the units of mouse events, and the stage
-// that is stretched over it in both directions.
+// that is stretched over it in both directions, or fitted in its middle.
 struct Viewport {
   int windowWidth = 0, windowHeight = 0;
   double stageWidth = 0, stageHeight = 0;
+  bool fit = false;
   platform::Point fromWindow(double x, double y) const;      // mouse coordinates
   platform::Point fromNormalised(double x, double y) const;  // finger coordinates, 0..1
 };

@@ -1,5 +1,6 @@
 #include "desktop/presenter.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace desktop {
@@ -51,12 +52,19 @@ class SurfacePresenter final : public Presenter {
     h = s->h;
     return w > 0 && h > 0;
   }
-  bool resize(int w, int h, std::ostream& log) override {
+  bool resize(int w, int h, const platform::IRect& at, std::ostream& log) override {
     int sw = 0, sh = 0;
-    if (!outputSize(sw, sh) || sw < w || sh < h) {
+    if (!outputSize(sw, sh) || sw < at.x + w || sh < at.y + h) {
       log << "escape-room: the window has no " << w << "x" << h << " surface: " << SDL_GetError()
           << "\n";
       return false;
+    }
+    at_ = at;
+    // The bars, once: the picture is presented whole over the rest next.
+    if (at.w < sw || at.h < sh) {
+      SDL_Surface* s = SDL_GetWindowSurface(window_);
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, kBarColour[0], kBarColour[1], kBarColour[2]));
+      SDL_UpdateWindowSurface(window_);
     }
     return true;
   }
@@ -65,18 +73,20 @@ class SurfacePresenter final : public Presenter {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     std::vector<SDL_Rect> sent;
-    const platform::IRect inside{0, 0, s->w, s->h};
+    const platform::IRect inside{0, 0, std::min<int64_t>(s->w - at_.x, buffer.width()),
+                                 std::min<int64_t>(s->h - at_.y, buffer.height())};
     bool inPlace = buffer.data() == s->pixels;  // drawn in the window's pixels themselves
     SDL_LockSurface(s);
     for (const platform::IRect& r : rects) {
       platform::IRect c = r.intersected(inside);
       if (c.empty()) continue;
-      auto* dst = static_cast<uint8_t*>(s->pixels) + size_t(c.y) * size_t(s->pitch) +
-                  size_t(c.x) * s->format->BytesPerPixel;
+      const int64_t x = c.x + at_.x, y = c.y + at_.y;
+      auto* dst = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) +
+                  size_t(x) * s->format->BytesPerPixel;
       if (!inPlace)
         SDL_ConvertPixels(int(c.w), int(c.h), SDL_PIXELFORMAT_ARGB8888, at(buffer, c),
                           buffer.stride(), s->format->format, dst, s->pitch);
-      sent.push_back({int(c.x), int(c.y), int(c.w), int(c.h)});
+      sent.push_back({int(x), int(y), int(c.w), int(c.h)});
     }
     SDL_UnlockSurface(s);
     if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
@@ -103,6 +113,7 @@ class SurfacePresenter final : public Presenter {
   SDL_Window* window_;
   SDL_Surface* drawnIn_ = nullptr;  // the surface the last buffer made draws in, if any
   void* drawnPixels_ = nullptr;
+  platform::IRect at_;  // where the picture lies in the surface
 };
 
 class GpuPresenter final : public Presenter {
@@ -112,7 +123,8 @@ class GpuPresenter final : public Presenter {
   bool outputSize(int& w, int& h) override {
     return SDL_GetRendererOutputSize(renderer_.get(), &w, &h) == 0 && w > 0 && h > 0;
   }
-  bool resize(int w, int h, std::ostream& log) override {
+  bool resize(int w, int h, const platform::IRect& at, std::ostream& log) override {
+    at_ = {int(at.x), int(at.y), int(at.w), int(at.h)};
     if (texture_ && w == w_ && h == h_) return true;
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, w, h));
@@ -137,7 +149,7 @@ class GpuPresenter final : public Presenter {
   }
   void repaint() override {
     if (!texture_) return;
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    draw();
     SDL_RenderPresent(renderer_.get());
   }
   bool readBack(platform::PixelBuffer& shot, std::string& why) override {
@@ -145,7 +157,7 @@ class GpuPresenter final : public Presenter {
       why = "no picture to read back";
       return false;
     }
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    draw();
     if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(),
                              shot.stride()) != 0) {
       why = std::string("cannot read the window back: ") + SDL_GetError();
@@ -160,7 +172,15 @@ class GpuPresenter final : public Presenter {
   }
 
  private:
+  // The bars, then the picture at its place.
+  void draw() {
+    SDL_SetRenderDrawColor(renderer_.get(), kBarColour[0], kBarColour[1], kBarColour[2], 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &at_);
+  }
+
   SdlPtr<SDL_Renderer> renderer_;
+  SDL_Rect at_{0, 0, 0, 0};
   SdlPtr<SDL_Texture> texture_;
   int w_ = 0, h_ = 0;
 };

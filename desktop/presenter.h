@@ -20,21 +20,27 @@
 
 namespace desktop {
 
+// Beside a stage fitted at its own shape: the page's frame colour (#1a1f2e), as the web page
+// shows it.
+inline constexpr Uint8 kBarColour[3] = {0x1a, 0x1f, 0x2e};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
   // The size in pixels the picture must have now; false when the window has none.
   virtual bool outputSize(int& w, int& h) = 0;
-  // Ready for a w x h picture; false, with a message on `log`, when it cannot be.
-  virtual bool resize(int w, int h, std::ostream& log) = 0;
+  // Ready for a w x h picture at `at` of the output (w x h in size; the rest of the output are
+  // bars of kBarColour); false, with a message on `log`, when it cannot be.
+  virtual bool resize(int w, int h, const platform::IRect& at, std::ostream& log) = 0;
   // The buffer to draw a w x h picture in (after resize): the window's own pixels where they
-  // take Cairo's as they are, so that a present only sends what changed; else one of its own,
-  // which a present copies from.
+  // take Cairo's as they are and the picture fills the window, so that a present only sends
+  // what changed; else one of its own, which a present copies from.
   virtual std::unique_ptr<platform::PixelBuffer> makeBuffer(int w, int h);
   // False once a buffer it made no longer stands for the window (its pixels were made anew):
   // a new one is needed.
   virtual bool holds(const platform::PixelBuffer&) { return true; }
-  // Puts these rectangles of the buffer (whole pixels, inside it) on the screen.
+  // Puts these rectangles of the buffer (whole pixels, inside it) on the screen, at the
+  // picture's place.
   virtual void present(const platform::PixelBuffer& buffer,
                        const std::vector<platform::IRect>& rects) = 0;
   // Shows again what was presented last (the window was uncovered).

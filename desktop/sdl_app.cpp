@@ -95,6 +95,7 @@ class WindowApp final : public platform::LoopBackend {
     SDL_GetWindowSize(window_.get(), &v.windowWidth, &v.windowHeight);
     v.stageWidth = stage_.width();
     v.stageHeight = stage_.height();
+    v.fit = windowOptions_.fit;
     return v;
   }
 
@@ -116,6 +117,7 @@ class WindowApp final : public platform::LoopBackend {
   std::unique_ptr<platform::PixelBuffer> buffer_;
   std::unique_ptr<platform::CairoCanvas> canvas_;  // on buffer_, while a turn draws
   PointerMap pointer_;
+  platform::IRect place_;  // of the picture in the window's pixels
   bool needPresent_ = true;
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -154,17 +156,22 @@ bool WindowApp::open() {
   return buffer_ != nullptr;
 }
 
-// The buffer follows the window's size in pixels; the renderer stretches the stage over it.
-// A new buffer is a new target: the loop draws all of it.
+// The buffer follows the stage's place in the window (all of it, or fitted in its middle), in
+// pixels; the renderer stretches the stage over the buffer. A new buffer is a new target: the
+// loop draws all of it.
 void WindowApp::resizeIfNeeded() {
-  int w = 0, h = 0;
-  if (!presenter_->outputSize(w, h)) return;
-  w = std::min(w, platform::PixelBuffer::kMaxSide);
-  h = std::min(h, platform::PixelBuffer::kMaxSide);
-  if (buffer_ && buffer_->width() == w && buffer_->height() == h && presenter_->holds(*buffer_))
+  int ow = 0, oh = 0;
+  if (!presenter_->outputSize(ow, oh)) return;
+  platform::IRect at = stagePlace(ow, oh, stage_.width(), stage_.height(), windowOptions_.fit);
+  int w = int(std::min<int64_t>(at.w, platform::PixelBuffer::kMaxSide));
+  int h = int(std::min<int64_t>(at.h, platform::PixelBuffer::kMaxSide));
+  if (w <= 0 || h <= 0) return;
+  if (buffer_ && buffer_->width() == w && buffer_->height() == h && at == place_ &&
+      presenter_->holds(*buffer_))
     return;
   buffer_.reset();
-  if (!presenter_->resize(w, h, log_)) return;
+  if (!presenter_->resize(w, h, at, log_)) return;
+  place_ = at;
   buffer_ = presenter_->makeBuffer(w, h);
   needPresent_ = true;
 }

@@ -31,6 +31,7 @@ std::optional<PresentPath> presentPathNamed(const std::string& name);
 
 struct WindowOptions {
   bool fullscreen = false;
+  bool fit = false;  // the stage at its own shape, bars beside it; else stretched over the window
   PresentPath present = PresentPath::Surface;
   bool debug = false;  // trace lines on the log: each present, with the time it went out
   // Write what the window shows to this PNG after that much real time, then quit (CI).

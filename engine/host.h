@@ -28,6 +28,10 @@ class RoomHost {
   // sound's record, and the host may keep it silent (muted, in the background).
   virtual void playRoomSound(const char* name) = 0;
 
+  // What the room remembers changed: an item picked up or used, an event flag set. Called
+  // once per action, after all of it (the host keeps it: the level is saved).
+  virtual void progressMade() {}
+
   // The developer's trace (never shown to the player).
   virtual void trace(const std::string&) {}
 };

@@ -122,11 +122,13 @@ void Inventory::SINGLE_OBJECT_PROC_FUN(Clip& holder, const std::vector<int>& ite
 }
 
 void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
+  Room::Batch action(room_);
   Clip& obj = *e.current;
   if (k < 1 || k > GME_TOTAL || taken(k)) return;
   obj.setVisible(false);
   obj.disarm(room_.owner(), "S_CLIP_FUN");
   OBJECTTAKE_ARR[k] = 1;
+  room_.progress();
   room_.host().playRoomSound(sounds::Pickup);
   room_.inspection.IN_WIN_OBJ_FUN();
   GME_ARRAY.insert(GME_ARRAY.begin(), k);
@@ -335,6 +337,7 @@ bool Inventory::useItem(int k) {
   for (size_t i = 0; i < OBJECT_PROC_ARR[k].flags.size(); ++i) {
     Clip* clip = targetClip(k, i);
     if (!clip || !GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*clip->child("hitMc"))) continue;
+    Room::Batch action(room_);  // the flag, the item gone, and what the view plays on
     room_.setFlag(OBJECT_PROC_ARR[k].flags[i]);
     room_.host().playRoomSound(sounds::Use);
     room_.DisabledFunc();

@@ -55,10 +55,26 @@ platform::Clip* Room::levelChild(const char* name) const {
 }
 
 void Room::setFlag(int id) {
-  if (id > 0 && id < int(flags_.size()))
+  if (id > 0 && id < int(flags_.size())) {
+    if (flags_[id] == 1) return;  // a start mark sets its stage flag again: nothing new
     flags_[id] = 1;
-  else
+    progress();
+  } else
     fault("event flag " + std::to_string(id) + " is outside 1.." + std::to_string(data_.flags));
+}
+
+void Room::progress() {
+  if (batches_ > 0) {
+    progressed_ = true;
+    return;
+  }
+  if (!silenced()) host_.progressMade();
+}
+
+Room::Batch::~Batch() {
+  if (--room_.batches_ > 0 || !room_.progressed_) return;
+  room_.progressed_ = false;
+  room_.progress();
 }
 
 RoomView Room::view() const { return RoomView(*this); }

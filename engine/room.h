@@ -47,6 +47,20 @@ class Room {
   int flag(int id) const { return id > 0 && id < int(flags_.size()) ? flags_[id] : 0; }
   bool taken(int k) const { return inventory.taken(k); }
   void setFlag(int id);
+  // What the room remembers changed: the host hears it once the action ends (RoomHost::
+  // progressMade). An action is whatever runs inside a Batch (a pickup, a use and the frame
+  // scripts it sets off); a change outside one is an action of its own.
+  void progress();
+  class Batch {
+   public:
+    explicit Batch(Room& room) : room_(room) { ++room_.batches_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Room& room_;
+  };
   // The whole table, element 0 unused (saving and loading).
   std::vector<int>& flagTable() { return flags_; }
   const std::vector<int>& flagTable() const { return flags_; }
@@ -105,6 +119,8 @@ class Room {
   platform::ClipPtr levelClip_;
   std::vector<int> flags_;                              // HIT_ID_ARR
   std::map<int, std::unique_ptr<PuzzleRun>> puzzles_;  // by zoom number
+  int batches_ = 0;         // open Batches
+  bool progressed_ = false;  // a change inside them, not yet told
   // Declared last so that it is destroyed first: nothing of this room runs after that.
   platform::Owner owner_;
 };

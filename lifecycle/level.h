@@ -98,6 +98,8 @@ class LevelController : private engine::RoomHost {
   void doorAlreadyOpen() override;
   void playRoomSound(const char* name) override { shell_.playRoomSound(name); }
   void trace(const std::string& line) override { shell_.trace(line); }
+  // Kept on every change: a pickup, a use or a flag saves the level in play (save.cpp).
+  void progressMade() override;
 
   // --- start page and set-up -------------------------------------------------------------
   void CLIP_PLAY_FUN();
@@ -106,6 +108,9 @@ class LevelController : private engine::RoomHost {
   void INIT_FUN();
   void GAME_RESET_FUN();
   std::optional<std::string> checkSave(SavedState* out) const;
+  // The store holds other values than a save would write now, the clocks (time and score,
+  // which move every second) aside.
+  bool saveIsBehind() const;
 
   // --- timer, score and level end --------------------------------------------------------
   void gametimer();

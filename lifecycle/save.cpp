@@ -174,6 +174,23 @@ void LevelController::SAVE_FUN() {
   so.flush();
 }
 
+// A tab or process killed at any moment must reopen with everything up to the last action:
+// each action that changed what the store holds writes it out at once (the same atomic write);
+// one that changed nothing (a flag set again, a pickup already kept) writes nothing.
+void LevelController::progressMade() {
+  if (inPlay() && !silenced() && saveIsBehind()) SAVE_FUN();
+}
+
+bool LevelController::saveIsBehind() const {
+  const platform::Store& so = *GAME_SO;
+  for (const SavedKey& k : savedKeys()) {
+    if (std::string_view(k.name) == "Score" || std::string_view(k.name) == "TIMECNT") continue;
+    const Value* v = so.get(k.name);
+    if (!v || *v != encode(*this, k)) return true;
+  }
+  return false;
+}
+
 void LevelController::dumpSaved(nlohmann::json& out) const {
   for (const SavedKey& k : savedKeys())
     out[k.name] = k.shape == Shape::Number ? nlohmann::json(fieldOf<int>(*this, k))

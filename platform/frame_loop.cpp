@@ -176,7 +176,8 @@ bool FrameLoop::draw() {
 // the next task, kRestWait at most.
 Micros FrameLoop::wakeAt(bool busy) {
   auto& rt = runtime_;
-  if (!rt.stage().idle() || rt.tweens().active() > 0) busy = true;
+  moving_ = !rt.stage().idle() || rt.tweens().active() > 0;
+  if (moving_) busy = true;
   quietTurns_ = busy ? 0 : quietTurns_ + 1;
   Micros target = rt.nextFrameTime();
   if (quietTurns_ >= kTurnsBeforeRest) {

@@ -92,6 +92,11 @@ class FrameLoop {
   // catches up with real time first.
   void input(const Input& in);
 
+  // The last turn found something moving (a clip playing, a tween running): the next frame
+  // is wanted at the display's pace. Otherwise the wake time only settles a change or waits
+  // for a task, and a backend may serve it with a plain timer.
+  bool moving() const { return moving_; }
+
   Renderer& renderer() { return renderer_; }
 
  private:
@@ -113,6 +118,7 @@ class FrameLoop {
   bool tasksRan_ = false;  // in the last catch-up
   bool handled_ = false;   // an input since the last turn's end
   int quietTurns_ = 0;
+  bool moving_ = false;
 
   bool mouseInside_ = false;
   bool pressed_ = false;  // the pointer is down

@@ -22,6 +22,11 @@ double Preferences::number(const std::string& key, double fallback) {
   return v ? v->asDouble() : fallback;
 }
 
+std::string Preferences::text(const std::string& key, const std::string& fallback) {
+  const Value* v = read(key, &Value::isString, "string");
+  return v ? v->asString() : fallback;
+}
+
 bool Preferences::set(const std::string& key, Value value) {
   store_->set(key, std::move(value));
   return store_->flush();

@@ -20,6 +20,7 @@ class Preferences {
   // The stored value of `key`, or `fallback` when none is stored (or it was of another type).
   bool flag(const std::string& key, bool fallback);
   double number(const std::string& key, double fallback);
+  std::string text(const std::string& key, const std::string& fallback);
   // Keeps the value and writes the store out; false when it could not be written (the folder's
   // write-failure handler has been told).
   bool set(const std::string& key, Value value);

@@ -189,6 +189,34 @@ TEST(DesktopInput, StretchFollowsEachDirectionOnItsOwn) {
   EXPECT_DOUBLE_EQ(none.fromWindow(10, 10).x, 0);
 }
 
+TEST(DesktopInput, FitKeepsTheStagesShapeInTheMiddle) {
+  struct Case {
+    const char* what;
+    int w, h;
+    platform::IRect place;
+  } cases[] = {
+      {"the stage's own shape: all of it", 1600, 960, {0, 0, 1600, 960}},
+      // A 19.5:9 phone: bars left and right, the stage 1.30 times narrower than stretched.
+      {"wider: bars beside", 2532, 1170, {291, 0, 1950, 1170}},
+      {"taller: bars above and below", 800, 800, {0, 160, 800, 480}},
+      {"no size: nowhere", 0, 480, {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(desktop::stagePlace(c.w, c.h, 800, 480, true), c.place);
+    if (c.w > 0) {
+      EXPECT_EQ(desktop::stagePlace(c.w, c.h, 800, 480, false), (platform::IRect{0, 0, c.w, c.h}));
+    }
+  }
+  // The pointer in a fitted window: the stage's corners where the picture's are.
+  desktop::Viewport v{1000, 480, 800, 480, true};
+  EXPECT_DOUBLE_EQ(v.fromWindow(100, 0).x, 0);
+  EXPECT_DOUBLE_EQ(v.fromWindow(900, 480).x, 800);
+  EXPECT_DOUBLE_EQ(v.fromWindow(500, 240).y, 240);
+  EXPECT_DOUBLE_EQ(v.fromNormalised(0.5, 1).x, 400);
+  EXPECT_DOUBLE_EQ(v.fromNormalised(0.5, 1).y, 480);
+}
+
 TEST(DesktopWindow, StartsAtTheLargestWholeScaleThatFits) {
   struct Case {
     int screenW, screenH, scale;
@@ -421,50 +449,74 @@ struct ScopedEnv {
   }
 };
 
-// The window surface on SDL's off-screen display: what a present sends, and what it leaves.
-TEST(DesktopPresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
-  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  {
-    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+// A 64 x 48 window on SDL's off-screen display and its surface presenter.
+struct SurfacePresent : ::testing::Test {
+  ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};  // first made, last gone
+  SDL_Window* window = nullptr;
+  std::unique_ptr<desktop::Presenter> presenter;
+  std::ostringstream log;
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("t", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    std::ostringstream log;
-    auto presenter = desktop::makePresenter(desktop::PresentPath::Surface, window, log);
+    presenter = desktop::makePresenter(desktop::PresentPath::Surface, window, log);
     ASSERT_NE(presenter, nullptr) << log.str();
-    int w = 0, h = 0;
-    ASSERT_TRUE(presenter->outputSize(w, h));
-    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
-    platform::PixelBuffer buffer(w, h), shot(w, h);
-    const platform::Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
-    buffer.fill({1, 0, 0, 1});
-    presenter->present(buffer, {{0, 0, w, h}});
-    buffer.fill({0, 0, 1, 1});
-    // One rectangle inside, one hanging over the right edge (clipped, not written past it).
-    presenter->present(buffer, {{8, 4, 16, 8}, {w - 4, 30, 10, 5}});
-    std::string why;
-    ASSERT_TRUE(presenter->readBack(shot, why)) << why;
-    struct Probe {
-      const char* what;
-      int x, y;
-      platform::Rgba8 colour;
-    } probes[] = {
-        {"inside the first rectangle", 8, 4, blue},
-        {"its last pixel", 23, 11, blue},
-        // Defect: rows or columns offset by the rectangle's corner showed the wrong pixels.
-        {"just right of it", 24, 4, red},
-        {"just below it", 8, 12, red},
-        {"the clipped rectangle", w - 1, 34, blue},
-        {"above the clipped one", w - 1, 29, red},
-        {"never sent", 0, 0, red},
-    };
-    for (auto& p : probes) {
-      SCOPED_TRACE(p.what);
-      EXPECT_EQ(shot.rgba(p.x, p.y), p.colour);
-    }
-    presenter.reset();
-    SDL_DestroyWindow(window);
   }
-  SDL_Quit();
+  void TearDown() override {
+    presenter.reset();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+// What a present sends, and what it leaves.
+TEST_F(SurfacePresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
+  int w = 0, h = 0;
+  ASSERT_TRUE(presenter->outputSize(w, h));
+  ASSERT_TRUE(presenter->resize(w, h, {0, 0, w, h}, log)) << log.str();
+  platform::PixelBuffer buffer(w, h), shot(w, h);
+  const platform::Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  buffer.fill({1, 0, 0, 1});
+  presenter->present(buffer, {{0, 0, w, h}});
+  buffer.fill({0, 0, 1, 1});
+  // One rectangle inside, one hanging over the right edge (clipped, not written past it).
+  presenter->present(buffer, {{8, 4, 16, 8}, {w - 4, 30, 10, 5}});
+  std::string why;
+  ASSERT_TRUE(presenter->readBack(shot, why)) << why;
+  struct Probe {
+    const char* what;
+    int x, y;
+    platform::Rgba8 colour;
+  } probes[] = {
+      {"inside the first rectangle", 8, 4, blue},
+      {"its last pixel", 23, 11, blue},
+      // Defect: rows or columns offset by the rectangle's corner showed the wrong pixels.
+      {"just right of it", 24, 4, red},
+      {"just below it", 8, 12, red},
+      {"the clipped rectangle", w - 1, 34, blue},
+      {"above the clipped one", w - 1, 29, red},
+      {"never sent", 0, 0, red},
+  };
+  for (auto& p : probes) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(shot.rgba(p.x, p.y), p.colour);
+  }
+}
+
+// A picture fitted in the middle: sent at its place, the bars beside it in the frame's colour.
+TEST_F(SurfacePresent, AFittedPictureLandsAtItsPlaceWithBarsBeside) {
+  ASSERT_TRUE(presenter->resize(32, 48, {16, 0, 32, 48}, log)) << log.str();
+  platform::PixelBuffer buffer(32, 48), shot(64, 48);
+  buffer.fill({0, 0, 1, 1});
+  presenter->present(buffer, {{0, 0, 32, 48}, {28, 0, 8, 8}});  // the second hangs over
+  std::string why;
+  ASSERT_TRUE(presenter->readBack(shot, why)) << why;
+  const platform::Rgba8 blue{0, 0, 255, 255},
+      bar{desktop::kBarColour[0], desktop::kBarColour[1], desktop::kBarColour[2], 255};
+  for (auto [x, colour] : {std::pair{0, bar}, {15, bar}, {16, blue}, {47, blue}, {48, bar}, {63, bar}}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(shot.rgba(x, 20), colour);
+  }
 }
 
 // F11 with no window manager: the window covers the screen by itself, and each further F11

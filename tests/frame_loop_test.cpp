@@ -189,6 +189,7 @@ TEST_F(LoopFixture, RestsOnlyAfterQuietTurnsAndNeverPastTheNextTask) {
     std::function<void()> before;
     std::vector<Input> inputs;
     Micros wake;  // the answer
+    bool moving = false;  // the next frame is wanted at the display's pace
   } steps[] = {
       {"the first picture: the next frame", 0, nullptr, {}, kFrame24(1)},
       {"a frame that changed nothing: still the next frame", kFrame24(1), nullptr, {}, kFrame24(2)},
@@ -211,9 +212,9 @@ TEST_F(LoopFixture, RestsOnlyAfterQuietTurnsAndNeverPastTheNextTask) {
        {platform::KeyInput{platform::SystemKey::Menu}},
        kFrame24(17)},
       {"quiet", kFrame24(17), nullptr, {}, kFrame24(18)},
-      {"a clip plays: every frame", kFrame24(18), [&] { clip("blink").play(); }, {}, kFrame24(19)},
-      {"it goes on playing", kFrame24(19), nullptr, {}, kFrame24(20)},
-      {"and on", kFrame24(20), nullptr, {}, kFrame24(21)},
+      {"a clip plays: every frame", kFrame24(18), [&] { clip("blink").play(); }, {}, kFrame24(19), true},
+      {"it goes on playing", kFrame24(19), nullptr, {}, kFrame24(20), true},
+      {"and on", kFrame24(20), nullptr, {}, kFrame24(21), true},
       {"stopped after its last change: one quiet turn", kFrame24(21),
        [&] { clip("blink").stop(); }, {}, kFrame24(22)},
       {"rest", kFrame24(22), nullptr, {}, kFrame24(22) + FrameLoop::kRestWait},
@@ -222,6 +223,9 @@ TEST_F(LoopFixture, RestsOnlyAfterQuietTurnsAndNeverPastTheNextTask) {
     SCOPED_TRACE(s.what);
     if (s.before) s.before();
     EXPECT_EQ(turnAt(s.real, s.inputs), s.wake);
+    // Defect: a page that asked for animation frames while only a change settled ran 60
+    // frames a second standing still.
+    EXPECT_EQ(loop.moving(), s.moving);
   }
   EXPECT_GT(taskAt, 0);
 }

@@ -161,14 +161,19 @@ struct GameFixture : ::testing::Test {
     }
     return done();
   }
-  // The fourth room in play on its first wall (fourthRoom, playLevel(4)) to its open door: the
-  // key from its shelf into the door's lock; the door then opens by itself and the advert pause
-  // begins.
-  void openFourthRoomsDoor() {
+  // The fourth room in play on its first wall (fourthRoom, playLevel(4)): its shelf opened and
+  // the key on it picked up.
+  void takeFourthRoomsKey() {
     cmd("frames 2");
     cmd("tap m1");
     cmd("frames 2");
     cmd("tap obj1_0");
+  }
+  // The fourth room in play on its first wall (fourthRoom, playLevel(4)) to its open door: the
+  // key from its shelf into the door's lock; the door then opens by itself and the advert pause
+  // begins.
+  void openFourthRoomsDoor() {
+    takeFourthRoomsKey();
     cmd("wait 600");
     cmd("tap DownBtn");
     cmd("frames 2");

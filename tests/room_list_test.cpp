@@ -36,10 +36,7 @@ TEST_F(FourthRoom, IsChosenOnTheLevelSelectAndPlayedToItsLevelCompletePage) {
 TEST_F(FourthRoom, KeepsItsOwnStore) {
   toLevelSelect();
   playLevel(4);
-  cmd("frames 2");
-  cmd("tap m1");
-  cmd("frames 2");
-  cmd("tap obj1_0");
+  takeFourthRoomsKey();
   cmd("wait 600");
   cmd("tap HOME_BTN");
   cmd("tap hmeYesBtn");

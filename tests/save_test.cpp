@@ -372,3 +372,64 @@ TEST_F(Keys, YesSavesTheLevelAsItStandsAtYesNotAsTheDialogOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fourth room's short play (a pickup, then the key into the door's lock), counting the
+// writes of its store.
+struct KeptOnEveryChange : GameFixture {
+  int writes = 0;
+  KeptOnEveryChange() { fourthRoom = true; }
+  void SetUp() override {
+    GameFixture::SetUp();
+    countWrites();
+  }
+  void countWrites() {
+    writes = 0;
+    session->stores().setWriteSteps([this](platform::WriteStep s) {
+      if (s == platform::WriteStep::Renamed) ++writes;
+    });
+  }
+  // What the store's file holds now, as the next launch reads it.
+  json onDisk() {
+    std::ifstream in(stores / "survival_04.json");
+    return in ? json::parse(in)["keys"] : json();
+  }
+};
+
+}  // namespace
+
+TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
+  toLevelSelect();
+  playLevel(4);
+  takeFourthRoomsKey();
+  EXPECT_EQ(writes, 1) << "the pickup alone (opening its view changed nothing kept), before its answer";
+  EXPECT_EQ(onDisk()["GME_ARRAY"], json::array({1}));
+  cmd("wait 3000");  // time and score move every second: no write of their own
+  EXPECT_EQ(writes, 1);
+  cmd("tap DownBtn");
+  cmd("frames 2");
+  cmd("tap m2");
+  cmd("frames 2");
+  cmd("drag md1 m2_1.hitMc");
+  // Defect: the flag went out in one write and the item's leaving the panel in another.
+  EXPECT_EQ(writes, 2) << "the use: its flag and the item gone, in one write";
+  EXPECT_EQ(onDisk()["GME_ARRAY"], json::array());
+  EXPECT_EQ(onDisk()["HIT_ID_ARR"], cmd("dump")["level"]["HIT_ID_ARR"]);
+}
+
+TEST_F(KeptOnEveryChange, AGameEndedRightAfterAPickupContinuesWithTheItem) {
+  toLevelSelect();
+  playLevel(4);
+  takeFourthRoomsKey();
+  start();  // no Home, no background, no exit: the process is gone
+  toLevelSelect();
+  cmd("tap L4");
+  cmd("wait 3000");
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
+  cmd("tap LOADBTN");
+  EXPECT_TRUE(level(4)->room().inPanel(1));
+  countWrites();
+  cmd("wait 2000");
+  EXPECT_EQ(writes, 0) << "continuing writes nothing until something changes";
+}

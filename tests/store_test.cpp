@@ -449,14 +449,17 @@ TEST(Preferences, AChoiceHoldsAcrossLaunchesAndAWrongOneIsKeptAside) {
     Preferences p(f.folder);
     EXPECT_FALSE(p.flag("muted", false));
     EXPECT_EQ(p.number("scale", 2), 2);
+    EXPECT_EQ(p.text("look", "plain"), "plain");
     EXPECT_TRUE(p.set("muted", true));
     EXPECT_TRUE(p.set("scale", 1.5));
+    EXPECT_TRUE(p.set("look", "bold"));
   }
   {
     Folder f(tmp.path);
     Preferences p(f.folder);
     EXPECT_TRUE(p.flag("muted", false)) << "not written out at once";
     EXPECT_EQ(p.number("scale", 2), 1.5);
+    EXPECT_EQ(p.text("look", "plain"), "bold");
     EXPECT_TRUE(f.errors.empty());
   }
   struct Case {

@@ -159,20 +159,45 @@ ER.attachPage = function (canvas) {
   ER.canvases[1] = canvas;
   ER.contexts[1] = ER.setup(canvas.getContext("2d", { alpha: false }));
 };
-// The canvas fills the viewport in CSS pixels; its pixels are device pixels, so the picture is
-// sharp on a dense screen. Writes [width, height] in device pixels; a change resizes the canvas.
+// Where the stage goes on the page, in CSS pixels: inside the screen's safe area (clear of a
+// notch or a rounded corner), stretched over all of it, or (fit) as large as it goes at its
+// own shape, in the middle, the page's colour in the bars beside it. The canvas's pixels are
+// device pixels, so the picture is sharp on a dense screen.
+ER.scaleFit = false;
+ER.setFit = function (fit) { ER.scaleFit = !!fit; ER.layout(); };
+ER.layout = function () {
+  var probe = document.getElementById("safe"), cs = probe ? getComputedStyle(probe) : null;
+  function px(v) { return cs ? parseFloat(v) || 0 : 0; }
+  var left = px(cs && cs.paddingLeft), right = px(cs && cs.paddingRight);
+  var top = px(cs && cs.paddingTop), bottom = px(cs && cs.paddingBottom);
+  var w = Math.max(1, window.innerWidth - left - right), h = Math.max(1, window.innerHeight - top - bottom);
+  var x = left, y = top;
+  if (ER.scaleFit && ER.stageW > 0 && ER.stageH > 0) {
+    var s = Math.min(w / ER.stageW, h / ER.stageH);
+    x += (w - ER.stageW * s) / 2;
+    y += (h - ER.stageH * s) / 2;
+    w = ER.stageW * s;
+    h = ER.stageH * s;
+  }
+  ER.box = { x: x, y: y, w: w, h: h };
+  var st = ER.page.style;
+  st.left = x + "px";
+  st.top = y + "px";
+  st.width = w + "px";
+  st.height = h + "px";
+  if (ER.wait) ER.schedule(0, 0);  // drawn anew at the new size
+};
+// Writes [width, height] of the canvas in device pixels; a change resizes the canvas.
 ER.pageSize = function (out) {
+  if (!ER.box) ER.layout();
   var c = ER.page, dpr = window.devicePixelRatio || 1;
-  var cssW = window.innerWidth, cssH = window.innerHeight;
-  var w = Math.max(1, Math.min(8192, Math.round(cssW * dpr)));
-  var h = Math.max(1, Math.min(8192, Math.round(cssH * dpr)));
+  var w = Math.max(1, Math.min(8192, Math.round(ER.box.w * dpr)));
+  var h = Math.max(1, Math.min(8192, Math.round(ER.box.h * dpr)));
   if (c.width !== w || c.height !== h) {
     c.width = w;
     c.height = h;
     ER.setup(ER.contexts[1]);  // a resized canvas forgets its context's settings
   }
-  c.style.width = cssW + "px";
-  c.style.height = cssH + "px";
   HEAP32[out >> 2] = w;
   HEAP32[(out >> 2) + 1] = h;
 };
@@ -187,6 +212,10 @@ ER.firstFrame = function () {
 // Browser events go to the game as they come; the game handles them between frames.
 ER.listen = function (stageW, stageH) {
   var c = ER.page, held = null;
+  ER.stageW = stageW;
+  ER.stageH = stageH;
+  window.addEventListener("resize", ER.layout);
+  ER.layout();
   function at(e, phase) {
     var r = c.getBoundingClientRect();
     var x = ((e.clientX - r.left) * stageW) / r.width, y = ((e.clientY - r.top) * stageH) / r.height;
@@ -217,9 +246,17 @@ ER.listen = function (stageW, stageH) {
   c.addEventListener("pointerenter", function (e) { if (e.pointerType === "mouse") Module._er_hover(1); });
   c.addEventListener("pointerleave", function (e) { if (e.pointerType === "mouse") Module._er_hover(0); });
   c.addEventListener("contextmenu", function (e) { e.preventDefault(); });
-  document.addEventListener("visibilitychange", function () { Module._er_active(document.visibilityState === "visible" ? 1 : 0); });
+  // The game is put away while the page is hidden and while a phone is held upright behind the
+  // prompt to turn it (the player cannot play it there): the level stands still as in the
+  // background, and comes back when the page shows and is turned back.
+  function playable() {
+    if (document.visibilityState !== "visible" && ER.audio) ER.restAudio(0);
+    Module._er_active(ER.playable());
+  }
+  document.addEventListener("visibilitychange", playable);
+  ER.upright.addEventListener("change", playable);
   window.addEventListener("pagehide", function () { Module._er_active(0); });
-  window.addEventListener("pageshow", function () { if (document.visibilityState === "visible") Module._er_active(1); });
+  window.addEventListener("pageshow", playable);
   window.addEventListener("online", function () { Module._er_online(1); });
   window.addEventListener("offline", function () { Module._er_online(0); });
   // The back gesture: the game keeps one history entry of its own above the page's, so going
@@ -249,7 +286,28 @@ ER.listen = function (stageW, stageH) {
   });
 };
 ER.online = function () { return navigator.onLine ? 1 : 0; };
-ER.visible = function () { return document.visibilityState === "visible" ? 1 : 0; };
+// The same rule as the page's prompt to turn the phone (index.html).
+ER.upright = matchMedia("(orientation: portrait) and (pointer: coarse)");
+ER.playable = function () { return document.visibilityState === "visible" && !ER.upright.matches ? 1 : 0; };
+
+// --- the page's turns: asked for by the game (web_app.cpp) -------------------------------
+// how 1: the first animation frame after ms (something moves: the game's next frame is due
+// then); 0: a turn after ms, on a timer (a change settling, the next task); -1: nothing
+// until an event asks again. The frames asked for are counted, so that a test can see the
+// page rest.
+ER.wait = { frame: 0, timer: 0 };
+ER.framesAsked = 0;
+ER.schedule = function (how, ms) {
+  var w = ER.wait;
+  function turn() { w.frame = w.timer = 0; Module._er_turn(); }
+  function frame() { w.timer = 0; ER.framesAsked++; w.frame = requestAnimationFrame(turn); }
+  if (how === 1 && w.frame) return;  // on its way
+  if (how === 0 && w.frame && ms <= 17) return;  // the frame asked for comes as soon
+  if (w.frame) { cancelAnimationFrame(w.frame); w.frame = 0; }
+  if (w.timer) { clearTimeout(w.timer); w.timer = 0; }
+  if (how === 1 && ms <= 0) frame();
+  else if (how >= 0) w.timer = setTimeout(how === 1 ? frame : turn, ms);
+};
 
 // --- stores: each file of the store folder is one localStorage entry -----------------------
 ER.storePrefix = "escape-room/stores/";
@@ -285,16 +343,31 @@ ER.storeRemove = function (name) {
 };
 
 // --- sound: Web Audio, which a browser lets play only after a tap -------------------------
+// A running audio context works on in silence (its own thread, every few milliseconds): it is
+// put to rest once nothing has played for a second, and while the page is hidden, and woken
+// to play (a context once unlocked by a tap may be resumed without one).
 ER.buffers = {};
 ER.playing = [];
 ER.unlockAudio = function () {
   var AC = window.AudioContext || window.webkitAudioContext;
-  if (!AC) return;
+  if (!AC || ER.audioUnlocked) return;
   if (!ER.audio) ER.audio = new AC();
-  if (ER.audio.state === "suspended") ER.audio.resume();
+  ER.audio.resume();
+  ER.audioUnlocked = true;
+  ER.restAudio(1000);
+};
+ER.restAudio = function (ms) {
+  clearTimeout(ER.audioRest);
+  ER.audioRest = setTimeout(function () {
+    var waiting = false;
+    for (var k in ER.buffers) if (ER.buffers[k].pending && ER.buffers[k].pending.length) waiting = true;
+    if (ER.audio && !ER.playing.length && !waiting) ER.audio.suspend();
+  }, ms);
 };
 ER.play = function (name) {
-  if (!ER.audio || ER.audio.state !== "running") return 0;
+  if (!ER.audio || !ER.audioUnlocked || document.visibilityState !== "visible") return 0;
+  clearTimeout(ER.audioRest);
+  if (ER.audio.state !== "running") ER.audio.resume();
   var entry = ER.buffers[name];
   if (!entry) {
     var bytes;
@@ -319,7 +392,10 @@ ER.play = function (name) {
     var src = ER.audio.createBufferSource();
     src.buffer = entry.buffer;
     src.connect(ER.audio.destination);
-    src.onended = function () { ER.playing = ER.playing.filter(function (s) { return s !== src; }); };
+    src.onended = function () {
+      ER.playing = ER.playing.filter(function (s) { return s !== src; });
+      if (!ER.playing.length) ER.restAudio(1000);
+    };
     ER.playing.push(src);
     src.start();
   };
@@ -330,6 +406,7 @@ ER.stopAll = function () {
   ER.playing.forEach(function (s) { try { s.stop(); } catch (e) {} });
   ER.playing = [];
   for (var k in ER.buffers) if (ER.buffers[k].pending) ER.buffers[k].pending = [];
+  if (ER.audio) ER.restAudio(document.visibilityState === "visible" ? 1000 : 0);
 };
 
 // --- the rest of the device ----------------------------------------------------------------

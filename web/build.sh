@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Builds the game for browsers into build-web/ (or $1): the core, the game and the web backend
 # compiled with Debian's emscripten, the assets packed beside the module, the page, its web
-# font, manifest, icons and service worker, and the game's own pages. No emscripten ports (they
-# need downloads): the backend is the game's own bridge to the browser (web/bridge.js). The
-# icons and the walkthroughs' pictures are drawn by the desktop build's headless driver
+# fonts, manifest, icons and service worker, and the game's own pages. No emscripten ports
+# (they need downloads): the backend is the game's own bridge to the browser (web/bridge.js).
+# The icons and the walkthroughs' pictures are drawn by the desktop build's headless driver
 # (build/escape-room and build/escape-room-walkthrough, built here if missing; ER_DESKTOP_BIN
 # and ER_WALKTHROUGH_BIN name others).
+#
+# Small on any server: the module and the packed assets are shipped gzip-compressed and
+# unpacked by the page (DecompressionStream; the plain files stay beside them for a browser
+# without it), the fonts are cut to the characters the game's texts use (tools/web_fonts.py,
+# fontTools) as WOFF2. The first visit (every file the service worker keeps) is printed, as a
+# plain server sends it and compressed, and must stay within the budget below.
 #
 #   web/build.sh [OUT]        then: python3 -m http.server -d build-web 8000
 set -euo pipefail
@@ -21,6 +27,16 @@ export NODE_PATH=/usr/share/nodejs
 command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get install emscripten)" >&2; exit 1; }
 font_dir=/usr/share/fonts/truetype/dejavu
 [ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
+# fontTools is Debian's (python3-fonttools, python3-brotli for WOFF2): the system's Python has it
+# even where another python3 comes first on the PATH.
+py=
+for p in python3 /usr/bin/python3; do
+  if command -v "$p" >/dev/null && "$p" -c 'import fontTools.subset, brotli' 2>/dev/null; then py=$p; break; fi
+done
+[ -n "$py" ] || { echo "web/build.sh: no Python with fontTools and brotli (apt-get install python3-fonttools python3-brotli)" >&2; exit 1; }
+# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
+budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
+budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
 font_licence=/usr/share/doc/fonts-dejavu-core/copyright
 [ -f "$font_licence" ] || { echo "web/build.sh: $font_licence not found (the fonts' licence goes with them; apt-get install --reinstall fonts-dejavu-core)" >&2; exit 1; }
 
@@ -35,13 +51,18 @@ ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 
-flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
+# -Os: the module is the largest part of the first visit, and the page's turns take a few
+# milliseconds whichever way it is built (the drawing is the browser's).
+flags=(-std=c++20 -Os -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
+# Objects of other flags are stale, however new they are.
+if [ "$(cat "$obj/flags" 2>/dev/null)" != "${flags[*]}" ]; then rm -f "$obj"/*.o "$obj"/*.o.d; fi
+echo "${flags[*]}" >"$obj/flags"
 # Each source with the include root of its side: the game's, or the backend's.
 {
   for f in platform/*.cpp engine/*.cpp engine/*/*.cpp rooms/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
-           app/session.cpp app/game.cpp app/advert_overlay.cpp app/web_main.cpp; do
+           app/session.cpp app/game.cpp app/advert_overlay.cpp app/stage_scale.cpp app/web_main.cpp; do
     echo "game $f"
   done
   for f in web/*.cpp; do echo "backend $f"; done
@@ -63,16 +84,27 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
-em++ "${objs[@]}" -o "$out/escape-room.js" -O2 -fexceptions \
+em++ "${objs[@]}" -o "$out/escape-room.js" -Os -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_time_ms,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
-# The page and what it loads.
-cp "$src/web/index.html" "$src/web/manifest.webmanifest" "$out/"
-cp "$font_dir/DejaVuSans.ttf" "$font_dir/DejaVuSans-Bold.ttf" "$out/"
+# The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for
+# the same build, so the service worker's version names the contents).
+for f in escape-room.wasm escape-room.data; do gzip -9nc "$out/$f" >"$out/$f.gz"; done
+
+# The page and what it loads: the fonts cut to the game's texts, named in the page.
+rm -rf "$out/fonts" "$out/DejaVuSans.ttf" "$out/DejaVuSans-Bold.ttf"
+fonts_json=$("$py" "$src/tools/web_fonts.py" --clips "$src/assets/clips" --fonts "$font_dir" --out "$out/fonts" \
+             --page "$src/web/index.html") || exit 1
+font_files=($(cd "$out" && ls fonts/*.woff2))
+# The list replaces the marker's whole line in the page.
+list=$(echo "$fonts_json" | sed -e 's/^/    /' -e '$!s/$/,/') \
+  awk '/@FONTS@/ { print "  var fonts = [\n" ENVIRON["list"] "\n  ];"; next } { print }' \
+  "$src/web/index.html" >"$out/index.html"
+cp "$src/web/manifest.webmanifest" "$out/"
 # The fonts go with their licence (as Debian ships it), the game with its own.
 cp "$font_licence" "$out/DejaVu-LICENSE.txt"
 cp "$src/LICENSE" "$out/LICENSE.txt"
@@ -109,12 +141,23 @@ python3 "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/asset
 # cached at install; their pictures only once a page shows them (web/sw.js), but they count in
 # the version, so that new pictures never meet an old cache.
 pages=$(cd "$out" && find pages -name '*.html' -o -name '*.css' -o -name '*.js' | sort)
-files=(index.html escape-room.js escape-room.wasm escape-room.data DejaVuSans.ttf DejaVuSans-Bold.ttf
-       manifest.webmanifest icons/icon-192.png icons/icon-512.png $pages)
-version=$(cd "$out" && { cat "${files[@]}"; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
+# What it keeps is what the page loads (the plain module and assets are only for a browser that
+# cannot unpack; the large icon is the installer's, fetched when the game is installed).
+files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz "${font_files[@]}"
+       manifest.webmanifest icons/icon-192.png $pages)
+version=$(cd "$out" && { cat "${files[@]}" icons/icon-512.png; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" "$src/web/sw.js" >"$out/sw.js"
 
-total=0
-for f in "${files[@]}" sw.js; do total=$((total + $(gzip -9c "$out/$f" | wc -c))); done
-echo "web build in $out: $(du -cb "${files[@]/#/$out/}" "$out/sw.js" | tail -1 | cut -f1) bytes, $total bytes gzip-compressed"
+# The first visit: every file the worker keeps, the page's address ("./", the page again) and
+# the worker itself.
+plain=0 compressed=0
+for f in index.html "${files[@]}" sw.js; do
+  plain=$((plain + $(wc -c <"$out/$f")))
+  compressed=$((compressed + $(gzip -9c "$out/$f" | wc -c)))
+done
+echo "web build in $out: first visit $plain bytes as a plain server sends it (budget $budget_plain), $compressed bytes gzip-compressed (budget $budget_compressed)"
+if [ "$plain" -gt "$budget_plain" ] || [ "$compressed" -gt "$budget_compressed" ]; then
+  echo "web/build.sh: the first visit is over its budget" >&2
+  exit 1
+fi

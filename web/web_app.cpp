@@ -14,8 +14,10 @@
 EM_JS(void, er_page_size, (int* out), { ER.pageSize(out); });
 EM_JS(void, er_listen, (double w, double h), { ER.listen(w, h); });
 EM_JS(void, er_first_frame, (), { ER.firstFrame(); });
-EM_JS(int, er_page_visible, (), { return ER.visible(); });
+EM_JS(int, er_page_playable, (), { return ER.playable(); });
 EM_JS(void, er_hand_cursor, (int on), { ER.page.style.cursor = on ? "pointer" : "default"; });
+EM_JS(void, er_schedule, (int how, double ms), { ER.schedule(how, ms); });
+EM_JS(void, er_set_fit, (int fit), { ER.setFit(fit); });
 // clang-format on
 
 namespace web {
@@ -38,26 +40,26 @@ class WebApp final : public platform::LoopBackend {
         start_(emscripten_get_now()),
         loop_(runtime_, *this, lifecycle_, keys_, game_->overlay()) {
     er_listen(runtime_.stage().width(), runtime_.stage().height());
-    if (!er_page_visible()) lifecycle_.setActive(false);
+    if (!er_page_playable()) lifecycle_.setActive(false);
   }
 
   WebGame& game() { return *game_; }
+  size_t cachedBytes() { return loop_.renderer().cachedBytes(); }
 
-  // One turn of the page's frame loop, then saves go out. The page runs a turn every
-  // animation frame, whatever the loop answers about how long it could wait.
-  void frame() {
-    if (lifecycle_.quitRequested()) {
-      emscripten_cancel_main_loop();
-      return;
-    }
-    loop_.turn();
+  // One turn of the page's frame loop, then saves go out and the next turn is asked for.
+  void turn() {
+    if (lifecycle_.quitRequested()) return;
+    Micros wake = loop_.turn();
     stores_.sync();
+    schedule(wake);
   }
 
-  // Each event is handled at the game time it came, then anything it saved goes out at once.
+  // Each event is handled at the game time it came, then anything it saved goes out at once,
+  // and a turn comes soon to draw what it changed.
   void input(const platform::Input& in) {
     loop_.input(in);
     stores_.sync();
+    schedule(realNow());
   }
 
   // Tests hold the clock still to read a picture of one known moment: the time held does not
@@ -69,6 +71,7 @@ class WebApp final : public platform::LoopBackend {
       pausedAt_ = emscripten_get_now();
     else
       held_ += emscripten_get_now() - pausedAt_;
+    schedule(realNow());
   }
 
   Micros realNow() override {
@@ -98,6 +101,21 @@ class WebApp final : public platform::LoopBackend {
   void setOnline(bool online) override { network_.setOnline(online); }
 
  private:
+  // How the page waits for the next turn: while something moves (a clip plays, a tween runs),
+  // the first display frame once the game's next frame is due (a timer until then, so that a
+  // game of 24 frames a second asks for 24 of the display's 60); a timer until the wake time
+  // otherwise (a change settling, the next task); and nothing at all while the game is put
+  // away (a hidden page, a phone held upright) or has quit: the event that brings it back asks
+  // for a turn.
+  enum class Wait { Nothing = -1, Timer = 0, Frame = 1 };
+  void schedule(Micros wake) {
+    int ms = platform::millisUntil(wake, realNow());
+    if (lifecycle_.quitRequested() || !lifecycle_.active())
+      er_schedule(int(Wait::Nothing), 0);
+    else
+      er_schedule(int(loop_.moving() ? Wait::Frame : Wait::Timer), ms);
+  }
+
   StoreMirror stores_;
   WebLifecycle lifecycle_;
   platform::Keys keys_;
@@ -127,11 +145,13 @@ bool startWebApp(const std::filesystem::path& storeDir, const GameMaker& makeGam
     std::cerr << "escape-room: " << e.what() << "\n";
     return false;
   }
-  emscripten_set_main_loop([] { app->frame(); }, 0, false);
+  app->turn();
   return true;
 }
 
 WebGame* runningGame() { return app ? &app->game() : nullptr; }
+
+void setStageFit(bool fit) { er_set_fit(fit); }
 
 }  // namespace web
 
@@ -164,6 +184,12 @@ EMSCRIPTEN_KEEPALIVE void er_key(int key) {
 EMSCRIPTEN_KEEPALIVE void er_pause(int on) {
   if (web::app) web::app->pause(on != 0);
 }
+// The turn the page asked for (ER.schedule) has come.
+EMSCRIPTEN_KEEPALIVE void er_turn() {
+  if (web::app) web::app->turn();
+}
+// What the renderer's layer cache holds, in bytes: the page's offscreen canvases follow it.
+EMSCRIPTEN_KEEPALIVE double er_cached_bytes() { return web::app ? double(web::app->cachedBytes()) : 0; }
 EMSCRIPTEN_KEEPALIVE double er_time_ms() {
   return web::app ? double(web::app->game().runtime().now()) / 1000.0 : -1;
 }

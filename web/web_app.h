@@ -29,6 +29,9 @@ using GameMaker = std::function<std::unique_ptr<WebGame>(const platform::Service
 // the game could not be made.
 bool startWebApp(const std::filesystem::path& storeDir, const GameMaker& makeGame);
 
+// The stage stretched over the page (the default) or fitted at its own shape, bars beside it.
+void setStageFit(bool fit);
+
 // The running game, for the page's test hooks; null before startWebApp.
 WebGame* runningGame();
 

@@ -4,13 +4,21 @@
 //   - the loader draws: the canvas held against the headless driver's picture of the same game
 //     time, at the canvas's size in device pixels, within the tolerance below;
 //   - taps on Play, Next and L1 reach room 1's start page, Play starts the room;
+//   - the page rests: no animation frame asked for while room 1 stands still, none while hidden;
+//   - a pickup is kept at once: the page killed right after it (its renderer crashed, so it
+//     saves nothing on its way out) and opened anew, Continue brings the item back;
 //   - a pickup survives a reload of the page through Continue;
 //   - a hidden page pauses the game and saves it;
 //   - the back gesture opens the exit dialog and the page stays;
 //   - (desktop) the hand cursor shows over a button that comes under a still mouse;
-//   - (phone) the first tap asks for the full screen; held upright, the page asks to be turned;
+//   - (phone) the first tap asks for the full screen; held upright, the page asks to be turned
+//     and the level stands still until it is turned back; the fit setting keeps the stage's
+//     shape, inside the screen's safe area, and is kept by the page;
+//   - (phone) one step of play with the CPU slowed four times, its frame times reported (a
+//     benchmark: not a check);
 //   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
 //     the service worker's cache;
+//   - the speaker mutes the game, and the choice holds through a reload;
 //   - Hint opens room 1's walkthrough at the next step; the page, at the profile's size, shows
 //     that step's nudge with its answer folded, and a tap shows the answer and its picture;
 //     (desktop) with no connection the walkthroughs still open, pictures and all.
@@ -18,18 +26,11 @@
 // the browser is touched where the driver's tests touch.
 //
 //   node browser_test.mjs      (ER_WEB_DIR, ER_BIN, ER_PNG_COMPARE, CHROMIUM override paths)
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { desktop, driver, gameOn, launch, openGame, out, phone, root, serve } from "./page.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../..");
-const webDir = process.env.ER_WEB_DIR || path.join(root, "build-web");
-const bin = process.env.ER_BIN || path.join(root, "build/escape-room");
 const pngCompare = process.env.ER_PNG_COMPARE || path.join(root, "build/png-compare");
 // Cairo and the browser's Skia rasterise glyph edges each their own way (shapes agree to a
 // few levels): a pixel may be off by up to TOLERANCE in a channel, and up to MAX_DIFFERING
@@ -37,66 +38,6 @@ const pngCompare = process.env.ER_PNG_COMPARE || path.join(root, "build/png-comp
 // a canvas that drew no ellipses would make 1.1 % and 1.3 %.
 const TOLERANCE = 40;
 const MAX_DIFFERING = 0.75;
-const out = fs.mkdtempSync(path.join(os.tmpdir(), "er-web-test-"));
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    const r = spawnSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" });
-    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
-  }
-  throw new Error("no chromium on PATH (apt-get install chromium, or set CHROMIUM)");
-}
-
-// --- the build, served on localhost as a phone on the network would load it ----------------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".json": "application/json", ".webmanifest": "application/manifest+json",
-                ".png": "image/png", ".ttf": "font/ttf", ".data": "application/octet-stream" };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-    const file = path.resolve(webDir, rel);
-    if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-                         "Content-Length": body.length, "Cache-Control": "no-cache" });
-    res.end(body);
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
-
-// --- the headless driver ---------------------------------------------------------------------
-function driver(lines) {
-  const stores = fs.mkdtempSync(path.join(out, "stores-"));
-  const text = execFileSync(bin, ["--headless", "--store-dir", stores], { input: lines.join("\n") + "\n", encoding: "utf8" });
-  const answers = text.trim().split("\n").map((l) => JSON.parse(l));
-  answers.forEach((a, i) => {
-    if (!a.ok) throw new Error(`driver: ${lines[i]}: ${a.error}`);
-    if (a.cmd === "tap" && !a.reached) throw new Error(`driver: ${lines[i]} does not reach its target`);
-  });
-  return answers;
-}
-
-// The walk the browser takes, as driver commands; taps are replayed at the driver's points.
-const walk = [
-  "wait 4500", "tap play_btn", "wait 500", "tap next_btns", "wait 500", "tap L1", "wait 3000",
-  "find LOADBTN", "find exNo",
-  "tap Play_level", "wait 1500", "tap RightBtn", "wait 1500", "tap RightBtn", "wait 1500",
-  "tap m22", "wait 1500", "tap m22_1.clickmc", "wait 2000", "tap obj1_0", "wait 1000",
-  "find soundBtn", "key back", "wait 500", "find exNo", "find HINT_BTN",
-];
-const points = {};
-driver(walk).forEach((a, i) => {
-  const name = walk[i].split(" ")[1];
-  if (a.cmd === "tap") points[name] = a.at;
-  if (a.cmd === "find" && a.visible) {
-    const [x, y, w, h] = a.bounds;
-    points[name] = [x + w / 2, y + h / 2];
-  }
-});
 
 // --- checks ----------------------------------------------------------------------------------
 let failures = 0;
@@ -104,6 +45,7 @@ function check(profile, what, ok, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${profile}: ${what}${detail ? " (" + detail + ")" : ""}`);
   if (!ok) failures++;
 }
+const items = (d) => JSON.stringify(d && d.level && d.level.GME_ARRAY);
 
 // A walkthrough page opened at #step-N: step N's nudge shows, its answer is folded, the steps
 // before it are marked done, nothing is wider than the screen; a tap (or click) on "Show the
@@ -137,49 +79,16 @@ async function checkWalkthrough(page, profile, what, n) {
 }
 
 async function runProfile(browser, base, profile) {
-  const context = await browser.newContext(profile.context);
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-  const dump = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._er_dump())));
-  const gameTime = () => page.evaluate(() => Module._er_time_ms());
-  // Game time, not the test's own clock: the page's frames move the game.
-  async function waitGame(ms) {
-    const until = (await gameTime()) + ms;
-    await page.waitForFunction((t) => Module._er_time_ms() >= t, until, { polling: 50, timeout: ms + 20000 });
-  }
-  async function pagePoint(name) {
-    const [sx, sy] = points[name];
-    const box = await page.locator("#game").boundingBox();
-    return [box.x + (sx * box.width) / 800, box.y + (sy * box.height) / 480];
-  }
-  async function tap(name) {
-    const [x, y] = await pagePoint(name);
-    if (profile.touch) await page.touchscreen.tap(x, y);
-    else await page.mouse.click(x, y);
-  }
+  let g = await openGame(browser, base, profile);
+  const { context } = g;
+  let page = g.page;
   const cursor = () => page.evaluate(() => ER.page.style.cursor || "default");
-  async function load() {
-    await page.waitForFunction(() => window.ER && ER.firstFrameMs !== undefined, null, { timeout: 30000 });
-    return page.evaluate(() => ER.firstFrameMs);
-  }
-  async function toStartPage() {
-    await page.waitForFunction(() => Module._er_time_ms() >= 4500, null, { polling: 50, timeout: 30000 });
-    await tap("play_btn");
-    await waitGame(500);
-    await tap("next_btns");
-    await waitGame(500);
-    await tap("L1");
-    await waitGame(3000);
-  }
 
-  await page.goto(base + "/index.html");
-  const first = await load();
+  const first = await g.load();
   check(profile.name, "the loader's first frame", first > 0, `${first.toFixed(0)} ms after the page began to load`);
 
   // The loader, held still at one game time, against the driver's picture of that time.
-  await waitGame(1000);
+  await g.waitGame(1000);
   await page.evaluate(() => Module._er_pause(1));
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const shot = await page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
@@ -194,41 +103,67 @@ async function runProfile(browser, base, profile) {
 
   // The mouse rests where Play will come: the hand shows once it is there, without a move.
   if (!profile.touch) {
-    const [x, y] = await pagePoint("play_btn");
+    const [x, y] = await g.pagePoint("play_btn");
     await page.mouse.move(x, y);
-    await waitGame(100);
+    await g.waitGame(100);
     const early = await cursor();
     await page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
     const late = await cursor();
     check(profile.name, "the hand shows over Play when it comes under a still mouse",
           early === "default" && late === "pointer", `${early} -> ${late}`);
   }
-  await toStartPage();
+  await g.toStartPage();
   if (profile.touch)
     check(profile.name, "the first tap asks for the full screen", await page.evaluate(() => document.fullscreenElement !== null));
-  let d = await dump();
+  let d = await g.dump();
   check(profile.name, "Play, Next, L1 reach room 1's start page",
         d.main.label === "a5" && d.shell.LEVEL_NUM === 1 && d.level && d.level.GME_STARTED === false, d.main.label);
-  await tap("Play_level");
-  await waitGame(1500);
-  d = await dump();
+  await g.playToKey();
+  d = await g.dump();
   check(profile.name, "Play starts the room", d.level && d.level.GME_STARTED === true && d.level.tInt === "running");
 
-  for (const [name, ms] of [["RightBtn", 1500], ["RightBtn", 1500], ["m22", 1500], ["m22_1.clickmc", 2000], ["obj1_0", 1000]]) {
-    await tap(name);
-    await waitGame(ms);
-  }
-  d = await dump();
-  check(profile.name, "the key is picked up", JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level.GME_ARRAY));
+  // Standing still in room 1, the page waits for the level's clock and asks for no animation
+  // frame: only something that moves does.
+  const still = await g.framesAskedOver(1000);
+  check(profile.name, "room 1 standing still asks for no animation frame in a second", still === 0, `${still} asked`);
+
+  // The page's offscreen canvases are the renderer's cached layers, freed as it drops them:
+  // nothing beside them stays (an alpha group's canvas goes when the group ends).
+  const held = await page.evaluate(() => {
+    let bytes = 0;
+    for (let i = 2; i < ER.canvases.length; ++i) if (ER.canvases[i]) bytes += ER.canvases[i].width * ER.canvases[i].height * 4;
+    return { bytes, cached: Module._er_cached_bytes() };
+  });
+  check(profile.name, "the offscreen canvases hold just the layer cache", held.bytes === held.cached,
+        `${(held.bytes / 1e6).toFixed(1)} MB in canvases, ${(held.cached / 1e6).toFixed(1)} MB cached`);
+
+  // The key, kept the moment it is picked up: the page killed right after (its renderer
+  // crashed: no pagehide, nothing saved on the way out) and opened anew in the same browser.
+  await g.tap("obj1_0");
+  await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._er_dump())).level.GME_ARRAY.length === 1, null,
+                             { polling: 10, timeout: 5000 });
+  d = await g.dump();
+  check(profile.name, "the key is picked up", items(d) === "[1]", items(d));
+  const crashed = new Promise((ok) => page.once("crash", ok));
+  (await context.newCDPSession(page)).send("Page.crash").catch(() => {});  // never answered
+  await crashed;
+  await page.close();
+  g = await gameOn(await context.newPage(), profile);
+  page = g.page;
+  await page.goto(base + "/index.html");
+  await g.load();
+  let level = await g.continueRoom1();
+  check(profile.name, "killed right after the pickup, Continue brings the key back",
+        level && level.GME_STARTED === true && items({ level }) === "[1]", items({ level }));
 
   // The speaker mutes the game; the choice is a preference, kept in the browser's storage.
-  await tap("soundBtn");
-  await waitGame(200);
-  d = await dump();
+  await g.tap("soundBtn");
+  await g.waitGame(200);
+  d = await g.dump();
   check(profile.name, "the speaker button mutes the game", d.shell.muted === true);
 
   // Hint: the key was step 1, so room 1's walkthrough opens in a new tab at step 2.
-  const [hintPage] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), tap("HINT_BTN")]);
+  const [hintPage] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("HINT_BTN")]);
   await hintPage.waitForLoadState();
   check(profile.name, "Hint opens room 1's walkthrough at the next step",
         new URL(hintPage.url()).pathname.endsWith("/pages/walkthrough/level1.html") && new URL(hintPage.url()).hash === "#step-2",
@@ -239,65 +174,84 @@ async function runProfile(browser, base, profile) {
 
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
-  await load();
-  await toStartPage();
-  await tap("LOADBTN");
-  await waitGame(1000);
-  d = await dump();
+  await g.load();
+  level = await g.continueRoom1();
   check(profile.name, "after a reload, Continue brings the pickup back",
-        d.level && d.level.GME_STARTED === true && JSON.stringify(d.level.GME_ARRAY) === "[1]", JSON.stringify(d.level && d.level.GME_ARRAY));
+        level && level.GME_STARTED === true && items({ level }) === "[1]", items({ level }));
+  d = await g.dump();
   check(profile.name, "after a reload, the game is still muted", d.shell.muted === true);
-  if (profile.touch) await tap("soundBtn");
+  if (profile.touch) await g.tap("soundBtn");
   else await page.keyboard.press("m");
-  await waitGame(200);
-  d = await dump();
+  await g.waitGame(200);
+  d = await g.dump();
   check(profile.name, profile.touch ? "the speaker button turns the sound on again" : "M turns the sound on again",
         d.shell.muted === false);
 
-  // The page hidden (another tab, the phone's home screen): the game stops its clock and saves.
-  // The save must be in the browser's storage when the event returns: a hidden page may get
-  // no frame again.
+  // The page hidden (another tab, the phone's home screen): the game stops its clock and saves,
+  // and the page does nothing at all. The save must be in the browser's storage when the event
+  // returns: a hidden page may get no turn again.
   const saved = await page.evaluate(() => {
     localStorage.removeItem("escape-room/stores/survival_01.json");
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
     document.dispatchEvent(new Event("visibilitychange"));
     return localStorage.getItem("escape-room/stores/survival_01.json");
   });
-  const before = (await dump()).level.TIMECNT;
-  await waitGame(2500);
-  d = await dump();
-  let savedItems = null;
-  try { savedItems = JSON.parse(saved).keys.GME_ARRAY; } catch (e) {}
-  check(profile.name, "a hidden page pauses the game", d.shell.GAME_DEACTIVE === true && d.level.TIMECNT === before,
-        `time ${before} -> ${d.level.TIMECNT}`);
-  check(profile.name, "a hidden page saves the game", JSON.stringify(savedItems) === "[1]",
-        saved === null ? "nothing stored" : "items " + JSON.stringify(savedItems));
-  await page.evaluate(() => {
+  const hidden = await g.dump(), hiddenAt = await g.gameTime();
+  const hiddenFrames = await g.framesAskedOver(1500);
+  const hiddenTurns = (await g.gameTime()) - hiddenAt;
+  check(profile.name, "a hidden page asks for nothing: no animation frame, no turn", hiddenFrames === 0 && hiddenTurns === 0,
+        `${hiddenFrames} frames asked, game time moved ${hiddenTurns.toFixed(0)} ms`);
+  // Shown again: the time it was away is caught up (3 s at most) with the level still paused.
+  const shown = await page.evaluate(() => {
     delete document.visibilityState;
     document.dispatchEvent(new Event("visibilitychange"));
+    return JSON.parse(UTF8ToString(Module._er_dump())).level.TIMECNT;
   });
-  await waitGame(500);
+  let savedItems = null;
+  try { savedItems = JSON.parse(saved).keys.GME_ARRAY; } catch (e) {}
+  check(profile.name, "a hidden page pauses the game", hidden.shell.GAME_DEACTIVE === true && shown === hidden.level.TIMECNT,
+        `time ${hidden.level.TIMECNT} -> ${shown}`);
+  check(profile.name, "a hidden page saves the game", JSON.stringify(savedItems) === "[1]",
+        saved === null ? "nothing stored" : "items " + JSON.stringify(savedItems));
+  await g.waitGame(500);
 
   // The back gesture: the exit dialog, and the page stays where it is.
   const url = page.url();
   await page.evaluate(() => history.back());
-  await waitGame(1000);
-  d = await dump();
+  await g.waitGame(1000);
+  d = await g.dump();
   check(profile.name, "the back gesture opens the exit dialog", d.shell.BackPressed === true && d.shell.isBackground === true);
   check(profile.name, "the page stays", page.url() === url, page.url());
-  await tap("exNo");
-  await waitGame(500);
-  d = await dump();
+  await g.tap("exNo");
+  await g.waitGame(500);
+  d = await g.dump();
   check(profile.name, "No closes the dialog", d.shell.BackPressed === false);
 
-  check(profile.name, "no errors on the page", errors.length === 0, errors.join("; "));
+  check(profile.name, "no errors on the page", g.errors.length === 0, g.errors.join("; "));
 
   if (profile.touch) {
-    // The same phone held upright: the game asks to be turned.
-    await page.setViewportSize({ width: profile.context.viewport.height, height: profile.context.viewport.width });
+    // The same phone held upright: the game asks to be turned, and the level stands still
+    // behind the prompt (clock and score) until it is turned back.
+    const upright = { width: profile.context.viewport.height, height: profile.context.viewport.width };
+    await page.setViewportSize(upright);
     const shown = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
     check(profile.name, "held upright, the page asks to turn the phone", shown === "flex", shown);
+    const at = await g.dump();
+    await page.waitForTimeout(2500);
+    d = await g.dump();
+    check(profile.name, "held upright, the level's clock and score stand still",
+          d.shell.GAME_DEACTIVE === true && d.level.TIMECNT === at.level.TIMECNT && d.level.Score === at.level.Score,
+          `time ${at.level.TIMECNT} -> ${d.level.TIMECNT}, score ${at.level.Score} -> ${d.level.Score}`);
     await page.setViewportSize(profile.context.viewport);
+    // Turned back, the time away is caught up first (the level still paused), then it goes on.
+    await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._er_dump())).shell.GAME_DEACTIVE === false);
+    await g.waitGame(2500);
+    d = await g.dump();
+    check(profile.name, "turned back, the level goes on", d.shell.GAME_DEACTIVE === false && d.level.TIMECNT < at.level.TIMECNT,
+          `time ${at.level.TIMECNT} -> ${d.level.TIMECNT}, GAME_DEACTIVE ${d.shell.GAME_DEACTIVE}, tInt ${d.level.tInt}`);
+
+    await checkFit(g, profile);
+    await throttledStep(g, profile);
   }
 
   if (profile.storageAndOffline) {
@@ -309,17 +263,17 @@ async function runProfile(browser, base, profile) {
       sessionStorage.setItem("damaged", "1");
       localStorage.setItem("escape-room/stores/survival_01.json", "{ not a save");
     });
-    errors.length = 0;
+    g.errors.length = 0;
     await page.reload();
-    await load();
-    await toStartPage();
+    await g.load();
+    await g.toStartPage();
     const kept = await page.evaluate(() => ({
       aside: localStorage.getItem("escape-room/stores/survival_01.damaged-1.json"),
       save: localStorage.getItem("escape-room/stores/survival_01.json"),
     }));
     check(profile.name, "a damaged stored save is kept aside and reported",
-          kept.aside === "{ not a save" && kept.save === null && errors.some((e) => e.includes("survival_01")),
-          errors.join("; "));
+          kept.aside === "{ not a save" && kept.save === null && g.errors.some((e) => e.includes("survival_01")),
+          g.errors.join("; "));
 
     // Offline: the service worker answers every file of the build from its cache.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
@@ -341,7 +295,7 @@ async function runProfile(browser, base, profile) {
     await online.close();
     await context.setOffline(true);
     await page.reload();
-    const offlineFirst = await load();
+    const offlineFirst = await g.load();
     check(profile.name, "with no connection the page loads from the service worker's cache", offlineFirst > 0,
           `first frame after ${offlineFirst.toFixed(0)} ms`);
     check(profile.name, "the game hears that the device is offline", await page.evaluate(() => !navigator.onLine));
@@ -364,19 +318,86 @@ async function runProfile(browser, base, profile) {
   return first;
 }
 
+// The fit setting: the stage keeps its shape (5:3) inside the safe area, with bars beside it;
+// the page keeps the setting through a reload; taps still land where the driver taps.
+async function checkFit(g, profile) {
+  const { page } = g;
+  const box = () => page.locator("#game").boundingBox();
+  const stretched = await box();
+  const url = page.url().split("?")[0];
+  await page.goto(url + "?scale=fit");
+  await g.load();
+  await page.goto(url);  // no choice in the address: the kept one
+  await g.load();
+  const fitted = await box();
+  const vw = profile.context.viewport.width, vh = profile.context.viewport.height;
+  check(profile.name, "stretched, the stage fills the screen",
+        Math.abs(stretched.width - vw) < 1 && Math.abs(stretched.height - vh) < 1, `${stretched.width}x${stretched.height}`);
+  check(profile.name, "fit, kept by the page, keeps the stage's shape in the middle",
+        Math.abs(fitted.width / fitted.height - 800 / 480) < 0.01 && Math.abs(fitted.height - vh) < 1 &&
+        Math.abs(fitted.x - (vw - fitted.width) / 2) < 1,
+        `${fitted.width.toFixed(1)}x${fitted.height.toFixed(1)} at ${fitted.x.toFixed(1)}`);
+  // A notched phone held sideways: the safe area the browser reports keeps the notch's side
+  // clear (headless chromium reports none, so the measuring element is given one).
+  const notched = async (fit) => {
+    await page.evaluate((f) => { document.getElementById("safe").style.paddingLeft = "44px"; ER.setFit(f); }, fit);
+    const b = await box();
+    await page.evaluate(() => { document.getElementById("safe").style.paddingLeft = ""; ER.setFit(true); });
+    return b;
+  };
+  for (const fit of [true, false]) {
+    const b = await notched(fit);
+    check(profile.name, `${fit ? "fit" : "stretched"}, the stage stays inside the safe area`,
+          b.x >= 44 - 0.5 && b.x + b.width <= vw + 0.5 && (fit || Math.abs(b.x + b.width - vw) < 1),
+          `${b.x.toFixed(1)}..${(b.x + b.width).toFixed(1)} of ${vw}`);
+  }
+  await g.toStartPage();
+  const d = await g.dump();
+  check(profile.name, "fit: the taps reach room 1's start page", d.main.label === "a5" && d.shell.LEVEL_NUM === 1, d.main.label);
+  await page.goto(url + "?scale=stretch");
+  await g.load();
+}
+
+// A low-end phone: the CPU slowed four times for one step of play (Play, the walk into the box
+// and the key's flight); what each of the page's turns took is reported, and how far apart
+// they came while something moved (the game's frames are 41.7 ms apart). A benchmark: nothing
+// here is judged.
+async function throttledStep(g, profile) {
+  const { page } = g;
+  const cdp = await page.context().newCDPSession(page);
+  await g.toStartPage();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await page.evaluate(() => {
+    const turn = Module._er_turn;
+    ER.bench = { turns: [], gaps: [], last: 0 };
+    Module._er_turn = function () {
+      const t = performance.now(), b = ER.bench;
+      turn();
+      b.turns.push(performance.now() - t);
+      // Turns closer than 100 ms follow something that moves (a rest waits longer).
+      if (b.last && t - b.last < 100) b.gaps.push(t - b.last);
+      b.last = t;
+    };
+  });
+  await g.playToKey();
+  await g.tap("obj1_0");
+  await g.waitGame(1000);
+  const bench = await page.evaluate(() => ER.bench);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  const stats = (xs) => {
+    const v = [...xs].sort((a, b) => a - b), at = (q) => (v.length ? v[Math.min(v.length - 1, Math.floor(q * v.length))] : 0).toFixed(1);
+    return `median ${at(0.5)} ms, 95th ${at(0.95)} ms, longest ${at(1)} ms`;
+  };
+  console.log(`bench ${profile.name}: CPU slowed 4x, Play to the key's flight: ${bench.turns.length} turns (${stats(bench.turns)}); ` +
+              `while moving ${bench.gaps.length} apart by ${stats(bench.gaps)}`);
+}
+
 const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync"];
-const browser = await chromium.launch({ executablePath: findChromium(), args });
-const profiles = [
-  { name: "phone", touch: true,
-    context: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
-  { name: "desktop", touch: false, storageAndOffline: true,
-    context: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 } },
-];
+const browser = await launch();
 try {
-  for (const p of profiles) await runProfile(browser, base, p);
+  await runProfile(browser, base, phone);
+  await runProfile(browser, base, { ...desktop, storageAndOffline: true });
 } finally {
   await browser.close();
   server.close();

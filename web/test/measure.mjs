@@ -1,0 +1,99 @@
+// What the page costs a phone, measured in Debian's headless chromium at the phone's size (844 x
+// 390, touch, device scale 3), or a desktop's with ER_PROFILE=desktop: the bytes of the first
+// visit as a plain server sends them, the renderer's CPU (user + system, from /proc, every
+// renderer process of this browser) while the loader animates, on the play page, standing
+// still in room 1 and hidden, the animation frames asked for a second there, and the
+// renderer's resident memory and the page's offscreen canvases in room 1.
+//
+//   node measure.mjs [SECONDS]        (default 5 s a figure; ER_WEB_DIR, ER_BIN, CHROMIUM)
+//
+// Figures of a shared machine move with its load: take the median of a few runs.
+import fs from "node:fs";
+import { desktop, launch, openGame, phone, serve } from "./page.mjs";
+
+const seconds = Number(process.argv[2] || 5);
+const profile = process.env.ER_PROFILE === "desktop" ? desktop : phone;
+const tick = 100;  // clock ticks a second, as /proc counts them (USER_HZ)
+
+// This process's descendants that are renderers: the pages' processes.
+function renderers() {
+  const parent = {};
+  for (const pid of fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+      parent[pid] = stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];
+    } catch (e) {}
+  }
+  const mine = (pid) => { for (let p = pid; p && p !== "1"; p = parent[p]) if (p === String(process.pid)) return true; return false; };
+  return Object.keys(parent).filter((pid) => {
+    if (!mine(pid)) return false;
+    try { return fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer"); } catch (e) { return false; }
+  });
+}
+function cpuTicks(pids) {
+  let t = 0;
+  for (const pid of pids) {
+    try {
+      const f = fs.readFileSync(`/proc/${pid}/stat`, "utf8").slice(0).split(") ")[1].split(" ");
+      t += Number(f[11]) + Number(f[12]);  // utime, stime
+    } catch (e) {}
+  }
+  return t;
+}
+function rssMB(pids) {
+  let kb = 0;
+  for (const pid of pids) {
+    try { kb += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))[1]); } catch (e) {}
+  }
+  return kb / 1024;
+}
+// The page's renderer: the one holding the most.
+function pageRenderer() {
+  return renderers().map((pid) => [pid, rssMB([pid])]).sort((a, b) => b[1] - a[1]).slice(0, 1).map((r) => r[0]);
+}
+async function cpuOver(g, what, over = seconds) {
+  const pids = pageRenderer();
+  const frames0 = await g.page.evaluate(() => ER.framesAsked);
+  const t0 = cpuTicks(pids), w0 = Date.now();
+  await g.page.waitForTimeout(over * 1000);
+  const t1 = cpuTicks(pids), w1 = Date.now();
+  const frames = (await g.page.evaluate(() => ER.framesAsked)) - frames0;
+  const cpu = (100 * (t1 - t0) / tick) / ((w1 - w0) / 1000);
+  console.log(`${what}: renderer CPU ${cpu.toFixed(1)} %, ${(frames / ((w1 - w0) / 1000)).toFixed(1)} animation frames asked a second`);
+}
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = await launch();
+try {
+  const g = await openGame(browser, base, profile);
+  await g.load();
+  await g.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await g.page.waitForTimeout(1000);  // the worker keeps its copy
+  console.log(`${profile.name}: first visit ${server.sent} bytes as a plain server sends them (the page, what it loads, ` +
+              `the service worker and its copy)`);
+  await cpuOver(g, "loader", 3);  // it plays 4.5 s
+  await g.page.waitForFunction(() => Module._er_time_ms() >= 4500, null, { polling: 50, timeout: 30000 });
+  await g.waitGame(1000);
+  await cpuOver(g, "play page");
+  await g.toStartPage();
+  await g.playToKey();
+  await g.waitGame(1000);
+  await cpuOver(g, "room 1 standing still");
+  const canvases = await g.page.evaluate(() => {
+    let n = 0, px = 0;
+    for (let i = 2; i < ER.canvases.length; ++i) if (ER.canvases[i]) { ++n; px += ER.canvases[i].width * ER.canvases[i].height; }
+    return { n, px };
+  });
+  console.log(`room 1: renderer resident memory ${rssMB(pageRenderer()).toFixed(0)} MB, ${canvases.n} offscreen canvases ` +
+              `(${(canvases.px / 1e6).toFixed(1)} Mpx)`);
+  await g.page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await g.page.waitForTimeout(2000);  // what was under way ends
+  await cpuOver(g, "hidden");
+} finally {
+  await browser.close();
+  server.close();
+}
