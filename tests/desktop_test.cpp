@@ -573,7 +573,7 @@ TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {
     ASSERT_NE(presenter, nullptr) << log.str();
     int w = 0, h = 0;
     ASSERT_TRUE(presenter->outputSize(w, h));
-    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    ASSERT_TRUE(presenter->resize(w, h, {0, 0, w, h}, log)) << log.str();
     auto buffer = presenter->makeBuffer(w, h);
     ASSERT_EQ(static_cast<const void*>(buffer->data()), SDL_GetWindowSurface(window)->pixels);
     EXPECT_TRUE(presenter->holds(*buffer));
@@ -593,7 +593,7 @@ TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {
     EXPECT_EQ(w, 80);
     EXPECT_FALSE(presenter->holds(*buffer));
     buffer.reset();
-    ASSERT_TRUE(presenter->resize(w, h, log)) << log.str();
+    ASSERT_TRUE(presenter->resize(w, h, {0, 0, w, h}, log)) << log.str();
     buffer = presenter->makeBuffer(w, h);
     EXPECT_TRUE(presenter->holds(*buffer));
     // A buffer of its own (another size than the window's) always stands.

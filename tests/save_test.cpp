@@ -386,8 +386,9 @@ struct KeptOnEveryChange : GameFixture {
   }
   void countWrites() {
     writes = 0;
-    session->stores().setWriteSteps([this](platform::WriteStep s) {
-      if (s == platform::WriteStep::Renamed) ++writes;
+    session->stores().setSystemCalls([this](const platform::SystemCall& c) {
+      if (c.call == platform::SysCall::Rename) ++writes;
+      return 0;
     });
   }
   // What the store's file holds now, as the next launch reads it.
