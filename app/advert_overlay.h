@@ -13,14 +13,14 @@ class AdvertOverlay final : public platform::Overlay {
   // The close button, in stage units.
   static constexpr platform::Rect kClose{730, 16, 54, 54};
 
-  explicit AdvertOverlay(platform::SimulatedAds& ads) : ads_(ads) {}
+  explicit AdvertOverlay(headless::SimulatedAds& ads) : ads_(ads) {}
   bool showing() const override { return ads_.showing(); }
   void draw(platform::Canvas& canvas) override;
   // A release on the close button closes the advert; the hand shows over the button.
   bool pointer(const platform::PointerInput& in) override;
 
  private:
-  platform::SimulatedAds& ads_;
+  headless::SimulatedAds& ads_;
 };
 
 }  // namespace app

@@ -353,7 +353,7 @@ json Driver::command(const std::string& text) {
         width = wholeNumber(w[2].substr(0, x), "W", 1, 8192);
         height = wholeNumber(w[2].substr(x + 1), "H", 1, 8192);
       }
-      platform::PixelBuffer buffer(width, height);
+      cairo::PixelBuffer buffer(width, height);
       platform::Renderer renderer(stage);
       renderFullInto(renderer, buffer);
       std::string why;

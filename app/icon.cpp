@@ -11,7 +11,7 @@
 
 namespace app {
 
-platform::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side) {
+cairo::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side) {
   if (side < 1 || side > 1024)
     throw std::invalid_argument("icon size " + std::to_string(side) + " must lie from 1 to 1024");
   if (!lib.find(kIconSymbol))
@@ -25,7 +25,7 @@ platform::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side) {
   platform::Stage stage(own);
   platform::Renderer renderer(stage);
   renderer.setBackground({0, 0, 0, 0});
-  platform::PixelBuffer icon(side, side);
+  cairo::PixelBuffer icon(side, side);
   renderFullInto(renderer, icon);
   return icon;
 }

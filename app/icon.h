@@ -5,8 +5,10 @@
 #pragma once
 
 // Only declared: the browser build binds the symbol's name without drawing with Cairo.
-namespace platform {
+namespace cairo {
 class PixelBuffer;
+}  // namespace cairo
+namespace platform {
 struct AssetLibrary;
 }  // namespace platform
 
@@ -15,8 +17,8 @@ namespace app {
 inline constexpr const char* kIconSymbol = "AppIcon";
 inline constexpr double kIconSide = 256;
 
-// The icon `side` pixels square (1..1024); the caller includes cairo/cairo_canvas.h. Throws std::invalid_argument naming the size, or the
-// symbol when the library lacks it.
-platform::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side);
+// The icon `side` pixels square (1..1024); the caller includes cairo/cairo_canvas.h. Throws
+// std::invalid_argument naming the size, or the symbol when the library lacks it.
+cairo::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side);
 
 }  // namespace app

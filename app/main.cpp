@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     if (!scale.empty()) asked = app::stageScaleNamed(scale);
     window.fit = app::rememberedStageScale(opt.storeDir, asked, std::cerr) == app::StageScale::Fit;
     int rc = app::runGameWindow(opt, window, std::cerr);
-    platform::releaseFontCaches();  // the window is closed: nothing draws any more
+    cairo::releaseFontCaches();  // the window is closed: nothing draws any more
     return rc;
   }
 
@@ -132,6 +132,6 @@ int main(int argc, char** argv) {
     std::cerr << "escape-room: " << e.what() << "\n";
   }
   // Nothing draws any more: a leak checker then sees fontconfig's caches freed.
-  platform::releaseFontCaches();
+  cairo::releaseFontCaches();
   return rc;
 }

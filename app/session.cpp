@@ -102,7 +102,7 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
   services().browser->setPageFolder(options_.pages);
-  ads_ = std::make_unique<platform::SwitchableAds>(runtime_->clock(), *services().lifecycle);
+  ads_ = std::make_unique<headless::SwitchableAds>(runtime_->clock(), *services().lifecycle);
   if (!ads_->setMode(options_.ads))
     throw std::invalid_argument("--ads must be unsupported, fill or nofill, not \"" + options_.ads + "\"");
   if (makeGame) game_ = makeGame(*this);

@@ -82,17 +82,17 @@ class Session {
   platform::Services services();
   Game* game() { return game_.get(); }
 
-  platform::HeadlessLifecycle lifecycle;
-  platform::HeadlessKeys keys;
-  platform::HeadlessNetwork network;
-  platform::HeadlessSound sound;
-  platform::HeadlessBrowser browser;
+  headless::HeadlessLifecycle lifecycle;
+  headless::HeadlessKeys keys;
+  headless::HeadlessNetwork network;
+  headless::HeadlessSound sound;
+  headless::HeadlessBrowser browser;
   // The advert bridge the device reports: unsupported, or the simulated network (--ads,
   // and the driver's `ads` command).
-  platform::SwitchableAds& ads() { return *ads_; }
+  headless::SwitchableAds& ads() { return *ads_; }
 
  private:
-  std::unique_ptr<platform::SwitchableAds> ads_;
+  std::unique_ptr<headless::SwitchableAds> ads_;
   Options options_;
   platform::Services backend_;
   shell::Settings settings_;

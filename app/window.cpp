@@ -30,7 +30,7 @@ class SessionGame final : public desktop::WindowGame {
   platform::Runtime& runtime() override { return session_.runtime(); }
   platform::Overlay* overlay() override { return &advert_; }
   // Without the icon's symbol (--validate names the fault) the window keeps the default icon.
-  std::optional<platform::PixelBuffer> icon(int side) override {
+  std::optional<cairo::PixelBuffer> icon(int side) override {
     if (!session_.runtime().assets().find(kIconSymbol)) return std::nullopt;
     return drawIcon(session_.runtime().assets(), side);
   }
@@ -61,7 +61,7 @@ int runGameWindow(const Options& options, desktop::WindowOptions window, std::os
     return found;
   });
   // So does loading the fonts, which the first frame's text would wait for.
-  auto fonts = std::async(std::launch::async, [] { platform::prepareFonts(); });
+  auto fonts = std::async(std::launch::async, [] { cairo::prepareFonts(); });
   return desktop::runWindow(
       window,
       [&](const platform::Services& services) {

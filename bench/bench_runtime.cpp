@@ -122,7 +122,7 @@ std::string busyFixture() {
 struct Busy {
   Stage stage{loadAssetTexts({{"busy.json", busyFixture()}})};
   Renderer renderer{stage};
-  PixelBuffer buffer;
+  cairo::PixelBuffer buffer;
   Clip& cursor = *stage.root().child("cursor");
   Busy(int w, int h) : buffer(w, h) {}
 };
@@ -135,7 +135,7 @@ void BM_RenderFull(benchmark::State& state) {
   Busy s(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
     s.cursor.setX(s.cursor.x() == 400 ? 401 : 400);
-    renderFullInto(s.renderer, s.buffer);
+    cairo::renderFullInto(s.renderer, s.buffer);
   }
 }
 BENCHMARK(BM_RenderFull)->Apply(sizes);
@@ -143,11 +143,11 @@ BENCHMARK(BM_RenderFull)->Apply(sizes);
 // The cached path, one small clip moved by a whole pixel each frame.
 void BM_RenderCachedSmallMove(benchmark::State& state) {
   Busy s(int(state.range(0)), int(state.range(1)));
-  renderInto(s.renderer, s.buffer);
+  cairo::renderInto(s.renderer, s.buffer);
   double area = 0;
   for (auto _ : state) {
     s.cursor.setX(s.cursor.x() == 400 ? 401 : 400);
-    const FrameStats& st = renderInto(s.renderer, s.buffer);
+    const FrameStats& st = cairo::renderInto(s.renderer, s.buffer);
     for (const Rect& r : st.dirty) area += r.w * r.h;
   }
   state.counters["dirty_px"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
@@ -158,20 +158,20 @@ BENCHMARK(BM_RenderCachedSmallMove)->Apply(sizes);
 // rasterised anew each frame.
 void BM_RenderCachedSubpixelMove(benchmark::State& state) {
   Busy s(int(state.range(0)), int(state.range(1)));
-  renderInto(s.renderer, s.buffer);
+  cairo::renderInto(s.renderer, s.buffer);
   double x = 300;
   for (auto _ : state) {
     x = x > 500 ? 300 : x + 0.37;
     s.cursor.setX(x);
-    renderInto(s.renderer, s.buffer);
+    cairo::renderInto(s.renderer, s.buffer);
   }
 }
 BENCHMARK(BM_RenderCachedSubpixelMove)->Apply(sizes);
 
 void BM_RenderCachedNoChange(benchmark::State& state) {
   Busy s(int(state.range(0)), int(state.range(1)));
-  renderInto(s.renderer, s.buffer);
-  for (auto _ : state) renderInto(s.renderer, s.buffer);
+  cairo::renderInto(s.renderer, s.buffer);
+  for (auto _ : state) cairo::renderInto(s.renderer, s.buffer);
 }
 BENCHMARK(BM_RenderCachedNoChange)->Apply(sizes);
 
@@ -181,7 +181,7 @@ void BM_RenderCachedFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     s.renderer.dropCache();
     s.renderer.invalidate();
-    renderInto(s.renderer, s.buffer);
+    cairo::renderInto(s.renderer, s.buffer);
   }
 }
 BENCHMARK(BM_RenderCachedFirstFrame)->Apply(sizes);

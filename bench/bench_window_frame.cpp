@@ -50,13 +50,13 @@ struct Game {
 // of whatever changed. `changed` counts the frames that repainted any pixel.
 void frames(benchmark::State& state, Game& game) {
   auto& rt = game.session->runtime();
-  platform::PixelBuffer buffer(int(state.range(0)), int(state.range(0)) * 3 / 5);
+  cairo::PixelBuffer buffer(int(state.range(0)), int(state.range(0)) * 3 / 5);
   platform::Renderer renderer(rt.stage());
-  platform::renderInto(renderer, buffer);
+  cairo::renderInto(renderer, buffer);
   int64_t repainted = 0;
   for (auto _ : state) {
     rt.advanceFrames(1);
-    const auto& stats = platform::renderInto(renderer, buffer);
+    const auto& stats = cairo::renderInto(renderer, buffer);
     repainted += stats.dirty.empty() ? 0 : 1;
   }
   state.counters["repainted"] =
@@ -95,8 +95,8 @@ class RestBackend final : public platform::LoopBackend {
   void setOnline(bool) override {}
 
  private:
-  platform::PixelBuffer buffer_;
-  std::optional<platform::CairoCanvas> canvas_;
+  cairo::PixelBuffer buffer_;
+  std::optional<cairo::CairoCanvas> canvas_;
 };
 
 // Defect: the inventory's proxy looping off the stage kept the loop coming every frame, each
@@ -136,7 +136,7 @@ BENCHMARK(BM_WindowSecondAtRestRoom1)->Arg(800)->Arg(1600)->Unit(benchmark::kMic
 // starts it again, so that every measured frame is one of the animation.
 void BM_WindowFrameLoader(benchmark::State& state) {
   std::unique_ptr<Game> game;
-  platform::PixelBuffer buffer(int(state.range(0)), int(state.range(0)) * 3 / 5);
+  cairo::PixelBuffer buffer(int(state.range(0)), int(state.range(0)) * 3 / 5);
   std::unique_ptr<platform::Renderer> renderer;
   int left = 0;
   for (auto _ : state) {
@@ -147,12 +147,12 @@ void BM_WindowFrameLoader(benchmark::State& state) {
       game = std::make_unique<Game>();
       game->run("wait 1100");
       renderer = std::make_unique<platform::Renderer>(game->session->runtime().stage());
-      platform::renderInto(*renderer, buffer);
+      cairo::renderInto(*renderer, buffer);
       left = 72;
       state.ResumeTiming();
     }
     game->session->runtime().advanceFrames(1);
-    platform::renderInto(*renderer, buffer);
+    cairo::renderInto(*renderer, buffer);
     --left;
   }
 }

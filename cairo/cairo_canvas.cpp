@@ -10,19 +10,23 @@
 #include "platform/box_blur.h"
 #include "platform/utf8.h"
 
-namespace platform {
+namespace cairo {
+
+using platform::boxBlurAlpha;
+using platform::clampUnit;
+using platform::validUtf8;
 
 namespace {
 
 std::atomic<uint64_t> nextBufferId{0};
 
-cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+cairo_matrix_t toCairo(const platform::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
-void setColor(cairo_t* cr, const Color& c) {
+void setColor(cairo_t* cr, const platform::Color& c) {
   cairo_set_source_rgba(cr, clampUnit(c.r), clampUnit(c.g), clampUnit(c.b), clampUnit(c.a));
 }
 
-class CairoLayer final : public Layer {
+class CairoLayer final : public platform::Layer {
  public:
   explicit CairoLayer(cairo_surface_t* s) : surface_(s) {}
   ~CairoLayer() override { cairo_surface_destroy(surface_); }
@@ -155,7 +159,7 @@ Rgba8 PixelBuffer::rgba(int x, int y) const {
   return {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), static_cast<uint8_t>(a)};
 }
 
-void PixelBuffer::fill(const Color& c) {
+void PixelBuffer::fill(const platform::Color& c) {
   if (!surface_) return;
   CairoCanvas canvas(*this);
   canvas.clear(c);
@@ -211,7 +215,7 @@ void CairoCanvas::restore() {
   degenerate_.pop_back();
 }
 
-void CairoCanvas::setMatrix(const Matrix& m) {
+void CairoCanvas::setMatrix(const platform::Matrix& m) {
   if (!m.drawable()) {
     degenerate_.back() = true;
     return;
@@ -220,7 +224,7 @@ void CairoCanvas::setMatrix(const Matrix& m) {
   cairo_set_matrix(cr_, &cm);
 }
 
-void CairoCanvas::transform(const Matrix& m) {
+void CairoCanvas::transform(const platform::Matrix& m) {
   if (!m.drawable()) {
     degenerate_.back() = true;
     return;
@@ -229,15 +233,15 @@ void CairoCanvas::transform(const Matrix& m) {
   cairo_transform(cr_, &cm);
 }
 
-void CairoCanvas::clipRects(const std::vector<Rect>& rects) {
+void CairoCanvas::clipRects(const std::vector<platform::Rect>& rects) {
   cairo_new_path(cr_);
   if (drawable())
-    for (const Rect& r : rects)
+    for (const platform::Rect& r : rects)
       if (!r.empty()) cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
   cairo_clip(cr_);  // an empty path clips everything away, as an empty union should
 }
 
-void CairoCanvas::clear(const Color& c) {
+void CairoCanvas::clear(const platform::Color& c) {
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   setColor(cr_, c);
@@ -247,7 +251,7 @@ void CairoCanvas::clear(const Color& c) {
 
 void CairoCanvas::beginPath() { cairo_new_path(cr_); }
 
-void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
+void CairoCanvas::addRect(const platform::Rect& r, double cornerRadius) {
   if (!drawable() || r.empty() || !std::isfinite(r.x + r.y + r.w + r.h)) return;
   double rad = std::isfinite(cornerRadius) ? std::min({cornerRadius, r.w / 2, r.h / 2}) : 0;
   if (rad <= 0) {
@@ -262,7 +266,7 @@ void CairoCanvas::addRect(const Rect& r, double cornerRadius) {
   cairo_close_path(cr_);
 }
 
-void CairoCanvas::addEllipse(const Rect& box) {
+void CairoCanvas::addEllipse(const platform::Rect& box) {
   if (!drawable() || box.empty() || !std::isfinite(box.x + box.y + box.w + box.h))
     return;
   // The path is kept in device space, so the scaling does not reach the stroke width.
@@ -275,36 +279,36 @@ void CairoCanvas::addEllipse(const Rect& box) {
   cairo_restore(cr_);
 }
 
-void CairoCanvas::addPolyline(const std::vector<Point>& points, bool closed) {
+void CairoCanvas::addPolyline(const std::vector<platform::Point>& points, bool closed) {
   if (!drawable() || points.size() < 2) return;
-  for (const Point& p : points)
+  for (const platform::Point& p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   cairo_move_to(cr_, points[0].x, points[0].y);
   for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
   if (closed) cairo_close_path(cr_);
 }
 
-void CairoCanvas::fill(const Color& c) {
+void CairoCanvas::fill(const platform::Color& c) {
   if (!drawable() || clampUnit(c.a) <= 0) return;
   setColor(cr_, c);
   cairo_fill_preserve(cr_);
 }
 
-void CairoCanvas::stroke(const Color& c, double width) {
+void CairoCanvas::stroke(const platform::Color& c, double width) {
   if (!drawable() || clampUnit(c.a) <= 0 || !(width > 0) || !std::isfinite(width)) return;
   setColor(cr_, c);
   cairo_set_line_width(cr_, width);
   cairo_stroke_preserve(cr_);
 }
 
-void CairoCanvas::selectFont(const FontSpec& f) {
+void CairoCanvas::selectFont(const platform::FontSpec& f) {
   cairo_select_font_face(cr_, f.family.empty() ? "DejaVu Sans" : f.family.c_str(),
                          CAIRO_FONT_SLANT_NORMAL,
                          f.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr_, f.size);
 }
 
-FontMetrics CairoCanvas::fontMetrics(const FontSpec& f) {
+platform::FontMetrics CairoCanvas::fontMetrics(const platform::FontSpec& f) {
   if (!(f.size > 0) || !std::isfinite(f.size)) return {};
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
@@ -315,7 +319,7 @@ FontMetrics CairoCanvas::fontMetrics(const FontSpec& f) {
   return {e.ascent, e.descent, e.height};
 }
 
-TextMetrics CairoCanvas::measureText(const FontSpec& f, std::string_view line) {
+platform::TextMetrics CairoCanvas::measureText(const platform::FontSpec& f, std::string_view line) {
   if (!(f.size > 0) || !std::isfinite(f.size) || line.empty()) return {};
   std::string text = validUtf8(line);
   cairo_save(cr_);
@@ -327,8 +331,8 @@ TextMetrics CairoCanvas::measureText(const FontSpec& f, std::string_view line) {
   return {e.x_advance, {e.x_bearing, e.y_bearing, e.width, e.height}};
 }
 
-void CairoCanvas::fillText(const FontSpec& f, std::string_view line, Point baseline,
-                           const Color& c) {
+void CairoCanvas::fillText(const platform::FontSpec& f, std::string_view line,
+                           platform::Point baseline, const platform::Color& c) {
   if (!drawable() || line.empty() || clampUnit(c.a) <= 0 || !(f.size > 0) || !std::isfinite(f.size) ||
       !std::isfinite(baseline.x) || !std::isfinite(baseline.y))
     return;
@@ -355,7 +359,8 @@ void CairoCanvas::endGroup(double alpha) {
   cairo_set_source_rgb(cr_, 0, 0, 0);  // drop the group's surface now, not at the next draw
 }
 
-LayerPtr CairoCanvas::makeLayer(int w, int h, const std::function<void(Canvas&)>& draw) {
+platform::LayerPtr CairoCanvas::makeLayer(int w, int h,
+                                          const std::function<void(platform::Canvas&)>& draw) {
   cairo_surface_t* s = newImage(w, h);
   if (!s) return nullptr;
   {
@@ -366,7 +371,7 @@ LayerPtr CairoCanvas::makeLayer(int w, int h, const std::function<void(Canvas&)>
   return std::make_shared<CairoLayer>(s);
 }
 
-void CairoCanvas::drawLayer(const Layer& layer, const Matrix& m, double alpha) {
+void CairoCanvas::drawLayer(const platform::Layer& layer, const platform::Matrix& m, double alpha) {
   auto* cl = dynamic_cast<const CairoLayer*>(&layer);
   double a = clampUnit(alpha);
   if (!cl || !drawable() || a <= 0 || !m.drawable()) return;
@@ -387,7 +392,8 @@ void CairoCanvas::drawLayer(const Layer& layer, const Matrix& m, double alpha) {
   cairo_restore(cr_);
 }
 
-LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
+platform::LayerPtr CairoCanvas::makeGlow(const platform::Layer& source,
+                                         const platform::GlowFilter& g) {
   auto* src = dynamic_cast<const CairoLayer*>(&source);
   if (!src) return nullptr;
   const int w = src->width(), h = src->height();
@@ -421,14 +427,14 @@ LayerPtr CairoCanvas::makeGlow(const Layer& source, const GlowFilter& g) {
   return std::make_shared<CairoLayer>(out);
 }
 
-const FrameStats& renderInto(Renderer& renderer, PixelBuffer& buffer) {
+const platform::FrameStats& renderInto(platform::Renderer& renderer, PixelBuffer& buffer) {
   CairoCanvas canvas(buffer);
   return renderer.render(canvas);
 }
 
-void renderFullInto(Renderer& renderer, PixelBuffer& buffer) {
+void renderFullInto(platform::Renderer& renderer, PixelBuffer& buffer) {
   CairoCanvas canvas(buffer);
   renderer.renderFull(canvas);
 }
 
-}  // namespace platform
+}  // namespace cairo

@@ -12,7 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/renderer.h"
 
-namespace platform {
+namespace cairo {
 
 // A pixel read back for tests and tools, alpha not premultiplied.
 struct Rgba8 {
@@ -48,7 +48,7 @@ class PixelBuffer {
   // The stored (premultiplied) pixel; 0 outside the buffer.
   uint32_t argb(int x, int y) const;
   Rgba8 rgba(int x, int y) const;
-  void fill(const Color& c);
+  void fill(const platform::Color& c);
 
   // False, with a message naming the path in *error, when the file cannot be written.
   bool writePng(const std::string& path, std::string* error = nullptr) const;
@@ -73,7 +73,7 @@ void releaseFontCaches();
 // thread of its own while it starts, before any text is drawn.
 void prepareFonts(const std::string& family = "DejaVu Sans");
 
-class CairoCanvas final : public Canvas {
+class CairoCanvas final : public platform::Canvas {
  public:
   explicit CairoCanvas(PixelBuffer& buffer);
   // Draws on an ARGB32 image surface the caller keeps alive.
@@ -89,33 +89,36 @@ class CairoCanvas final : public Canvas {
 
   void save() override;
   void restore() override;
-  void setMatrix(const Matrix& m) override;
-  void transform(const Matrix& m) override;
-  void clipRects(const std::vector<Rect>& rects) override;
-  void clear(const Color& c) override;
+  void setMatrix(const platform::Matrix& m) override;
+  void transform(const platform::Matrix& m) override;
+  void clipRects(const std::vector<platform::Rect>& rects) override;
+  void clear(const platform::Color& c) override;
 
   void beginPath() override;
-  void addRect(const Rect& r, double cornerRadius) override;
-  void addEllipse(const Rect& box) override;
-  void addPolyline(const std::vector<Point>& points, bool closed) override;
-  void fill(const Color& c) override;
-  void stroke(const Color& c, double width) override;
+  void addRect(const platform::Rect& r, double cornerRadius) override;
+  void addEllipse(const platform::Rect& box) override;
+  void addPolyline(const std::vector<platform::Point>& points, bool closed) override;
+  void fill(const platform::Color& c) override;
+  void stroke(const platform::Color& c, double width) override;
 
-  FontMetrics fontMetrics(const FontSpec& f) override;
-  TextMetrics measureText(const FontSpec& f, std::string_view line) override;
-  void fillText(const FontSpec& f, std::string_view line, Point baseline, const Color& c) override;
+  platform::FontMetrics fontMetrics(const platform::FontSpec& f) override;
+  platform::TextMetrics measureText(const platform::FontSpec& f, std::string_view line) override;
+  void fillText(const platform::FontSpec& f, std::string_view line, platform::Point baseline,
+                const platform::Color& c) override;
 
   void beginGroup() override;
   void endGroup(double alpha) override;
 
-  LayerPtr makeLayer(int w, int h, const std::function<void(Canvas&)>& draw) override;
-  void drawLayer(const Layer& layer, const Matrix& m, double alpha) override;
-  LayerPtr makeGlow(const Layer& source, const GlowFilter& glow) override;
+  platform::LayerPtr makeLayer(int w, int h,
+                               const std::function<void(platform::Canvas&)>& draw) override;
+  void drawLayer(const platform::Layer& layer, const platform::Matrix& m, double alpha) override;
+  platform::LayerPtr makeGlow(const platform::Layer& source,
+                              const platform::GlowFilter& glow) override;
 
   cairo_t* context() const { return cr_; }
 
  private:
-  void selectFont(const FontSpec& f);
+  void selectFont(const platform::FontSpec& f);
   bool drawable() const { return !degenerate_.back(); }
 
   cairo_t* cr_ = nullptr;
@@ -127,7 +130,7 @@ class CairoCanvas final : public Canvas {
 };
 
 // The renderer's two paths on a pixel buffer.
-const FrameStats& renderInto(Renderer& renderer, PixelBuffer& buffer);
-void renderFullInto(Renderer& renderer, PixelBuffer& buffer);
+const platform::FrameStats& renderInto(platform::Renderer& renderer, PixelBuffer& buffer);
+void renderFullInto(platform::Renderer& renderer, PixelBuffer& buffer);
 
-}  // namespace platform
+}  // namespace cairo

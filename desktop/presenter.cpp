@@ -14,7 +14,7 @@ struct SdlDeleter {
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
-const uint8_t* at(const platform::PixelBuffer& b, const platform::IRect& r) {
+const uint8_t* at(const cairo::PixelBuffer& b, const platform::IRect& r) {
   return b.data() + size_t(r.y) * size_t(b.stride()) + size_t(r.x) * 4;
 }
 
@@ -25,7 +25,7 @@ class SurfacePresenter final : public Presenter {
  public:
   explicit SurfacePresenter(SDL_Window* w) : window_(w) {}
 
-  std::unique_ptr<platform::PixelBuffer> makeBuffer(int w, int h) override {
+  std::unique_ptr<cairo::PixelBuffer> makeBuffer(int w, int h) override {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     drawnIn_ = nullptr;
     drawnPixels_ = nullptr;
@@ -33,13 +33,13 @@ class SurfacePresenter final : public Presenter {
     Uint32 format = s->format->format;
     if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)
       return Presenter::makeBuffer(w, h);
-    auto buffer = std::make_unique<platform::PixelBuffer>(static_cast<uint8_t*>(s->pixels), w, h,
-                                                          s->pitch, format == SDL_PIXELFORMAT_RGB888);
+    auto buffer = std::make_unique<cairo::PixelBuffer>(static_cast<uint8_t*>(s->pixels), w, h,
+                                                       s->pitch, format == SDL_PIXELFORMAT_RGB888);
     drawnIn_ = s;
     drawnPixels_ = s->pixels;
     return buffer;
   }
-  bool holds(const platform::PixelBuffer& buffer) override {
+  bool holds(const cairo::PixelBuffer& buffer) override {
     if (!drawnPixels_ || buffer.data() != drawnPixels_) return true;  // a buffer of its own
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     return s == drawnIn_ && s->pixels == drawnPixels_;
@@ -68,7 +68,7 @@ class SurfacePresenter final : public Presenter {
     }
     return true;
   }
-  void present(const platform::PixelBuffer& buffer,
+  void present(const cairo::PixelBuffer& buffer,
                const std::vector<platform::IRect>& rects) override {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
@@ -92,7 +92,7 @@ class SurfacePresenter final : public Presenter {
     if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
   }
   void repaint() override { SDL_UpdateWindowSurface(window_); }
-  bool readBack(platform::PixelBuffer& shot, std::string& why) override {
+  bool readBack(cairo::PixelBuffer& shot, std::string& why) override {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || s->w != shot.width() || s->h != shot.height()) {
       why = std::string("cannot read the window back: ") + (s ? "its size changed" : SDL_GetError());
@@ -138,7 +138,7 @@ class GpuPresenter final : public Presenter {
     h_ = h;
     return true;
   }
-  void present(const platform::PixelBuffer& buffer,
+  void present(const cairo::PixelBuffer& buffer,
                const std::vector<platform::IRect>& rects) override {
     if (!texture_) return;
     for (const platform::IRect& r : rects) {
@@ -152,7 +152,7 @@ class GpuPresenter final : public Presenter {
     draw();
     SDL_RenderPresent(renderer_.get());
   }
-  bool readBack(platform::PixelBuffer& shot, std::string& why) override {
+  bool readBack(cairo::PixelBuffer& shot, std::string& why) override {
     if (!texture_) {
       why = "no picture to read back";
       return false;
@@ -187,8 +187,8 @@ class GpuPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<platform::PixelBuffer> Presenter::makeBuffer(int w, int h) {
-  return std::make_unique<platform::PixelBuffer>(w, h);
+std::unique_ptr<cairo::PixelBuffer> Presenter::makeBuffer(int w, int h) {
+  return std::make_unique<cairo::PixelBuffer>(w, h);
 }
 
 std::optional<PresentPath> presentPathNamed(const std::string& name) {

@@ -35,18 +35,18 @@ class Presenter {
   // The buffer to draw a w x h picture in (after resize): the window's own pixels where they
   // take Cairo's as they are and the picture fills the window, so that a present only sends
   // what changed; else one of its own, which a present copies from.
-  virtual std::unique_ptr<platform::PixelBuffer> makeBuffer(int w, int h);
+  virtual std::unique_ptr<cairo::PixelBuffer> makeBuffer(int w, int h);
   // False once a buffer it made no longer stands for the window (its pixels were made anew):
   // a new one is needed.
-  virtual bool holds(const platform::PixelBuffer&) { return true; }
+  virtual bool holds(const cairo::PixelBuffer&) { return true; }
   // Puts these rectangles of the buffer (whole pixels, inside it) on the screen, at the
   // picture's place.
-  virtual void present(const platform::PixelBuffer& buffer,
+  virtual void present(const cairo::PixelBuffer& buffer,
                        const std::vector<platform::IRect>& rects) = 0;
   // Shows again what was presented last (the window was uncovered).
   virtual void repaint() = 0;
   // What the window shows, as opaque ARGB32.
-  virtual bool readBack(platform::PixelBuffer& shot, std::string& why) = 0;
+  virtual bool readBack(cairo::PixelBuffer& shot, std::string& why) = 0;
   // True when after this event the next present must send the whole picture (the GPU lost
   // what it held).
   virtual bool lostBy(const SDL_Event&) { return false; }

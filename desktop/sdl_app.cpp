@@ -114,8 +114,8 @@ class WindowApp final : public platform::LoopBackend {
   std::unique_ptr<Fullscreen> fullscreen_;
   std::unique_ptr<Presenter> presenter_;
   SdlPtr<SDL_Cursor> arrow_, hand_;
-  std::unique_ptr<platform::PixelBuffer> buffer_;
-  std::unique_ptr<platform::CairoCanvas> canvas_;  // on buffer_, while a turn draws
+  std::unique_ptr<cairo::PixelBuffer> buffer_;
+  std::unique_ptr<cairo::CairoCanvas> canvas_;  // on buffer_, while a turn draws
   PointerMap pointer_;
   platform::IRect place_;  // of the picture in the window's pixels
   bool needPresent_ = true;
@@ -163,8 +163,8 @@ void WindowApp::resizeIfNeeded() {
   int ow = 0, oh = 0;
   if (!presenter_->outputSize(ow, oh)) return;
   platform::IRect at = stagePlace(ow, oh, stage_.width(), stage_.height(), windowOptions_.fit);
-  int w = int(std::min<int64_t>(at.w, platform::PixelBuffer::kMaxSide));
-  int h = int(std::min<int64_t>(at.h, platform::PixelBuffer::kMaxSide));
+  int w = int(std::min<int64_t>(at.w, cairo::PixelBuffer::kMaxSide));
+  int h = int(std::min<int64_t>(at.h, cairo::PixelBuffer::kMaxSide));
   if (w <= 0 || h <= 0) return;
   if (buffer_ && buffer_->width() == w && buffer_->height() == h && at == place_ &&
       presenter_->holds(*buffer_))
@@ -242,7 +242,7 @@ platform::Canvas* WindowApp::canvas() {
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) return nullptr;
   resizeIfNeeded();
   if (!buffer_) return nullptr;
-  canvas_ = std::make_unique<platform::CairoCanvas>(*buffer_);
+  canvas_ = std::make_unique<cairo::CairoCanvas>(*buffer_);
   return canvas_.get();
 }
 
@@ -272,7 +272,7 @@ bool WindowApp::screenshot() {
     log_ << "escape-room: no picture to write to " << windowOptions_.screenshotFile << "\n";
     return false;
   }
-  platform::PixelBuffer shot(w, h);
+  cairo::PixelBuffer shot(w, h);
   std::string failed;
   if (!presenter_->readBack(shot, failed)) {
     log_ << "escape-room: " << failed << "\n";

@@ -49,7 +49,7 @@ class WindowGame {
   // What may cover the game for a while (drawn by the game; null: nothing does).
   virtual platform::Overlay* overlay() { return nullptr; }
   // The window's icon, `side` pixels square; nothing leaves the window system's default.
-  virtual std::optional<platform::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
+  virtual std::optional<cairo::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
 };
 // Makes the game on the window's services; throws (an asset or settings error) to refuse.
 using GameMaker = std::function<std::unique_ptr<WindowGame>(const platform::Services&)>;

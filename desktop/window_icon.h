@@ -22,6 +22,6 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // The picture as an SDL surface of straight (not premultiplied) ARGB8888, which is what SDL
 // and the window system take for an icon; null, with SDL's reason in SDL_GetError, when SDL
 // cannot make one. Needs no display.
-SurfacePtr iconSurface(const platform::PixelBuffer& picture);
+SurfacePtr iconSurface(const cairo::PixelBuffer& picture);
 
 }  // namespace desktop

@@ -7,9 +7,9 @@
 
 #include "platform/services.h"
 
-namespace platform {
+namespace headless {
 
-class HeadlessLifecycle : public Lifecycle {
+class HeadlessLifecycle : public platform::Lifecycle {
  public:
   void keepAwake(bool on) override { awake = on; }
   void quit() override { quitFlag = true; }
@@ -18,20 +18,20 @@ class HeadlessLifecycle : public Lifecycle {
   bool quitFlag = false;
 };
 
-class HeadlessKeys : public Keys {
+class HeadlessKeys : public platform::Keys {
  public:
   // Delivers the key as the device would; returns whether the game suppressed the default.
-  bool press(SystemKey k) {
-    KeyEvent e{k, 0, false};
+  bool press(platform::SystemKey k) {
+    platform::KeyEvent e{k, 0, false};
     keyDown.emit(e);
     return e.suppressed;
   }
 };
 
-class HeadlessNetwork : public Network {
+class HeadlessNetwork : public platform::Network {
  public:
-  std::optional<std::vector<NetworkInterface>> interfaces() const override {
-    return std::vector<NetworkInterface>{{"lo", false}, {"eth0", online_}};
+  std::optional<std::vector<platform::NetworkInterface>> interfaces() const override {
+    return std::vector<platform::NetworkInterface>{{"lo", false}, {"eth0", online_}};
   }
   void setOnline(bool on) {
     if (on == online_) return;
@@ -44,7 +44,7 @@ class HeadlessNetwork : public Network {
   bool online_ = true;
 };
 
-class HeadlessSound : public Sound {
+class HeadlessSound : public platform::Sound {
  public:
   int play(const std::string& name) override {
     played.push_back(name);
@@ -55,7 +55,7 @@ class HeadlessSound : public Sound {
   int stops = 0;
 };
 
-class HeadlessBrowser : public Browser {
+class HeadlessBrowser : public platform::Browser {
  public:
   std::vector<std::string> opened;   // what reached the system's browser, in order
   std::vector<std::string> refusals; // why the others did not
@@ -66,7 +66,7 @@ class HeadlessBrowser : public Browser {
 };
 
 // A device without the advert bridge: nothing is ever created.
-class UnsupportedAds : public AdBridge {
+class UnsupportedAds : public platform::AdBridge {
  public:
   bool supported() const override { return false; }
   bool networkSupported() const override { return false; }
@@ -74,9 +74,9 @@ class UnsupportedAds : public AdBridge {
   bool rewardedSupported() const override { return false; }
   void setUp(std::function<void()>) override {}
   void initialise() override {}
-  std::shared_ptr<AdBanner> createBanner() override { return nullptr; }
-  std::shared_ptr<AdObject> createInterstitial() override { return nullptr; }
-  std::shared_ptr<AdObject> createRewarded() override { return nullptr; }
+  std::shared_ptr<platform::AdBanner> createBanner() override { return nullptr; }
+  std::shared_ptr<platform::AdObject> createInterstitial() override { return nullptr; }
+  std::shared_ptr<platform::AdObject> createRewarded() override { return nullptr; }
 };
 
-}  // namespace platform
+}  // namespace headless

@@ -1,12 +1,13 @@
 #include "headless/sim_ads.h"
 
-namespace platform {
+namespace headless {
 
-class SimulatedAds::Ad : public AdBanner, public std::enable_shared_from_this<SimulatedAds::Ad> {
+class SimulatedAds::Ad : public platform::AdBanner,
+                         public std::enable_shared_from_this<SimulatedAds::Ad> {
  public:
   Ad(SimulatedAds& net, std::string kind) : net_(net), kind_(std::move(kind)) {}
   void setAdUnit(const std::string& id) override { unit_ = id; }
-  void setListener(AdListener l) override { listener_ = std::move(l); }
+  void setListener(platform::AdListener l) override { listener_ = std::move(l); }
   void setAdaptiveSize() override {}
   void placeBottomCentre() override {}
   void load() override {
@@ -61,11 +62,11 @@ class SimulatedAds::Ad : public AdBanner, public std::enable_shared_from_this<Si
  private:
   SimulatedAds& net_;
   std::string kind_, unit_;
-  AdListener listener_;
+  platform::AdListener listener_;
   bool loaded_ = false, shown_ = false, destroyed_ = false;
 };
 
-SimulatedAds::SimulatedAds(Clock& clock, Lifecycle& lifecycle, Fill fill)
+SimulatedAds::SimulatedAds(platform::Clock& clock, platform::Lifecycle& lifecycle, Fill fill)
     : clock_(clock), lifecycle_(lifecycle), fill_(fill) {}
 
 SimulatedAds::~SimulatedAds() = default;
@@ -86,9 +87,11 @@ std::shared_ptr<SimulatedAds::Ad> SimulatedAds::make(const std::string& kind) {
   return ad;
 }
 
-std::shared_ptr<AdBanner> SimulatedAds::createBanner() { return make("banner"); }
-std::shared_ptr<AdObject> SimulatedAds::createInterstitial() { return make("interstitial"); }
-std::shared_ptr<AdObject> SimulatedAds::createRewarded() { return make("rewarded"); }
+std::shared_ptr<platform::AdBanner> SimulatedAds::createBanner() { return make("banner"); }
+std::shared_ptr<platform::AdObject> SimulatedAds::createInterstitial() {
+  return make("interstitial");
+}
+std::shared_ptr<platform::AdObject> SimulatedAds::createRewarded() { return make("rewarded"); }
 
 bool SimulatedAds::dismiss() {
   if (!onScreen_) return false;
@@ -121,4 +124,4 @@ bool SwitchableAds::setMode(const std::string& mode) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace headless

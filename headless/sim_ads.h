@@ -12,9 +12,9 @@
 #include "platform/clock.h"
 #include "platform/services.h"
 
-namespace platform {
+namespace headless {
 
-class SimulatedAds : public AdBridge {
+class SimulatedAds : public platform::AdBridge {
  public:
   enum class Fill { Fill, NoFill };
   static constexpr double kInitMs = 200;
@@ -22,7 +22,7 @@ class SimulatedAds : public AdBridge {
   static constexpr double kShowMs = 3000;
   static constexpr int kNoFillCode = 3;
 
-  SimulatedAds(Clock& clock, Lifecycle& lifecycle, Fill fill);
+  SimulatedAds(platform::Clock& clock, platform::Lifecycle& lifecycle, Fill fill);
   ~SimulatedAds() override;
 
   bool supported() const override { return true; }
@@ -31,9 +31,9 @@ class SimulatedAds : public AdBridge {
   bool rewardedSupported() const override { return true; }
   void setUp(std::function<void()> initialised) override;
   void initialise() override;
-  std::shared_ptr<AdBanner> createBanner() override;
-  std::shared_ptr<AdObject> createInterstitial() override;
-  std::shared_ptr<AdObject> createRewarded() override;
+  std::shared_ptr<platform::AdBanner> createBanner() override;
+  std::shared_ptr<platform::AdObject> createInterstitial() override;
+  std::shared_ptr<platform::AdObject> createRewarded() override;
 
   void setFill(Fill f) { fill_ = f; }
   Fill fill() const { return fill_; }
@@ -49,22 +49,23 @@ class SimulatedAds : public AdBridge {
  private:
   friend class Ad;
   std::shared_ptr<Ad> make(const std::string& kind);
-  Clock& clock_;
-  Lifecycle& lifecycle_;
+  platform::Clock& clock_;
+  platform::Lifecycle& lifecycle_;
   Fill fill_;
   std::function<void()> initialised_;
   std::vector<std::weak_ptr<Ad>> ads_;
   std::shared_ptr<Ad> onScreen_;
-  Clock::TaskId autoDismiss_ = 0;
+  platform::Clock::TaskId autoDismiss_ = 0;
   std::vector<std::string> log_;
-  Owner owner_;
+  platform::Owner owner_;
 };
 
 // The device's bridge as the driver can change it while the game runs: unsupported, or the
 // simulated network with or without fill.
-class SwitchableAds : public AdBridge {
+class SwitchableAds : public platform::AdBridge {
  public:
-  SwitchableAds(Clock& clock, Lifecycle& lifecycle) : sim_(clock, lifecycle, SimulatedAds::Fill::Fill) {}
+  SwitchableAds(platform::Clock& clock, platform::Lifecycle& lifecycle)
+      : sim_(clock, lifecycle, SimulatedAds::Fill::Fill) {}
   // "unsupported", "fill" or "nofill"; false for anything else.
   bool setMode(const std::string& mode);
   const std::string& mode() const { return mode_; }
@@ -80,9 +81,15 @@ class SwitchableAds : public AdBridge {
   void initialise() override {
     if (on()) sim_.initialise();
   }
-  std::shared_ptr<AdBanner> createBanner() override { return on() ? sim_.createBanner() : nullptr; }
-  std::shared_ptr<AdObject> createInterstitial() override { return on() ? sim_.createInterstitial() : nullptr; }
-  std::shared_ptr<AdObject> createRewarded() override { return on() ? sim_.createRewarded() : nullptr; }
+  std::shared_ptr<platform::AdBanner> createBanner() override {
+    return on() ? sim_.createBanner() : nullptr;
+  }
+  std::shared_ptr<platform::AdObject> createInterstitial() override {
+    return on() ? sim_.createInterstitial() : nullptr;
+  }
+  std::shared_ptr<platform::AdObject> createRewarded() override {
+    return on() ? sim_.createRewarded() : nullptr;
+  }
 
  private:
   bool on() const { return mode_ != "unsupported"; }
@@ -90,4 +97,4 @@ class SwitchableAds : public AdBridge {
   std::string mode_ = "unsupported";
 };
 
-}  // namespace platform
+}  // namespace headless

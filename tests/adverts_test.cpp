@@ -15,7 +15,7 @@ class Adverts : public GameFixture, public ::testing::WithParamInterface<const c
   }
   bool supported() const { return std::string(GetParam()) != "unsupported"; }
   bool fills() const { return std::string(GetParam()) == "fill"; }
-  platform::SimulatedAds& net() { return session->ads().simulated(); }
+  headless::SimulatedAds& net() { return session->ads().simulated(); }
   double now() { return double(session->runtime().now()) / 1000.0; }
 };
 
@@ -148,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Networks, Adverts, ::testing::Values("unsupported", "fi
 
 TEST(SimulatedAds, AShownAdvertStaysOnScreenWhenDestroyedUntilDismissed) {
   platform::Clock clock;
-  platform::HeadlessLifecycle life;
+  headless::HeadlessLifecycle life;
   int deactivated = 0, activated = 0;
   platform::Owner owner;
   life.deactivated.connect(owner, "d", [&] { ++deactivated; });
   life.activated.connect(owner, "a", [&] { ++activated; });
-  platform::SimulatedAds net(clock, life, platform::SimulatedAds::Fill::Fill);
+  headless::SimulatedAds net(clock, life, headless::SimulatedAds::Fill::Fill);
   auto ad = net.createInterstitial();
   ad->load();
   while (clock.runNext(10'000'000)) {
@@ -171,8 +171,8 @@ TEST(SimulatedAds, AShownAdvertStaysOnScreenWhenDestroyedUntilDismissed) {
 
 TEST(SimulatedAds, NoFillFailsEveryLoadWithItsCode) {
   platform::Clock clock;
-  platform::HeadlessLifecycle life;
-  platform::SimulatedAds net(clock, life, platform::SimulatedAds::Fill::NoFill);
+  headless::HeadlessLifecycle life;
+  headless::SimulatedAds net(clock, life, headless::SimulatedAds::Fill::NoFill);
   auto ad = net.createRewarded();
   int code = 0;
   platform::AdListener l;
@@ -181,7 +181,7 @@ TEST(SimulatedAds, NoFillFailsEveryLoadWithItsCode) {
   ad->load();
   while (clock.runNext(10'000'000)) {
   }
-  EXPECT_EQ(code, platform::SimulatedAds::kNoFillCode);
+  EXPECT_EQ(code, headless::SimulatedAds::kNoFillCode);
   EXPECT_FALSE(ad->isLoaded());
 }
 

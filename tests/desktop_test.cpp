@@ -271,7 +271,7 @@ TEST(DesktopLifecycle, FocusAndMinimiseSendEachChangeOnce) {
 }
 
 // A lifecycle that writes down the order of the close path's steps.
-struct RecordingLifecycle : platform::HeadlessLifecycle {
+struct RecordingLifecycle : headless::HeadlessLifecycle {
   std::vector<std::string>* log = nullptr;
   void quit() override {
     log->push_back("quit");
@@ -474,8 +474,8 @@ TEST_F(SurfacePresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
   int w = 0, h = 0;
   ASSERT_TRUE(presenter->outputSize(w, h));
   ASSERT_TRUE(presenter->resize(w, h, {0, 0, w, h}, log)) << log.str();
-  platform::PixelBuffer buffer(w, h), shot(w, h);
-  const platform::Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  cairo::PixelBuffer buffer(w, h), shot(w, h);
+  const cairo::Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
   buffer.fill({1, 0, 0, 1});
   presenter->present(buffer, {{0, 0, w, h}});
   buffer.fill({0, 0, 1, 1});
@@ -486,7 +486,7 @@ TEST_F(SurfacePresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
   struct Probe {
     const char* what;
     int x, y;
-    platform::Rgba8 colour;
+    cairo::Rgba8 colour;
   } probes[] = {
       {"inside the first rectangle", 8, 4, blue},
       {"its last pixel", 23, 11, blue},
@@ -506,12 +506,12 @@ TEST_F(SurfacePresent, TheSurfaceGetsTheChangedRectanglesAndKeepsTheRest) {
 // A picture fitted in the middle: sent at its place, the bars beside it in the frame's colour.
 TEST_F(SurfacePresent, AFittedPictureLandsAtItsPlaceWithBarsBeside) {
   ASSERT_TRUE(presenter->resize(32, 48, {16, 0, 32, 48}, log)) << log.str();
-  platform::PixelBuffer buffer(32, 48), shot(64, 48);
+  cairo::PixelBuffer buffer(32, 48), shot(64, 48);
   buffer.fill({0, 0, 1, 1});
   presenter->present(buffer, {{0, 0, 32, 48}, {28, 0, 8, 8}});  // the second hangs over
   std::string why;
   ASSERT_TRUE(presenter->readBack(shot, why)) << why;
-  const platform::Rgba8 blue{0, 0, 255, 255},
+  const cairo::Rgba8 blue{0, 0, 255, 255},
       bar{desktop::kBarColour[0], desktop::kBarColour[1], desktop::kBarColour[2], 255};
   for (auto [x, colour] : {std::pair{0, bar}, {15, bar}, {16, blue}, {47, blue}, {48, bar}, {63, bar}}) {
     SCOPED_TRACE(x);
@@ -579,14 +579,14 @@ TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {
     EXPECT_TRUE(presenter->holds(*buffer));
     // Drawn on the canvas, read back from the window as it was presented.
     {
-      platform::CairoCanvas canvas(*buffer);
+      cairo::CairoCanvas canvas(*buffer);
       canvas.clear({0, 1, 0, 1});
     }
     presenter->present(*buffer, {{0, 0, w, h}});
-    platform::PixelBuffer shot(w, h);
+    cairo::PixelBuffer shot(w, h);
     std::string why;
     ASSERT_TRUE(presenter->readBack(shot, why)) << why;
-    EXPECT_EQ(shot.rgba(10, 10), (platform::Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(shot.rgba(10, 10), (cairo::Rgba8{0, 255, 0, 255}));
     // A new size makes new pixels: the buffer stands for the window no more.
     SDL_SetWindowSize(window, 80, 60);
     ASSERT_TRUE(presenter->outputSize(w, h));
@@ -597,7 +597,7 @@ TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {
     buffer = presenter->makeBuffer(w, h);
     EXPECT_TRUE(presenter->holds(*buffer));
     // A buffer of its own (another size than the window's) always stands.
-    platform::PixelBuffer own(8, 8);
+    cairo::PixelBuffer own(8, 8);
     EXPECT_TRUE(presenter->holds(own));
     buffer.reset();
     presenter.reset();

@@ -74,8 +74,8 @@ TEST(LoopCursor, HandOverButtonsThatInputReaches) {
 struct FakeBackend : platform::LoopBackend {
   Micros now = 0;
   bool minimised = false;
-  std::unique_ptr<platform::PixelBuffer> buffer = std::make_unique<platform::PixelBuffer>(800, 480);
-  std::optional<platform::CairoCanvas> drawing;
+  std::unique_ptr<cairo::PixelBuffer> buffer = std::make_unique<cairo::PixelBuffer>(800, 480);
+  std::optional<cairo::CairoCanvas> drawing;
   std::vector<std::vector<platform::IRect>> presents;
   std::vector<bool> cursors;  // each change of the cursor: true for the hand
   std::vector<std::string> events;
@@ -129,7 +129,7 @@ struct FakeOverlay : platform::Overlay {
 struct LoopFixture : ::testing::Test {
   platform::Runtime runtime{platform::loadAssetTexts({{"main.json", kLoopClips}})};
   FakeBackend backend;
-  platform::HeadlessLifecycle lifecycle;
+  headless::HeadlessLifecycle lifecycle;
   platform::Keys keys;
   FakeOverlay overlay;
   FrameLoop loop{runtime, backend, lifecycle, keys, &overlay};
@@ -391,7 +391,7 @@ TEST_F(LoopFixture, InputsBetweenTurnsComeAtTheTimeTheyCame) {
 
 TEST_F(LoopFixture, AnOverlayCoversTheGameAndTakesThePointer) {
   using P = PointerPhase;
-  backend.buffer = std::make_unique<platform::PixelBuffer>(1600, 960);
+  backend.buffer = std::make_unique<cairo::PixelBuffer>(1600, 960);
   turnAt(0, {platform::HoverInput{true}});
   overlay.shows = true;
   overlay.handAnswer = true;
@@ -399,8 +399,8 @@ TEST_F(LoopFixture, AnOverlayCoversTheGameAndTakesThePointer) {
   EXPECT_EQ(overlay.draws, 1);
   EXPECT_TRUE(backend.wholePresented());
   // Stretched over the canvas as the stage is: the corner of 100 x 80 units is 200 x 160 px.
-  EXPECT_EQ(backend.buffer->rgba(1401, 801), (platform::Rgba8{255, 255, 0, 255}));
-  EXPECT_EQ(backend.buffer->rgba(1399, 799), (platform::Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(backend.buffer->rgba(1401, 801), (cairo::Rgba8{255, 255, 0, 255}));
+  EXPECT_EQ(backend.buffer->rgba(1399, 799), (cairo::Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(backend.cursors, std::vector<bool>{true}) << "the overlay's cursor, not the game's";
   // Defect: a tap on an advert went through to the game's button under it.
   turnAt(20'000, {mouse(P::Down, 150, 120), mouse(P::Up, 150, 120)});
@@ -412,7 +412,7 @@ TEST_F(LoopFixture, AnOverlayCoversTheGameAndTakesThePointer) {
   EXPECT_EQ(overlay.draws, 1);
   EXPECT_TRUE(backend.presents.back().empty());
   // A canvas that lost its pixels gets it again.
-  backend.buffer = std::make_unique<platform::PixelBuffer>(1600, 960);
+  backend.buffer = std::make_unique<cairo::PixelBuffer>(1600, 960);
   turnAt(40'000);
   EXPECT_EQ(overlay.draws, 2);
   EXPECT_TRUE(backend.wholePresented());
@@ -421,7 +421,7 @@ TEST_F(LoopFixture, AnOverlayCoversTheGameAndTakesThePointer) {
   backend.cursors.clear();
   turnAt(50'000, {mouse(P::Move, 150, 200)});
   EXPECT_TRUE(backend.wholePresented());
-  EXPECT_EQ(backend.buffer->rgba(1401, 801), (platform::Rgba8{0x33, 0x33, 0x33, 255}));
+  EXPECT_EQ(backend.buffer->rgba(1401, 801), (cairo::Rgba8{0x33, 0x33, 0x33, 255}));
   EXPECT_EQ(backend.cursors, std::vector<bool>{false});
   turnAt(60'000, {mouse(P::Down, 150, 300), mouse(P::Up, 150, 300)});
   EXPECT_EQ(clicks, 1);
@@ -477,7 +477,7 @@ TEST(LoopRest, AProxyLoopingOffTheStageLetsTheLoopRestAndMovesNoGameTime) {
 
   ProxyGame rests;
   FakeBackend backend;
-  platform::HeadlessLifecycle lifecycle;
+  headless::HeadlessLifecycle lifecycle;
   platform::Keys keys;
   FrameLoop loop{rests.rt, backend, lifecycle, keys, nullptr};
   std::vector<Micros> turns;
@@ -506,8 +506,8 @@ TEST(LoopRest, AProxyLoopingOffTheStageLetsTheLoopRestAndMovesNoGameTime) {
 // The simulated advert as the overlay: shown by the ad network, closed by its button only.
 struct AdvertOverlayTest : ::testing::Test {
   platform::Clock clock;
-  platform::HeadlessLifecycle lifecycle;
-  platform::SimulatedAds ads{clock, lifecycle, platform::SimulatedAds::Fill::Fill};
+  headless::HeadlessLifecycle lifecycle;
+  headless::SimulatedAds ads{clock, lifecycle, headless::SimulatedAds::Fill::Fill};
   app::AdvertOverlay overlay{ads};
   std::shared_ptr<platform::AdObject> advert = ads.createInterstitial();
 
@@ -546,10 +546,10 @@ TEST_F(AdvertOverlayTest, OnlyAReleaseOnTheCloseButtonClosesIt) {
 
 TEST_F(AdvertOverlayTest, DrawnOnTheCanvasOverTheWholeStage) {
   showAdvert();
-  platform::PixelBuffer buffer(1600, 960);
+  cairo::PixelBuffer buffer(1600, 960);
   buffer.fill({1, 1, 1, 1});
   {
-    platform::CairoCanvas canvas(buffer);
+    cairo::CairoCanvas canvas(buffer);
     canvas.setMatrix(platform::Matrix::scale(2, 2));
     overlay.draw(canvas);
   }
@@ -557,7 +557,7 @@ TEST_F(AdvertOverlayTest, DrawnOnTheCanvasOverTheWholeStage) {
   struct Probe {
     const char* what;
     int x, y;
-    platform::Rgba8 colour;
+    cairo::Rgba8 colour;
   } probes[] = {
       {"the screen", 20, 900, {25, 30, 46, 255}},
       {"the screen's far corner", 1599, 959, {25, 30, 46, 255}},

@@ -180,8 +180,8 @@ void expectNoticeFitsAtTheFoot(GameFixture& g, double rightOf = 800) {
   EXPECT_LE(bounds[0].get<double>() + bounds[2].get<double>(), rightOf) << bounds;
   platform::Clip* msg = g.session->stage().root().descendant("storeNotice.msg");
   ASSERT_NE(msg, nullptr);
-  platform::PixelBuffer pixels(800, 480);
-  platform::CairoCanvas canvas(pixels);
+  cairo::PixelBuffer pixels(800, 480);
+  cairo::CairoCanvas canvas(pixels);
   const platform::TextSpec& t = *msg->textSpec();
   platform::Rect ink = platform::textBounds(canvas, t);
   const double pad = 1.5;  // textBounds keeps a little room around the ink

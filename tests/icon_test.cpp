@@ -17,14 +17,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // A PNG file's pixels, or a 1x1 buffer and a failure when it cannot be read.
-platform::PixelBuffer readPng(const fs::path& file) {
+cairo::PixelBuffer readPng(const fs::path& file) {
   cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
   if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
     ADD_FAILURE() << "cannot read " << file;
     cairo_surface_destroy(png);
-    return platform::PixelBuffer(1, 1);
+    return cairo::PixelBuffer(1, 1);
   }
-  platform::PixelBuffer b(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+  cairo::PixelBuffer b(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
   cairo_t* cr = cairo_create(b.surface());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, png, 0, 0);
@@ -44,7 +44,7 @@ TEST(Icon, EveryLauncherIconIsATileWithTransparentCorners) {
     const std::string name = dir.path().filename().string();  // "48x48"
     const int n = std::stoi(name);
     ASSERT_EQ(name, std::to_string(n) + "x" + std::to_string(n));
-    platform::PixelBuffer icon = readPng(dir.path() / "apps/escape-room.png");
+    cairo::PixelBuffer icon = readPng(dir.path() / "apps/escape-room.png");
     ASSERT_EQ(icon.width(), n);
     ASSERT_EQ(icon.height(), n);
     for (auto [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}})
@@ -61,8 +61,9 @@ TEST(Icon, EveryLauncherIconIsATileWithTransparentCorners) {
 TEST(Icon, TheWindowsIconIsTheLaunchersPicture) {
   auto lib = platform::loadAssetFolder(fs::path(ER_SOURCE_ASSETS) / "clips");
   const int n = desktop::kWindowIconSide;
-  platform::PixelBuffer window = app::drawIcon(*lib, n);
-  platform::PixelBuffer launcher = readPng(kIcons / (std::to_string(n) + "x" + std::to_string(n)) / "apps/escape-room.png");
+  cairo::PixelBuffer window = app::drawIcon(*lib, n);
+  cairo::PixelBuffer launcher =
+      readPng(kIcons / (std::to_string(n) + "x" + std::to_string(n)) / "apps/escape-room.png");
   ASSERT_EQ(launcher.width(), n);
   int differ = 0;
   for (int y = 0; y < n; ++y)
@@ -79,7 +80,7 @@ TEST(Icon, TheWindowsIconIsTheLaunchersPicture) {
 // SDL takes an icon's alpha straight; Cairo keeps it premultiplied. A half-transparent orange
 // must stay orange, not turn dark brown.
 TEST(Icon, TheWindowGetsStraightAlpha) {
-  platform::PixelBuffer picture(3, 1);
+  cairo::PixelBuffer picture(3, 1);
   picture.fill({0, 0, 0, 0});
   cairo_t* cr = cairo_create(picture.surface());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -97,15 +98,15 @@ TEST(Icon, TheWindowGetsStraightAlpha) {
   auto at = [&](int x) {
     Uint8 r, g, b, a;
     SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[x], s->format, &r, &g, &b, &a);
-    return platform::Rgba8{r, g, b, a};
+    return cairo::Rgba8{r, g, b, a};
   };
   EXPECT_EQ(at(0).a, 0);
-  platform::Rgba8 half = at(1);
+  cairo::Rgba8 half = at(1);
   EXPECT_EQ(half.a, 128);
   EXPECT_EQ(half.r, 255);
   EXPECT_NEAR(half.g, 128, 1);
   EXPECT_EQ(half.b, 0);
-  EXPECT_EQ(at(2), (platform::Rgba8{51, 102, 153, 255}));
+  EXPECT_EQ(at(2), (cairo::Rgba8{51, 102, 153, 255}));
 }
 
 }  // namespace

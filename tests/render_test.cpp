@@ -56,11 +56,11 @@ constexpr const char* kScene = R"({
       {"clip": "Pair", "name": "pair", "x": 100, "y": 380}]}
   }})";
 
-constexpr Rgba8 kWhite{255, 255, 255, 255};
-constexpr Rgba8 kBlack{0, 0, 0, 255};
-constexpr Rgba8 kRed{255, 0, 0, 255};
-constexpr Rgba8 kGreen{0, 255, 0, 255};
-constexpr Rgba8 kBlue{0, 0, 255, 255};
+constexpr cairo::Rgba8 kWhite{255, 255, 255, 255};
+constexpr cairo::Rgba8 kBlack{0, 0, 0, 255};
+constexpr cairo::Rgba8 kRed{255, 0, 0, 255};
+constexpr cairo::Rgba8 kGreen{0, 255, 0, 255};
+constexpr cairo::Rgba8 kBlue{0, 0, 255, 255};
 
 struct Scene {
   std::shared_ptr<const AssetLibrary> lib;
@@ -71,18 +71,19 @@ struct Scene {
   Clip& clip(const char* name) { return *stage->root().child(name); }
 };
 
-int channelDiff(Rgba8 a, Rgba8 b) {
+int channelDiff(cairo::Rgba8 a, cairo::Rgba8 b) {
   return std::max(
       {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
 }
 
-std::string show(Rgba8 c) {
+std::string show(cairo::Rgba8 c) {
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
          std::to_string(c.a) + ")";
 }
 
 // Every pixel of two buffers within `tolerance` per channel; the message names the worst.
-::testing::AssertionResult samePicture(const PixelBuffer& a, const PixelBuffer& b, int tolerance) {
+::testing::AssertionResult samePicture(const cairo::PixelBuffer& a, const cairo::PixelBuffer& b,
+                                       int tolerance) {
   if (a.width() != b.width() || a.height() != b.height())
     return ::testing::AssertionFailure() << "sizes differ";
   int worst = 0, wx = 0, wy = 0, count = 0;
@@ -111,11 +112,11 @@ struct Ink {
   int minY = std::numeric_limits<int>::max(), maxY = -1;
 };
 
-Ink inkIn(const PixelBuffer& b, int x0, int y0, int x1, int y1) {
+Ink inkIn(const cairo::PixelBuffer& b, int x0, int y0, int x1, int y1) {
   Ink ink;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      Rgba8 p = b.rgba(x, y);
+      cairo::Rgba8 p = b.rgba(x, y);
       if (p.r + p.g + p.b < 3 * 128) {
         ++ink.count;
         ink.minX = std::min(ink.minX, x);
@@ -132,7 +133,7 @@ TEST(Render, PixelsAtKnownPoints) {
     const char* what;  // the defect the row would show
     int w, h;          // buffer size
     int x, y;
-    Rgba8 want;
+    cairo::Rgba8 want;
   };
   const std::vector<Case> cases = {
       {"filled rect not drawn", 800, 480, 70, 50, kRed},
@@ -159,19 +160,21 @@ TEST(Render, PixelsAtKnownPoints) {
   Scene s;
   Renderer r(*s.stage);
   struct Shot {
-    PixelBuffer cached, full;
+    cairo::PixelBuffer cached, full;
   };
   std::map<std::pair<int, int>, Shot> shots;  // one picture of each path per buffer size
   for (const Case& c : cases) {
     auto it = shots.find({c.w, c.h});
     if (it == shots.end()) {
-      it = shots.emplace(std::pair{c.w, c.h}, Shot{PixelBuffer(c.w, c.h), PixelBuffer(c.w, c.h)})
+      it = shots
+               .emplace(std::pair{c.w, c.h},
+                        Shot{cairo::PixelBuffer(c.w, c.h), cairo::PixelBuffer(c.w, c.h)})
                .first;
-      renderInto(r, it->second.cached);
-      renderFullInto(r, it->second.full);
+      cairo::renderInto(r, it->second.cached);
+      cairo::renderFullInto(r, it->second.full);
       EXPECT_TRUE(samePicture(it->second.cached, it->second.full, 3)) << c.w << "x" << c.h;
     }
-    const PixelBuffer &cached = it->second.cached, &full = it->second.full;
+    const cairo::PixelBuffer &cached = it->second.cached, &full = it->second.full;
     EXPECT_LE(channelDiff(full.rgba(c.x, c.y), c.want), 2)
         << c.what << ": full redraw has " << show(full.rgba(c.x, c.y)) << " at " << c.x << ","
         << c.y;
@@ -184,15 +187,15 @@ TEST(Render, PixelsAtKnownPoints) {
 TEST(Render, TextFieldInksInsideItsBox) {
   Scene s;
   Renderer r(*s.stage);
-  PixelBuffer b(800, 480);
-  renderFullInto(r, b);
+  cairo::PixelBuffer b(800, 480);
+  cairo::renderFullInto(r, b);
   Ink inside = inkIn(b, 20, 300, 320, 340);
   EXPECT_GT(inside.count, 60) << "no text ink in the field's box";
   EXPECT_EQ(inkIn(b, 0, 280, 800, 300).count, 0) << "text ink above its box";
   EXPECT_EQ(inkIn(b, 0, 340, 590, 360).count, 0) << "text ink below its box";
   // Stretched, the ink stays inside the stretched box.
-  PixelBuffer wide(1600, 480);
-  renderFullInto(r, wide);
+  cairo::PixelBuffer wide(1600, 480);
+  cairo::renderFullInto(r, wide);
   Ink stretched = inkIn(wide, 40, 300, 640, 340);
   EXPECT_GT(stretched.maxX - stretched.minX, (inside.maxX - inside.minX) * 3 / 2)
       << "text not stretched with the stage";
@@ -213,8 +216,8 @@ constexpr const char* kTexts = R"({
 TEST(Render, TextAlignmentBaselineLinesAndBold) {
   Scene s(kTexts);
   Renderer r(*s.stage);
-  PixelBuffer b(800, 480);
-  renderInto(r, b);
+  cairo::PixelBuffer b(800, 480);
+  cairo::renderInto(r, b);
   Ink left = inkIn(b, 0, 0, 590, 70), center = inkIn(b, 0, 80, 590, 150),
       right = inkIn(b, 0, 160, 590, 230);
   ASSERT_GT(left.count, 0);
@@ -244,11 +247,11 @@ constexpr const char* kGlow = R"({
                        {"field": "t", "text": "Glow", "box": [500, 200, 200, 40], "size": 30}]}}
 })";
 
-int greenPixels(const PixelBuffer& b, int x0, int y0, int x1, int y1) {
+int greenPixels(const cairo::PixelBuffer& b, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      Rgba8 p = b.rgba(x, y);
+      cairo::Rgba8 p = b.rgba(x, y);
       n += p.g > 200 && p.r < 60 && p.b < 60;
     }
   return n;
@@ -272,12 +275,12 @@ TEST(Render, GlowGreensPixelsJustOutsideTheShape) {
     Scene s(kGlow);
     s.clip("sq").setGlow(c.glow);
     Renderer r(*s.stage);
-    PixelBuffer cached(800, 480), full(800, 480);
-    renderInto(r, cached);
-    renderFullInto(r, full);
-    for (const PixelBuffer* b : {&cached, &full}) {
+    cairo::PixelBuffer cached(800, 480), full(800, 480);
+    cairo::renderInto(r, cached);
+    cairo::renderFullInto(r, full);
+    for (const cairo::PixelBuffer* b : {&cached, &full}) {
       const char* path = b == &cached ? "cached" : "full";
-      Rgba8 near = b->rgba(296, 220), below = b->rgba(320, 243);
+      cairo::Rgba8 near = b->rgba(296, 220), below = b->rgba(320, 243);
       bool green = near.g > 200 && near.r < 60 && near.b < 60 && below.g > 200;
       EXPECT_EQ(green, c.greenOutside) << c.what << " (" << path << "): " << show(near);
       if (!c.greenOutside) {
@@ -293,9 +296,9 @@ TEST(Render, GlowGreensPixelsJustOutsideTheShape) {
   Scene s(kGlow);
   s.clip("t").setGlow(gameGlow);
   Renderer r(*s.stage);
-  PixelBuffer cached(800, 480), full(800, 480);
-  renderInto(r, cached);
-  renderFullInto(r, full);
+  cairo::PixelBuffer cached(800, 480), full(800, 480);
+  cairo::renderInto(r, cached);
+  cairo::renderFullInto(r, full);
   EXPECT_GT(greenPixels(full, 480, 180, 720, 260), 200) << "a glowing text field has no glow";
   EXPECT_TRUE(samePicture(cached, full, 3)) << "glowing text field";
 }
@@ -303,8 +306,8 @@ TEST(Render, GlowGreensPixelsJustOutsideTheShape) {
 TEST(Render, CachedFramesMatchTheFullRedrawAfterEachChange) {
   Scene s;
   Renderer r(*s.stage);
-  PixelBuffer cached(800, 480), full(800, 480);
-  renderInto(r, cached);
+  cairo::PixelBuffer cached(800, 480), full(800, 480);
+  cairo::renderInto(r, cached);
   struct Step {
     const char* what;  // the change whose repaint the cached path could get wrong
     std::function<void(Scene&)> change;
@@ -371,8 +374,8 @@ TEST(Render, CachedFramesMatchTheFullRedrawAfterEachChange) {
   };
   for (const Step& step : steps) {
     step.change(s);
-    const FrameStats& st = renderInto(r, cached);
-    renderFullInto(r, full);
+    const FrameStats& st = cairo::renderInto(r, cached);
+    cairo::renderFullInto(r, full);
     EXPECT_FALSE(st.skipped) << step.what;
     EXPECT_TRUE(samePicture(cached, full, 3)) << step.what;
     EXPECT_LT(r.cachedBytes(), size_t(64) << 20) << step.what << ": the layer cache ballooned";
@@ -408,10 +411,10 @@ constexpr const char* kRoomsScene = R"({
 TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
   Scene s(kRoomsScene);
   Renderer r(*s.stage);
-  PixelBuffer b(800, 480);
+  cairo::PixelBuffer b(800, 480);
   auto frame = [&] {
     s.clip("dot").setX(s.clip("dot").x() + 1);
-    return renderInto(r, b);
+    return cairo::renderInto(r, b);
   };
   frame();
   const size_t roomA = r.cachedBytes();
@@ -437,13 +440,13 @@ TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
   // worth: the cache keeps two buffers' worth at most, in a window of twice the size too.
   s.clip("a").setVisible(false);
   s.clip("b").setVisible(false);
-  PixelBuffer big(1600, 960);
-  for (PixelBuffer* target : {&b, &big})
+  cairo::PixelBuffer big(1600, 960);
+  for (cairo::PixelBuffer* target : {&b, &big})
     for (const char* wall : {"wall1", "wall2", "wall3", "wall4", "wall5", "wall1"}) {
       for (const char* w : {"wall1", "wall2", "wall3", "wall4", "wall5"})
         s.clip(w).setVisible(std::string_view(w) == wall);
       s.clip("dot").setX(s.clip("dot").x() + 1);
-      renderInto(r, *target);
+      cairo::renderInto(r, *target);
       const size_t twoBuffers = size_t(target->width()) * size_t(target->height()) * 4 * 2;
       EXPECT_LE(r.cachedBytes(), twoBuffers)
           << wall << " in " << target->width() << " x " << target->height();
@@ -453,14 +456,14 @@ TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
 TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {
   Scene s;
   Renderer r(*s.stage);
-  PixelBuffer b(800, 480);
-  EXPECT_TRUE(renderInto(r, b).full) << "first frame into a buffer must paint all of it";
-  const FrameStats& idle = renderInto(r, b);
+  cairo::PixelBuffer b(800, 480);
+  EXPECT_TRUE(cairo::renderInto(r, b).full) << "first frame into a buffer must paint all of it";
+  const FrameStats& idle = cairo::renderInto(r, b);
   EXPECT_TRUE(idle.skipped) << "a frame without changes did work";
   EXPECT_TRUE(idle.dirty.empty());
 
   s.clip("mover").setX(605);
-  const FrameStats& moved = renderInto(r, b);
+  const FrameStats& moved = cairo::renderInto(r, b);
   ASSERT_FALSE(moved.full);
   double area = 0;
   Rect covered;
@@ -472,8 +475,8 @@ TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {
   EXPECT_LE(covered.y, 300);
   EXPECT_GE(covered.bottom(), 360);
 
-  PixelBuffer other(800, 480);
-  EXPECT_TRUE(renderInto(r, other).full) << "a different buffer must be painted whole";
+  cairo::PixelBuffer other(800, 480);
+  EXPECT_TRUE(cairo::renderInto(r, other).full) << "a different buffer must be painted whole";
 }
 
 // A still group, a clip that plays forever off the stage (as a parked drag proxy does) and a
@@ -501,8 +504,8 @@ TEST(Render, StillSubtreesAreCopiedAndAClipPlayingOffTheStageRepaintsNothing) {
   Scene s(kSubtreeScene);
   s.clip("walker").stop();
   Renderer r(*s.stage);
-  PixelBuffer cached(800, 480), full(800, 480);
-  renderInto(r, cached);
+  cairo::PixelBuffer cached(800, 480), full(800, 480);
+  cairo::renderInto(r, cached);
   struct Step {
     const char* what;
     std::function<void(Scene&)> change;
@@ -530,10 +533,10 @@ TEST(Render, StillSubtreesAreCopiedAndAClipPlayingOffTheStageRepaintsNothing) {
   for (auto& step : steps) {
     SCOPED_TRACE(step.what);
     step.change(s);
-    const FrameStats& st = renderInto(r, cached);
+    const FrameStats& st = cairo::renderInto(r, cached);
     EXPECT_FALSE(st.skipped);
     EXPECT_EQ(!st.dirty.empty(), step.repaints);
-    renderFullInto(r, full);
+    cairo::renderFullInto(r, full);
     EXPECT_TRUE(samePicture(cached, full, 3));
     s.clip("walker").stop();
   }
@@ -545,15 +548,15 @@ TEST(Render, StillSubtreesAreCopiedAndAClipPlayingOffTheStageRepaintsNothing) {
 TEST(Render, HighlightsAreDrawnOnTopAndFadeWithoutRepaintingTheRest) {
   Scene s;
   Renderer r(*s.stage);
-  PixelBuffer cached(800, 480), full(800, 480);
-  renderInto(r, cached);
+  cairo::PixelBuffer cached(800, 480), full(800, 480);
+  cairo::renderInto(r, cached);
   // Around the blue "over" clip (620..680, 320..380), its left edge crossing it at x 630.
   const Highlight ring{{630, 330, 40, 40}, {1, 1, 0, 1}, 6, 4, 1};
   uint64_t serial = s.stage->changeSerial();
   s.stage->setHighlights({ring});
   EXPECT_NE(s.stage->changeSerial(), serial) << "a new outline must reach the renderer";
-  const FrameStats& on = renderInto(r, cached);
-  renderFullInto(r, full);
+  const FrameStats& on = cairo::renderInto(r, cached);
+  cairo::renderFullInto(r, full);
   EXPECT_FALSE(on.full) << "one outline repainted the whole buffer";
   EXPECT_TRUE(samePicture(cached, full, 3));
   EXPECT_LE(channelDiff(full.rgba(630, 350), {255, 255, 0, 255}), 2) << "drawn under the clip";
@@ -563,13 +566,13 @@ TEST(Render, HighlightsAreDrawnOnTopAndFadeWithoutRepaintingTheRest) {
   serial = s.stage->changeSerial();
   s.stage->setHighlights({ring});
   EXPECT_EQ(s.stage->changeSerial(), serial) << "the same list again is no change";
-  EXPECT_TRUE(renderInto(r, cached).skipped);
+  EXPECT_TRUE(cairo::renderInto(r, cached).skipped);
 
   Highlight faded = ring;
   faded.alpha = 0.5;
   s.stage->setHighlights({faded});
-  const FrameStats& fade = renderInto(r, cached);
-  renderFullInto(r, full);
+  const FrameStats& fade = cairo::renderInto(r, cached);
+  cairo::renderFullInto(r, full);
   EXPECT_TRUE(samePicture(cached, full, 3));
   Rect covered;
   for (const Rect& d : fade.dirty) covered = covered.united(d);
@@ -580,13 +583,13 @@ TEST(Render, HighlightsAreDrawnOnTopAndFadeWithoutRepaintingTheRest) {
   for (double alpha : {0.0, -1.0, std::nan("")}) {
     faded.alpha = alpha;
     s.stage->setHighlights({faded});
-    renderInto(r, cached);
-    renderFullInto(r, full);
+    cairo::renderInto(r, cached);
+    cairo::renderFullInto(r, full);
     EXPECT_TRUE(samePicture(cached, full, 3)) << alpha;
     EXPECT_LE(channelDiff(full.rgba(630, 350), kBlue), 2) << "alpha " << alpha << " still draws";
   }
   s.stage->setHighlights({});
-  renderInto(r, cached);
+  cairo::renderInto(r, cached);
   EXPECT_LE(channelDiff(cached.rgba(630, 350), kBlue), 2) << "a removed outline stayed";
 }
 
@@ -600,10 +603,10 @@ TEST(Render, DegenerateInputDrawsNothingAndSparesTheRest) {
   s.clip("label").setText("bad \xff\xfe bytes");
   s.clip("over").setX(1e300);
   Renderer r(*s.stage);
-  PixelBuffer cached(800, 480), full(800, 480);
-  renderInto(r, cached);
-  renderFullInto(r, full);
-  for (const PixelBuffer* b : {&cached, &full}) {
+  cairo::PixelBuffer cached(800, 480), full(800, 480);
+  cairo::renderInto(r, cached);
+  cairo::renderFullInto(r, full);
+  for (const cairo::PixelBuffer* b : {&cached, &full}) {
     EXPECT_EQ(b->rgba(610, 310), kRed) << "the clip after the broken ones was not drawn";
     EXPECT_EQ(b->rgba(430, 170), kBlack) << "a clip scaled to nothing was drawn";
     EXPECT_GT(inkIn(*b, 20, 300, 320, 340).count, 30) << "text with bad bytes drew nothing";
@@ -667,7 +670,7 @@ TEST(PixelBuffer, RejectsBadSizesWithTheSizeInTheMessage) {
   for (auto [w, h] : sizes) {
     std::string size = std::to_string(w) + "x" + std::to_string(h);
     try {
-      PixelBuffer b(w, h);
+      cairo::PixelBuffer b(w, h);
       ADD_FAILURE() << size << " accepted";
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find(size), std::string::npos) << e.what();
@@ -676,7 +679,7 @@ TEST(PixelBuffer, RejectsBadSizesWithTheSizeInTheMessage) {
 }
 
 TEST(PixelBuffer, WritesPngAndFailsCleanlyOnAnUnwritablePath) {
-  PixelBuffer b(8, 4);
+  cairo::PixelBuffer b(8, 4);
   b.fill({1, 0, 0, 1});
   fs::path dir = fs::temp_directory_path() /
                  ("er-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
@@ -703,7 +706,7 @@ TEST(PixelBuffer, WritesPngAndFailsCleanlyOnAnUnwritablePath) {
 // the tests under LeakSanitizer) would report them unless they are freed at the end.
 class FontCacheRelease : public ::testing::Environment {
  public:
-  void TearDown() override { releaseFontCaches(); }
+  void TearDown() override { cairo::releaseFontCaches(); }
 };
 const auto* const kFontCacheRelease = ::testing::AddGlobalTestEnvironment(new FontCacheRelease);
 

@@ -349,7 +349,7 @@ TEST(OwnPages, OnlyAFileInsideTheFolderBecomesAFileUrl) {
   EXPECT_NE(why.find("no page folder"), std::string::npos) << why;
 
   // Whatever a backend is, it receives only what passed the check.
-  platform::HeadlessBrowser browser;
+  headless::HeadlessBrowser browser;
   browser.setPageFolder(pages);
   browser.openPage("link.html");
   browser.open("file://" + encoded + "/walkthrough/level1.html");

@@ -163,9 +163,9 @@ int main(int argc, char** argv) {
       }
   }
   stage.setHighlights(std::move(targets));
-  PixelBuffer buffer(int(sheetLib->stageWidth), int(sheetLib->stageHeight));
+  cairo::PixelBuffer buffer(int(sheetLib->stageWidth), int(sheetLib->stageHeight));
   Renderer renderer(stage);
-  renderFullInto(renderer, buffer);
+  cairo::renderFullInto(renderer, buffer);
   std::string why;
   if (!buffer.writePng(out.string(), &why)) {
     std::cerr << "contact-sheet: " << why << "\n";

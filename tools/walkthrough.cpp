@@ -91,6 +91,6 @@ int main(int argc, char** argv) {
     std::cerr << "escape-room-walkthrough: " << e.what() << "\n";
     rc = 1;
   }
-  platform::releaseFontCaches();
+  cairo::releaseFontCaches();
   return rc;
 }
