@@ -32,7 +32,6 @@ class Driver {
 
   // One command, answered as the JSON object that `line` writes (used by tests).
   nlohmann::json command(const std::string& text);
-  bool anyFailed() const { return failed_; }
   bool ended() const { return ended_; }
 
  private:

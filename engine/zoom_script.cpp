@@ -13,8 +13,6 @@ using platform::PointerKind;
 
 namespace {
 constexpr double kExitCloseDelay = 120;
-
-std::string num(int n) { return std::to_string(n); }
 }  // namespace
 
 std::vector<int> ZoomView::offers() const {
@@ -27,9 +25,10 @@ std::vector<int> ZoomView::offers() const {
 
 void Room::Z_FUN(int n) {
   Clip* sc = navigation.scene();
-  Clip* m = sc ? sc->child("m" + num(n)) : nullptr;
+  Clip* m = sc ? sc->child("m" + std::to_string(n)) : nullptr;
   if (!m) {
-    fault("scene " + num(navigation.GME_FRAME - 1) + " has no hotspot m" + num(n) + " to wire");
+    fault("scene " + std::to_string(navigation.GME_FRAME - 1) + " has no hotspot m" +
+          std::to_string(n) + " to wire");
     return;
   }
   navigation.Z_CLIP[n] = m->shared_from_this();
@@ -40,7 +39,7 @@ void Room::Z_FUN(int n) {
 void Room::hideTakenPictures(Clip& holder, const std::vector<int>& items) {
   for (int k : items)
     if (taken(k))
-      if (Clip* pic = holder.child("obj" + num(k) + "_0")) pic->setVisible(false);
+      if (Clip* pic = holder.child("obj" + std::to_string(k) + "_0")) pic->setVisible(false);
 }
 
 void Room::Z_CLIP_FUN_1(int n) {
@@ -54,9 +53,9 @@ void Room::Z_CLIP_FUN_1(int n) {
     return;
   }
   if (!z->indicator.empty()) {
-    Clip* ind = m->child("m" + num(n) + "_2");
+    Clip* ind = m->child("m" + std::to_string(n) + "_2");
     if (!ind) {
-      fault(m->path() + " has no indicator m" + num(n) + "_2");
+      fault(m->path() + " has no indicator m" + std::to_string(n) + "_2");
       return;
     }
     std::string label = "a1";
@@ -76,9 +75,9 @@ void Room::Z_CLIP_FUN_2(int n) {
   if (!m) return;
   m->gotoAndStop("a2");
   const ZoomView* z = zoomView(n);
-  Clip* interior = m->child("m" + num(n) + "_1");
+  Clip* interior = m->child("m" + std::to_string(n) + "_1");
   if (!z || !interior) {
-    if (!interior) fault(m->path() + " has no interior m" + num(n) + "_1");
+    if (!interior) fault(m->path() + " has no interior m" + std::to_string(n) + "_1");
     return;
   }
   attachLabels(*interior, z->labels, z);
@@ -110,12 +109,12 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
         break;
       case Step::ArmTap:
         if (z && z->tap)
-          armTap(clip, *z->tap, "Z_" + num(z->n) + "_CLIP_CLICK");
+          armTap(clip, *z->tap, "Z_" + std::to_string(z->n) + "_CLIP_CLICK");
         else if (!z)
           for (auto& v : data_.inspectionViews)
             if (v.tap && inspection.GME_IW_CLIP &&
-                inspection.GME_IW_CLIP->child("in_" + num(v.frame)) == &clip)
-              armTap(clip, *v.tap, "Z_IN_WIN_CLIP_in_" + num(v.frame) + "_CLICK");
+                inspection.GME_IW_CLIP->child("in_" + std::to_string(v.frame)) == &clip)
+              armTap(clip, *v.tap, "Z_IN_WIN_CLIP_in_" + std::to_string(v.frame) + "_CLICK");
         break;
       case Step::ArmLock:
         if (z)
@@ -189,9 +188,9 @@ void Room::armTap(Clip& holder, const TapHandler& tap, const std::string& name) 
 
 void Room::sceneStateDoor(const ZoomView& z, Clip& m) {
   const ExitDoor& d = *z.door;
-  Clip* ind = m.child("m" + num(z.n) + "_2");
+  Clip* ind = m.child("m" + std::to_string(z.n) + "_2");
   if (!ind) {
-    fault(m.path() + " has no indicator m" + num(z.n) + "_2");
+    fault(m.path() + " has no indicator m" + std::to_string(z.n) + "_2");
     return;
   }
   if (flag(d.finalUse) != 1) {

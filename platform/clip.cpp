@@ -107,12 +107,6 @@ const std::vector<FrameLabel>& Clip::labels() const {
   return symbol_ ? symbol_->labels : none;
 }
 
-std::map<std::string, int> Clip::labelMap() const {
-  std::map<std::string, int> m;
-  for (auto& l : labels()) m[l.name] = l.frame;
-  return m;
-}
-
 std::optional<int> Clip::frameOf(std::string_view label) const {
   for (auto& l : labels())
     if (l.name == label) return l.frame;
@@ -413,13 +407,6 @@ bool Clip::hasAnyHandler(PointerKind kind) const {
   for (auto& h : handlers_[static_cast<int>(kind)])
     if (alive(h.owner)) return true;
   return false;
-}
-
-std::vector<std::string> Clip::handlerNames(PointerKind kind) const {
-  std::vector<std::string> out;
-  for (auto& h : handlers_[static_cast<int>(kind)])
-    if (alive(h.owner)) out.push_back(h.name);
-  return out;
 }
 
 void Clip::arm(OwnerRef owner, std::string name, PointerHandler fn, PointerKind kind) {

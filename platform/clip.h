@@ -82,7 +82,6 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // The label on exactly the current frame; "" if none.
   std::string currentFrameLabel() const;
   const std::vector<FrameLabel>& labels() const;
-  std::map<std::string, int> labelMap() const;
   std::optional<int> frameOf(std::string_view label) const;
   bool standsAt(std::string_view label) const { return currentLabel() == label; }
 
@@ -104,7 +103,6 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool setLabelScript(std::string_view label, OwnerRef owner, Script fn);
   void clearFrameScript(int frame);
   bool hasFrameScript(int frame) const;
-  bool scriptPending() const { return pending_; }
   // A script (of a live owner) waits on some frame.
   bool hasFrameScripts() const;
 
@@ -164,7 +162,6 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool off(PointerKind kind, const OwnerRef& owner, std::string_view name);
   bool hasHandler(PointerKind kind, const OwnerRef& owner, std::string_view name) const;
   bool hasAnyHandler(PointerKind kind) const;
-  std::vector<std::string> handlerNames(PointerKind kind) const;  // live handlers only
   // Arming a clip: button mode on and a named handler (a click unless said), as every button
   // and tap target of the game is made to react; disarming undoes both.
   void arm(OwnerRef owner, std::string name, PointerHandler fn, PointerKind kind = PointerKind::Click);
@@ -176,7 +173,6 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // --- dynamic attributes (num, ind, dx, dy, ...) -----------------------------------
   void setAttr(const std::string& key, double v) { attrs_[key] = v; }
   double attr(const std::string& key, double fallback = 0) const;
-  bool hasAttr(const std::string& key) const { return attrs_.count(key) != 0; }
 
   // --- drawing entries (for renderers and hit-testing) -------------------------------
   struct Entry {
@@ -209,7 +205,6 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void syncChildren();
   void runScript(int frame);
   void applyTimelineTransforms();
-  void detachFromParent();
   void touch();
   void dispatch(const PointerEvent& e);
   void runEnterFrame();

@@ -99,7 +99,6 @@ void drawContent(Canvas& canvas, const Item& item) {
 void DisplayListBuilder::buildFrom(Canvas& canvas, const std::vector<Item>& previous,
                                    std::vector<Item>& out) {
   previous_ = &previous;
-  reusedCount_ = 0;
   drawing_.clear();
   build(canvas, out);
   drawn_.swap(drawing_);
@@ -120,7 +119,6 @@ bool DisplayListBuilder::reuse(const Clip& c, const Matrix& parentM, double pare
   for (size_t i = begin; i < out.size(); ++i)
     if (out[i].kind == ItemKind::Glow) out[i].end += int(begin) - int(d.begin);
   drawing_[&c] = Drawn{d.serial, parentM, parentAlpha, begin, out.size()};
-  ++reusedCount_;
   return true;
 }
 

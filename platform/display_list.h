@@ -72,8 +72,6 @@ class DisplayListBuilder {
   // size): a subtree whose serial, parent matrix and alpha stand still is copied from it
   // without being walked.
   void buildFrom(Canvas& canvas, const std::vector<Item>& previous, std::vector<Item>& out);
-  // Subtrees copied in the last buildFrom.
-  int reusedSubtrees() const { return reusedCount_; }
 
  private:
   // Where a clip's entries lay in the last frame built by buildFrom.
@@ -104,7 +102,6 @@ class DisplayListBuilder {
   // While buildFrom runs: the frame before and the subtrees of both frames.
   const std::vector<Item>* previous_ = nullptr;
   std::unordered_map<const Clip*, Drawn> drawn_, drawing_;
-  int reusedCount_ = 0;
 };
 
 }  // namespace platform

@@ -128,6 +128,5 @@ void Renderer::dropCache() { impl_->cache.clear(); }
 
 size_t Renderer::cachedLayers() const { return impl_->cache.layers(); }
 size_t Renderer::cachedBytes() const { return impl_->cache.bytes(); }
-const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
 
 }  // namespace platform

@@ -50,7 +50,6 @@ class Renderer {
   void dropCache();
   size_t cachedLayers() const;
   size_t cachedBytes() const;
-  const FrameStats& lastFrame() const;
 
  private:
   struct Impl;

@@ -26,9 +26,6 @@ class Signal {
       if (s.name == name && sameOwner(s.owner, owner)) return;
     slots_.push_back({std::move(owner), std::move(name), std::move(fn)});
   }
-  void disconnect(const OwnerRef& owner, const std::string& name) {
-    std::erase_if(slots_, [&](const Slot& s) { return s.name == name && sameOwner(s.owner, owner); });
-  }
   void emit(Args... args) {
     auto copy = slots_;
     for (auto& s : copy)
@@ -69,7 +66,6 @@ class Lifecycle {
 // (a look at what reacts) are keys a keyboard offers for two things the game also shows on
 // screen; a device without a keyboard never sends them.
 enum class SystemKey { Back, Menu, Search, Mute, Reveal, Other };
-const char* keyName(SystemKey k);
 
 struct KeyEvent {
   SystemKey key = SystemKey::Other;

@@ -109,15 +109,6 @@ Stage::Stage(std::shared_ptr<const AssetLibrary> assets) : assets_(std::move(ass
 
 Stage::~Stage() = default;
 
-ClipPtr Stage::instantiate(const std::string& symbol) {
-  const Symbol* s = assets_->find(symbol);
-  if (!s) {
-    reportError("no symbol \"" + symbol + "\"");
-    return nullptr;
-  }
-  return std::make_shared<Clip>(*this, s, nullptr);
-}
-
 void Stage::reportError(const std::string& message) const {
   if (errorSink_)
     errorSink_(message);

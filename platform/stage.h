@@ -44,16 +44,11 @@ class Stage {
 
   const AssetLibrary& assets() const { return *assets_; }
   Clip& root() const { return *root_; }
-  ClipPtr rootPtr() const { return root_; }
   double width() const { return assets_->stageWidth; }
   double height() const { return assets_->stageHeight; }
 
-  // A fresh instance of a symbol, not on the stage (tests and tools).
-  ClipPtr instantiate(const std::string& symbol);
-
   // One frame of the timeline: per-frame handlers, then playheads and frame scripts.
   void tick();
-  uint64_t tickCount() const { return tick_; }
   // True when ticks from now on would run no script and change nothing shown, for as long as
   // no task, tween or input comes: no clip on the stage has a per-frame handler or waits to
   // run a newly attached frame script, and every clip that plays through frames does so
