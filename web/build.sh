@@ -52,8 +52,9 @@ for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 
 # -Os: the module is the largest part of the first visit, and the page's turns take a few
-# milliseconds whichever way it is built (the drawing is the browser's).
-flags=(-std=c++20 -Os -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
+# milliseconds whichever way it is built (the drawing is the browser's). -flto: the link drops
+# what no path reaches across files (the module 13 % smaller compressed; -Oz saves 1 % more).
+flags=(-std=c++20 -Os -flto -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
 # Objects of other flags are stale, however new they are.
@@ -84,7 +85,7 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
-em++ "${objs[@]}" -o "$out/escape-room.js" -Os -fexceptions \
+em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
