@@ -186,7 +186,7 @@ bool LevelController::saveIsBehind() const {
   for (const SavedKey& k : savedKeys()) {
     if (std::string_view(k.name) == "Score" || std::string_view(k.name) == "TIMECNT") continue;
     const Value* v = so.get(k.name);
-    if (!v || *v != encode(*this, k)) return true;
+    if (!v || *v != encode(*this, k, true)) return true;  // as SAVE_FUN writes it
   }
   return false;
 }
