@@ -66,11 +66,17 @@ void prepareFonts(const std::string& family) {
 
 // --- PixelBuffer ------------------------------------------------------------------------
 
-PixelBuffer::PixelBuffer(int width, int height) {
+// "WxH", for messages; throws when a side is outside 1..kMaxSide.
+std::string PixelBuffer::checkedSize(int width, int height) {
   std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
     throw std::invalid_argument("pixel buffer size " + size + " is outside 1.." +
                                 std::to_string(kMaxSide) + " on a side");
+  return size;
+}
+
+PixelBuffer::PixelBuffer(int width, int height) {
+  const std::string size = checkedSize(width, height);
   surface_ = newImage(width, height);
   if (!surface_) throw std::invalid_argument("cannot allocate a pixel buffer of " + size);
   width_ = width;
@@ -80,10 +86,7 @@ PixelBuffer::PixelBuffer(int width, int height) {
 }
 
 PixelBuffer::PixelBuffer(uint8_t* pixels, int width, int height, int stride, bool opaque) {
-  std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-    throw std::invalid_argument("pixel buffer size " + size + " is outside 1.." +
-                                std::to_string(kMaxSide) + " on a side");
+  const std::string size = checkedSize(width, height);
   if (!pixels || stride < width * 4 || stride % 4 != 0)
     throw std::invalid_argument("pixels of " + size + " cannot be drawn with a row of " +
                                 std::to_string(stride) + " bytes");

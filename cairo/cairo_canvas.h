@@ -58,6 +58,7 @@ class PixelBuffer {
   uint64_t id() const { return id_; }
 
  private:
+  static std::string checkedSize(int width, int height);
   cairo_surface_t* surface_ = nullptr;
   int width_ = 0, height_ = 0, stride_ = 0;
   uint64_t id_ = 0;

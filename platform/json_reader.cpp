@@ -112,6 +112,12 @@ std::string duplicateError(const std::string& file, const std::vector<std::strin
   return located(file, symbol, pointer, what);
 }
 
+void checkSize(const std::string& file, std::string_view text, const Limits& limits) {
+  if (text.size() > limits.maxBytes)
+    throw Error(file + ": the file is " + std::to_string(text.size()) +
+                " bytes, above the limit of " + std::to_string(limits.maxBytes));
+}
+
 std::string tooDeep(const std::string& file, const Limits& limits) {
   return file + ": lists and objects are nested deeper than the limit of " +
          std::to_string(limits.maxDepth);
@@ -455,9 +461,7 @@ std::string Node::dump() const {
 
 std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& text,
                                     const DuplicateNamer& namer, const Limits& limits) {
-  if (text.size() > limits.maxBytes)
-    throw Error(file + ": the file is " + std::to_string(text.size()) +
-                " bytes, above the limit of " + std::to_string(limits.maxBytes));
+  checkSize(file, text, limits);
   auto doc = std::make_unique<Doc>();
   DocBuilder b(*doc, file, text, namer, limits);
   runSax<json>(file, text, b);
@@ -490,9 +494,7 @@ size_t nestingDepth(std::string_view text, size_t stopAt) {
 }
 
 void checkLimits(const std::string& file, std::string_view text, const Limits& limits) {
-  if (text.size() > limits.maxBytes)
-    throw Error(file + ": the file is " + std::to_string(text.size()) +
-                " bytes, above the limit of " + std::to_string(limits.maxBytes));
+  checkSize(file, text, limits);
   if (nestingDepth(text, limits.maxDepth) > limits.maxDepth) throw Error(tooDeep(file, limits));
 }
 

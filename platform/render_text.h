@@ -53,22 +53,16 @@ void layOutText(Canvas& canvas, const TextSpec& t, Fn&& perLine) {
   if (!(t.style.size > 0) || !std::isfinite(t.style.size) || t.text.empty()) return;
   FontSpec font = fittedFont(canvas, t);
   FontMetrics fm = canvas.fontMetrics(font);
-  std::string_view rest = t.text;
-  for (int i = 0;; ++i) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    double y = t.box.y + font.size + i * fm.lineHeight;
-    if (!line.empty()) {
-      TextMetrics tm = canvas.measureText(font, line);
-      double x = t.box.x;
-      if (t.style.align == Align::Center) x += (t.box.w - tm.advance) / 2;
-      if (t.style.align == Align::Right) x += t.box.w - tm.advance;
-      perLine(font, line, Point{x, y}, tm, fm);
-    }
-    if (nl == std::string_view::npos) break;
-    rest.remove_prefix(nl + 1);
-  }
+  int i = 0;
+  forEachLine(t.text, [&](std::string_view line) {
+    double y = t.box.y + font.size + i++ * fm.lineHeight;
+    if (line.empty()) return;
+    TextMetrics tm = canvas.measureText(font, line);
+    double x = t.box.x;
+    if (t.style.align == Align::Center) x += (t.box.w - tm.advance) / 2;
+    if (t.style.align == Align::Right) x += t.box.w - tm.advance;
+    perLine(font, line, Point{x, y}, tm, fm);
+  });
 }
 
 // Where the text's ink can fall, in its own coordinates: the laid-out line boxes and the

@@ -132,8 +132,7 @@ bool Stage::showsWhilePlaying(const Clip& c) const {
   if (!reach_) reach_ = std::make_unique<PlayReach>(*assets_);
   auto box = reach_->ofClip(c);
   if (!box) return true;
-  Matrix m = c.parent() ? c.parent()->globalMatrix() * c.localMatrix() : c.localMatrix();
-  Rect onStage = m.mapRect(*box);
+  Rect onStage = c.globalMatrix().mapRect(*box);
   Rect area{-kStageMargin, -kStageMargin, width() + 2 * kStageMargin,
             height() + 2 * kStageMargin};
   return !std::isfinite(onStage.x + onStage.y + onStage.w + onStage.h) ||

@@ -111,20 +111,25 @@ int unlinkThrough(const fs::path& p, const StoreHooks& h) {
   return through(h, {SysCall::Unlink, p}, [&] { return ::unlink(p.c_str()); });
 }
 
+// The folder and its parents, as a save makes them. Empty, or why they could not be made.
+std::string makeFolder(const fs::path& dir, const StoreHooks& h) {
+  std::error_code ec;
+  int made = through(h, {SysCall::MakeFolder, dir}, [&] {
+    fs::create_directories(dir, ec);
+    return ec ? -1 : 0;
+  });
+  if (made == 0) return {};
+  return ec ? ec.message() : errnoText(errno);
+}
+
 // Writes text to tmp, syncs it and renames it over file. Returns what went wrong, or empty.
 // Whatever fails, and wherever the process ends, file is either the old file or the whole new
 // one: the data is on disk before the name points at it, and the old file is never removed
 // first (the rename replaces it in one step).
 std::string writeAtomically(const fs::path& dir, const fs::path& file, const fs::path& tmp,
                             const std::string& text, const StoreHooks& h) {
-  std::error_code ec;
-  int made = through(h, {SysCall::MakeFolder, dir}, [&] {
-    fs::create_directories(dir, ec);
-    return ec ? -1 : 0;
-  });
-  if (made != 0)
-    return "cannot create the folder " + dir.string() + ": " +
-           (ec ? ec.message() : errnoText(errno));
+  if (std::string why = makeFolder(dir, h); !why.empty())
+    return "cannot create the folder " + dir.string() + ": " + why;
 
   // A fresh inode each time: a .tmp left by a crash may be linked elsewhere. Whatever stops
   // the unlink also stops the exclusive create below, which reports it.
@@ -521,18 +526,10 @@ std::string StoreFolder::probeWrite() {
     hooks_->unwritable = true;
     std::string line = "store folder " + quote(dir_.string()) + ": " + what +
                        "; nothing played here can be saved";
-    if (*sink_)
-      (*sink_)(line);
-    else
-      writeToStderr(line);
+    (*sink_)(line);  // never empty: setErrorSink puts stderr back in its place
     return what;
   };
-  std::error_code ec;
-  int made = through(h, {SysCall::MakeFolder, dir_}, [&] {
-    fs::create_directories(dir_, ec);
-    return ec ? -1 : 0;
-  });
-  if (made != 0) return fail("cannot create it: " + (ec ? ec.message() : errnoText(errno)));
+  if (std::string why = makeFolder(dir_, h); !why.empty()) return fail("cannot create it: " + why);
   int fd = through(h, {SysCall::Create, probe}, [&] {
     return ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   });
