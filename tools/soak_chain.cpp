@@ -6,7 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/json_reader.h"
+#include "lifecycle/level.h"
+#include "shell/walkthrough.h"
 
 namespace soak {
 
@@ -81,33 +82,19 @@ std::vector<Chain> walkChains(const fs::path& dir, int level) {
 }
 
 Chain stepListChain(const fs::path& file, int level) {
-  std::string text;
-  if (std::string err = platform::reader::readFile(file, 1u << 20, text); !err.empty())
-    throw std::runtime_error(file.string() + " " + err);
-  json j;
+  const engine::RoomEntry* row = lifecycle::shippedRooms().find(level);
+  if (!row) throw std::runtime_error("no room of level " + std::to_string(level));
+  // Read as the game reads a walkthrough, so that the soak takes what the game takes.
+  shell::Walkthrough w;
   try {
-    j = platform::reader::parse(file.string(), text, {}, {1u << 20, 8});
-  } catch (const platform::reader::Error& e) {
+    w = shell::Walkthrough::load(file, row->room());
+  } catch (const shell::WalkthroughError& e) {
     throw std::runtime_error(e.what());
   }
-  auto fail = [&](const std::string& what) -> Chain {
-    throw std::runtime_error(file.string() + ": " + what);
-  };
-  if (!j.is_object() || j.value("format", 0) != 1) return fail("not a step list of format 1");
-  if (j.value("level", 0) != level)
-    return fail("is a step list of level " + j.value("level", json(0)).dump() + ", not " +
-                std::to_string(level));
-  if (!j.contains("steps") || !j["steps"].is_array()) return fail("has no \"steps\" list");
   Chain c{file.stem().string(), {}, false};
-  for (size_t i = 0; i < j["steps"].size(); ++i) {
-    const json& s = j["steps"][i];
-    if (!s.is_object() || !s.contains("actions") || !s["actions"].is_array())
-      return fail("step " + std::to_string(i) + " has no \"actions\" list");
-    for (const json& a : s["actions"]) {
-      if (!a.is_string()) return fail("step " + std::to_string(i) + ": an action that is no text");
-      if (kept(a.get<std::string>())) c.lines.push_back(a.get<std::string>());
-    }
-  }
+  for (const shell::WalkStep& step : w.steps)
+    for (const std::string& a : step.actions)
+      if (kept(a)) c.lines.push_back(a);
   return c;
 }
 

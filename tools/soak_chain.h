@@ -24,8 +24,8 @@ struct Chain {
 
 // Every tests/fixtures/walks/room<L>*.txt for level L, in name order.
 std::vector<Chain> walkChains(const std::filesystem::path& dir, int level);
-// A step list {"format": 1, "level": L, "steps": [{"actions": [...], ...}]}: its actions in
-// order as one chain. Throws std::runtime_error naming the file and the fault.
+// A walkthrough step list of level L (docs/walkthrough.md), read and checked as the game reads
+// it: its actions in order as one chain. Throws std::runtime_error naming the file and the fault.
 Chain stepListChain(const std::filesystem::path& file, int level);
 
 // One step of a chain: a press (a tap, or a press, moves and the release) with the waits after
