@@ -299,14 +299,19 @@ class Soak {
       }
     log_.clear();
     ++stats.relaunches;
+    restartGame();
+  }
+
+  // A new game on the same store folder, as a relaunch makes it.
+  void restartGame() {
     game_.reset();
     game_ = std::make_unique<Game>(level_, dir_);
     flags_.clear();
     seenGame_ = nullptr;
     wasFinal_ = false;
     if (zooms_ == 0)
-      for (const auto& row : lifecycle::shippedRooms().rows())
-        if (row.level == level_) zooms_ = row.room().zooms;
+      if (const engine::RoomEntry* row = lifecycle::shippedRooms().find(level_))
+        zooms_ = row->room().zooms;
   }
 
   // The app killed in the background: saved, started again, and the log starts over.
@@ -779,12 +784,7 @@ class Soak {
     l->SAVE_FUN();
     for (const std::string& k : l->store().keys()) before[k] = l->store().get(k)->toJson();
     // Not a checkpoint: the reload is part of the check, and the game goes on from it.
-    std::vector<std::string> log = std::move(log_);
-    auto files = checkpoint_;
-    relaunch();
-    --stats.relaunches;
-    log_ = std::move(log);
-    checkpoint_ = std::move(files);
+    restartGame();
     auto quiet = [this](const std::string& c) { game_->cmd(c); };
     soak::launchToStartPage(*game_, quiet);
     json a = game_->cmd("tap LOADBTN");
