@@ -254,11 +254,15 @@ void Inventory::PAN_UP_FUN(const platform::PointerEvent& e) {
 }
 
 void Inventory::endDrag() {
-  if (GME_CAL_CLIP) {
-    GME_CAL_CLIP->gotoAndStop(1);
-    placeAtStage(*GME_CAL_CLIP, kDragPark);
-  }
+  parkProxy();
   detachDrag();
+}
+
+// The dragged copy back to its first frame, parked off the stage.
+void Inventory::parkProxy() {
+  if (!GME_CAL_CLIP) return;
+  GME_CAL_CLIP->gotoAndStop(1);
+  placeAtStage(*GME_CAL_CLIP, kDragPark);
 }
 
 void Inventory::detachDrag() {
@@ -286,10 +290,7 @@ void Inventory::shake(int step, double x0) {
 void Inventory::landMiss(bool early) {
   if (early && GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
   if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
-  if (GME_CAL_CLIP) {
-    GME_CAL_CLIP->gotoAndStop(1);
-    placeAtStage(*GME_CAL_CLIP, kDragPark);
-  }
+  parkProxy();
   missing_ = 0;
   if (!early) room_.EnabledFunc();
 }

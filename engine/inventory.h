@@ -2,9 +2,7 @@
 // the item where its use record allows. One part of a Room (room.h).
 #pragma once
 
-#include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "engine/room_data.h"
@@ -59,6 +57,7 @@ class Inventory {
  private:
   void endDrag();
   void detachDrag();
+  void parkProxy();
   // OBJ_ARRANGE_FUN for every item but `flying` (0: all).
   void arrangeExcept(int flying);
   bool useItem(int k);

@@ -178,7 +178,7 @@ void LevelController::SAVE_FUN() {
 // each action that changed what the store holds writes it out at once (the same atomic write);
 // one that changed nothing (a flag set again, a pickup already kept) writes nothing.
 void LevelController::progressMade() {
-  if (inPlay() && !silenced() && saveIsBehind()) SAVE_FUN();
+  if (inPlay() && saveIsBehind()) SAVE_FUN();  // a silenced room never calls
 }
 
 bool LevelController::saveIsBehind() const {
