@@ -22,7 +22,7 @@ int validate(const std::filesystem::path& assetDir) {
     for (const std::string& name : app::gameSounds())
       if (std::error_code ec; !std::filesystem::is_regular_file(assetDir / "sounds" / (name + ".wav"), ec))
         faults.push_back("sounds/" + name + ".wav: missing (the game plays the sound \"" + name + "\")");
-    shell::Settings::load(assetDir / "settings.json");
+    shell::Settings::load(assetDir / "settings.json", app::shippedRooms().size());
     auto walkthroughs = shell::loadWalkthroughs(assetDir / "walkthrough", app::shippedRooms());
     for (auto& f : faults) std::cerr << "escape-room: " << f << "\n";
     if (!faults.empty()) return 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 
@@ -91,8 +92,8 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
     : options_(options), backend_(backend) {
   if (options_.assets.empty()) options_.assets = defaultAssetDir();
   if (options_.pages.empty()) options_.pages = findPageDir(ownExecutable(), options_.assets);
-  settings_ = shell::Settings::load(options_.settings.empty() ? options_.assets / "settings.json"
-                                                       : options_.settings);
+  settings_ = shell::Settings::load(
+      options_.settings.empty() ? options_.assets / "settings.json" : options_.settings, rooms().size());
   if (!clips) clips = platform::loadAssetFolder(options_.assets / "clips");
   runtime_ = std::make_unique<platform::Runtime>(std::move(clips));
   runtime_->stage().setErrorSink(
@@ -106,6 +107,10 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   if (!ads_->setMode(options_.ads))
     throw std::invalid_argument("--ads must be unsupported, fill or nofill, not \"" + options_.ads + "\"");
   if (makeGame) game_ = makeGame(*this);
+}
+
+const engine::RoomList& Session::rooms() const {
+  return options_.rooms ? *options_.rooms : shippedRooms();
 }
 
 Session::~Session() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/room_list.h"
 #include "shell/settings.h"
 #include "headless/headless.h"
 #include "platform/runtime.h"
@@ -30,6 +31,8 @@ struct Options {
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
+  // The rooms the game offers (tests, tools); null: the rooms it ships with.
+  const engine::RoomList* rooms = nullptr;
 };
 
 // The folder of the shipped assets, found from the running executable (see findAssetDir).
@@ -77,6 +80,8 @@ class Session {
   platform::Runtime& runtime() { return *runtime_; }
   platform::Stage& stage() { return runtime_->stage(); }
   const shell::Settings& settings() const { return settings_; }
+  // The rooms the game offers: those of the options, else the shipped ones.
+  const engine::RoomList& rooms() const;
   platform::StoreFolder& stores() { return *stores_; }
   // What the game is given: the backend's services, the headless ones in the gaps.
   platform::Services services();

@@ -91,13 +91,13 @@ TEST_P(Adverts, UnlockingLevelTwoTakesASecondWithInputBlockedLevelThreeAtOnce) {
 TEST_P(Adverts, ALevelsEndReachesTheLevelCompletePage) {
   toLevelSelect();
   if (fills()) cmd("ads dismiss");
-  playLevel(4);
+  playLevel(fourth_room::number());
   openFourthRoomsDoor();
   ASSERT_TRUE(waitFor([&] { return cmd("find nMc")["label"] == "a2"; }, 2000));
   cmd("wait 1800");
   if (fills()) cmd("ads dismiss");
   cmd("wait 2000");
-  EXPECT_EQ(levelClip(4).currentLabel(), "FinalPage");
+  EXPECT_EQ(levelClip(fourth_room::number()).currentLabel(), "FinalPage");
   EXPECT_EQ(cmd("dump")["input"], true);
   // Coming back while LevelCompletbg is set preloads no interstitial.
   cmd("background");

@@ -393,7 +393,7 @@ struct KeptOnEveryChange : GameFixture {
   }
   // What the store's file holds now, as the next launch reads it.
   json onDisk() {
-    std::ifstream in(stores / "survival_04.json");
+    std::ifstream in(stores / (fourth_room::data().storeName + ".json"));
     return in ? json::parse(in)["keys"] : json();
   }
 };
@@ -402,7 +402,7 @@ struct KeptOnEveryChange : GameFixture {
 
 TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
   toLevelSelect();
-  playLevel(4);
+  playLevel(fourth_room::number());
   takeFourthRoomsKey();
   EXPECT_EQ(writes, 1) << "the pickup alone (opening its view changed nothing kept), before its answer";
   EXPECT_EQ(onDisk()["GME_ARRAY"], json::array({1}));
@@ -421,15 +421,15 @@ TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
 
 TEST_F(KeptOnEveryChange, AGameEndedRightAfterAPickupContinuesWithTheItem) {
   toLevelSelect();
-  playLevel(4);
+  playLevel(fourth_room::number());
   takeFourthRoomsKey();
   start();  // no Home, no background, no exit: the process is gone
   toLevelSelect();
-  cmd("tap L4");
+  cmd("tap " + fourth_room::named("L"));
   cmd("wait 3000");
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
   cmd("tap LOADBTN");
-  EXPECT_TRUE(level(4)->room().inPanel(1));
+  EXPECT_TRUE(level(fourth_room::number())->room().inPanel(1));
   countWrites();
   cmd("wait 2000");
   EXPECT_EQ(writes, 0) << "continuing writes nothing until something changes";

@@ -54,7 +54,14 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
   EXPECT_GT(presses, steps / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::Values(1, 2, 3),
+// Every level of the room list.
+std::vector<int> shippedLevels() {
+  std::vector<int> out;
+  for (const engine::RoomEntry& row : app::shippedRooms().rows()) out.push_back(row.level);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // A step broken the way a room change or a slip of the pen breaks one fails, naming the step.
@@ -309,7 +316,7 @@ TEST(OwnPages, ANameCannotLeaveThePageFolder) {
         "_adUnitId": "b", "_interstitialUnitId": "i", "_rewardedVideoAdUnitId": "r"})";
     bool accepted = true;
     try {
-      shell::Settings::parse(settings, "s.json");
+      shell::Settings::parse(settings, "s.json", 3);
     } catch (const shell::SettingsError&) {
       accepted = false;
     }
