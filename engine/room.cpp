@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/room_puzzles.h"
 #include "engine/tables.h"
 
 namespace engine {
@@ -23,9 +24,7 @@ Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
       levelClip_(std::move(levelClip)) {
   resetRoomTables();
   navigation.Z_CLIP.assign(data_.zooms + 1, nullptr);
-  for (int n = 1; n <= data_.zooms; ++n)
-    if (const ZoomView* z = zoomView(n))
-      if (auto run = makePuzzleRun(z->puzzle, *this, n)) puzzles_[n] = std::move(run);
+  puzzles_ = std::make_unique<RoomPuzzles>(*this);
 }
 
 Room::~Room() { outlines.clear(); }
@@ -144,7 +143,7 @@ void Room::dumpRoom(json& o) const {
   o["GME_IN_WIN_OBJ_ARR"] = uses;
   o["GME_IN_WIN_PRESSED"] = win.GME_IN_WIN_PRESSED;
   o["GME_IN_WIN_NUM"] = win.GME_IN_WIN_NUM;
-  for (const auto& [n, run] : puzzles_) run->dump(o);
+  puzzles_->dump(o);
 }
 
 }  // namespace engine

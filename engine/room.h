@@ -16,13 +16,14 @@
 #include "engine/inventory.h"
 #include "engine/navigation.h"
 #include "engine/outlines.h"
-#include "engine/puzzles/puzzle.h"
 #include "engine/room_data.h"
+#include "engine/tables.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
 
 namespace engine {
 
+class RoomPuzzles;
 class RoomView;
 
 class Room {
@@ -118,7 +119,7 @@ class Room {
   platform::Runtime& rt_;
   platform::ClipPtr levelClip_;
   std::vector<int> flags_;                              // HIT_ID_ARR
-  std::map<int, std::unique_ptr<PuzzleRun>> puzzles_;  // by zoom number
+  std::unique_ptr<RoomPuzzles> puzzles_;
   int batches_ = 0;         // open Batches
   bool progressed_ = false;  // a change inside them, not yet told
   // Declared last so that it is destroyed first: nothing of this room runs after that.
@@ -156,11 +157,6 @@ class RoomView {
 
 // What a room's descriptions bind in the assets below the level clip at `levelPath`.
 std::vector<platform::Binding> roomBindings(const RoomData& room, const std::string& levelPath);
-
-// A clip field as the driver dumps it: the clip's path, or null.
-inline nlohmann::json clipPath(const platform::ClipPtr& c) {
-  return c ? nlohmann::json(c->path()) : nlohmann::json(nullptr);
-}
 
 // OBJECT_PROC_ARR[k] as the driver dumps it.
 nlohmann::json useRecordTable(const UseRecord& r);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/room.h"
+#include "engine/room_puzzles.h"
 #include "engine/sounds.h"
 
 namespace engine {
@@ -118,7 +119,7 @@ void Room::runSteps(Clip& clip, const std::string& label, const std::vector<Step
         break;
       case Step::ArmLock:
         if (z)
-          if (auto it = puzzles_.find(z->n); it != puzzles_.end()) it->second->arm(clip, label);
+          puzzles_->arm(z->n, clip, label);
         break;
       case Step::StartMark:
         setFlag(s.flag);

@@ -1,18 +1,25 @@
 // The puzzle kinds a zoom view may hold, as a room describes them: digit wheels, tap
 // sequences, switch grids, tile swaps and spot searches. Each kind names the pieces it binds
-// in the interior (the --validate check) and makes the run that arms and plays it
-// (engine/puzzles/<kind>.cpp). A new kind is a struct here, one more alternative of `Puzzle`,
-// its file and a builder (engine/builders.h).
+// in the interior (the --validate check), the state it keeps while its interior is shown (in
+// the room's state, never saved), how the driver dumps that state, and makes the run that arms
+// and plays it (engine/puzzles/<kind>.cpp) through its context (context.h). A new kind is a
+// struct here, one more alternative of `Puzzle` and `PuzzleState`, its file and a builder
+// (engine/builders.h).
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
 #include <vector>
 
+namespace platform {
+class Clip;
+}  // namespace platform
+
 namespace engine {
 
-class Room;
+class PuzzleContext;
 class PuzzleRun;
 
 // A digit-wheel lock: K wheels c1..cK of W positions, tested after every turn.
@@ -26,8 +33,10 @@ struct WheelLock {
   int useUp = 0;  // item used up on solving, 0: none
   std::string solveLabel = "a3";
 
+  struct State {};  // the wheels' frames are the whole of it
   std::vector<std::string> pieceNames() const;
-  std::unique_ptr<PuzzleRun> run(Room& room, int zoom) const;
+  void dump(const State& state, nlohmann::json& out) const;
+  std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 
 // A tap-sequence lock: K pieces c1..cK; each tap is tested against the next target.
@@ -44,8 +53,14 @@ struct SequenceLock {
   int solved = 0;
   std::string solveLabel{};
 
+  struct State {
+    int taps = 0;                          // <prefix>CLICK_COUNT: taps since the arming
+    int hits = 0;                          // <prefix>ORDER_COUNT: those that matched
+    std::shared_ptr<platform::Clip> last;  // <prefix>ORDER_CLIP: the piece tapped last
+  };
   std::vector<std::string> pieceNames() const;
-  std::unique_ptr<PuzzleRun> run(Room& room, int zoom) const;
+  void dump(const State& state, nlohmann::json& out) const;
+  std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 
 // A switch grid: switches c1..cN, each tap steps the tapped one a frame on (from its last frame
@@ -60,8 +75,10 @@ struct SwitchGrid {
   int solved = 0;              // set by the solve label's start mark, not by the grid
   std::string solveLabel = "a3";
 
+  struct State {};  // the switches' frames are the whole of it
   std::vector<std::string> pieceNames() const;
-  std::unique_ptr<PuzzleRun> run(Room& room, int zoom) const;
+  void dump(const State& state, nlohmann::json& out) const;
+  std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 
 // A tile swap: tiles m1..mK in the interior, each showing one picture (frame). A tap chooses a
@@ -79,10 +96,18 @@ struct TileSwap {
   int solved = 0;                            // set by the swap itself once solved
   std::string solveLabel = "a5";
 
+  struct State {
+    std::shared_ptr<platform::Clip> chosen;   // <prefix>temp: the first chosen tile
+    std::shared_ptr<platform::Clip> partner;  // <prefix>secondclip: its partner while a swap runs
+    int slidesEnded = 0;  // <prefix>correctCount: slides of the swap that have ended
+    int taps = 0;         // <prefix>GlowCount: 1 a tile chosen, 2 a second tap judged
+    int chosenPicture = 0, partnerPicture = 0;  // what the two showed when the swap began
+  };
   // The tiles tile t (1-based) may be swapped with.
   std::vector<int> partnersOf(int t) const;
   std::vector<std::string> pieceNames() const;
-  std::unique_ptr<PuzzleRun> run(Room& room, int zoom) const;
+  void dump(const State& state, nlohmann::json& out) const;
+  std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 
 // A spot search: spots a1..aK in the interior (frame 1 not found, 2 being revealed, 3 found).
@@ -95,15 +120,24 @@ struct SpotSearch {
   int solved = 0;                      // set by the solve label's start mark, not by the search
   std::string solveLabel = "a2";
 
+  struct State {
+    int revealing = 0;  // <counter>: the spot being revealed, 0: none
+  };
   std::vector<std::string> pieceNames() const;
-  std::unique_ptr<PuzzleRun> run(Room& room, int zoom) const;
+  void dump(const State& state, nlohmann::json& out) const;
+  std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 
-// The puzzle of a zoom view, if it has one.
+// The puzzle of a zoom view, if it has one, and the state its run keeps: the same alternative.
 using Puzzle = std::variant<std::monostate, WheelLock, SequenceLock, SwitchGrid, TileSwap, SpotSearch>;
+using PuzzleState = std::variant<std::monostate, WheelLock::State, SequenceLock::State,
+                                 SwitchGrid::State, TileSwap::State, SpotSearch::State>;
 
-// The children a zoom's puzzle names in its interior, and the run that plays it (null: none).
+// The children a zoom's puzzle names in its interior, its state before its first arming, its
+// state as the driver dumps it, and the run that plays it (null: none).
 std::vector<std::string> puzzlePieces(const Puzzle& p);
-std::unique_ptr<PuzzleRun> makePuzzleRun(const Puzzle& p, Room& room, int zoom);
+PuzzleState freshState(const Puzzle& p);
+void dumpPuzzle(const Puzzle& p, const PuzzleState& state, nlohmann::json& out);
+std::unique_ptr<PuzzleRun> makePuzzleRun(const Puzzle& p, PuzzleContext& ctx, int zoom);
 
 }  // namespace engine
