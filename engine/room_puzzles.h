@@ -9,19 +9,21 @@
 
 #include "engine/puzzles/context.h"
 #include "engine/puzzles/puzzle.h"
+#include "engine/room_context.h"
+#include "engine/room_state.h"
 
 namespace engine {
 
-class Room;
+class Inventory;
+class Outlines;
 
 class RoomPuzzles final : private PuzzleContext {
  public:
-  explicit RoomPuzzles(Room& room);
+  // Makes each zoom view's run, and its state in `state`.
+  RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines);
 
   // The ArmLock step of zoom n's interior, standing at `label`.
   void arm(int zoom, platform::Clip& interior, const std::string& label);
-  // Every puzzle's state as the driver dumps it.
-  void dump(nlohmann::json& out) const;
 
  private:
   int flag(int id) const override;
@@ -37,11 +39,13 @@ class RoomPuzzles final : private PuzzleContext {
   const platform::Owner& owner() const override;
   void fault(const std::string& what) const override;
   void trace(const std::string& line) override;
-  PuzzleState& state(int zoom) override { return states_[zoom]; }
+  PuzzleState& state(int zoom) override { return state_.puzzles[zoom]; }
 
-  Room& room_;
+  RoomState& state_;
+  RoomContext& ctx_;
+  Inventory& inventory_;
+  Outlines& outlines_;
   std::map<int, std::unique_ptr<PuzzleRun>> runs_;  // by zoom number
-  std::map<int, PuzzleState> states_;
 };
 
 }  // namespace engine

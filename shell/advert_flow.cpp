@@ -141,8 +141,8 @@ bool MainClass::adPauseRunning() const { return ADSCLIP && ADSCLIP->standsAt("a2
 
 void MainClass::endLevelAfterPause() {
   if (live_ && live_->level() == flags_.LEVEL_NUM) {
-    live_->REMOVE_LIST();
-    live_->FINAL_PAGE_FUN();
+    live_->stop();
+    live_->showCompletePage();
   }
 }
 

@@ -7,7 +7,7 @@ namespace shell {
 using platform::Clip;
 
 void MainClass::saveLiveLevel() {
-  if (live_) live_->SAVE_FUN();
+  if (live_) live_->save();
 }
 
 bool MainClass::loadPanelFrom2() const { return LOADPANCLIP && LOADPANCLIP->currentFrame() >= 2; }

@@ -781,7 +781,7 @@ class Soak {
     auto* l = lvl();
     if (!l || !l->inPlay()) return;
     json before;
-    l->SAVE_FUN();
+    l->save();
     for (const std::string& k : l->store().keys()) before[k] = l->store().get(k)->toJson();
     // Not a checkpoint: the reload is part of the check, and the game goes on from it.
     restartGame();
