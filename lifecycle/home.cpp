@@ -23,14 +23,13 @@ void LevelController::wireHintAndHome() {
 
 void LevelController::hint() {
   shell_.playSound("Button");
-  shell_.flags().HINT_PRESSED = true;
-  shell_.HINT_CHECK_FUN();
+  shell_.openHint();
   if (Clip* v = clip().child("watch_vid")) v->setVisible(false);
 }
 
 void LevelController::home() {
   shell_.playSound("Button");
-  shell_.flags().HOME_PRESSED = true;
+  shell_.homePrompt(true);
   if (Clip* h = clip().child("HomeMc")) h->setVisible(true);
 }
 
@@ -38,16 +37,12 @@ void LevelController::homeYes() {
   shell_.playSound("Button");
   save();
   if (Clip* h = clip().child("HomeMc")) h->setVisible(false);
-  ShellContract& shell = shell_;  // this controller is dropped by the next line
-  shell.dropLevel(*this);
-  shell.flags().HOME_PRESSED = false;
-  shell.flags().GAME_STARTED = false;
-  shell.mainTimeline().gotoAndStop("a4");
+  shell_.backToLevelSelect(*this);  // this controller is dropped
 }
 
 void LevelController::homeNo() {
   shell_.playSound("Button");
-  shell_.flags().HOME_PRESSED = false;
+  shell_.homePrompt(false);
   if (Clip* h = clip().child("HomeMc")) h->setVisible(false);
 }
 
@@ -71,13 +66,9 @@ void LevelController::checkNetwork() {
       }
   if (online_) {
     if (Clip* pop = clip().child("popUp")) pop->setVisible(false);
-    if (shell_.flags().gameInterPause) {
-      shell_.flags().gameInterPause = false;
-      shell_.destroyAd();
-      shell_.banner_new();
-    }
+    shell_.networkBack();
   } else if (clip().currentFrame() != 1) {
-    shell_.flags().gameInterPause = true;
+    shell_.networkLost();
     rt_.clock().after(owner(), 1000, [this] {
       if (svc_.sound) svc_.sound->stopAll();
       if (Clip* pop = clip().child("popUp")) pop->setVisible(true);

@@ -25,7 +25,7 @@ LevelController::~LevelController() = default;
 void LevelController::silence() { room_.silence(); }
 
 void LevelController::reveal() {
-  if (inPlay() && !shell_.flags().HOME_PRESSED && !shell_.flags().gameInterPause) room_.reveal();
+  if (inPlay() && !shell_.homePromptOpen() && !shell_.offlinePaused()) room_.reveal();
 }
 
 void LevelController::bindLevelLabels() {
@@ -70,7 +70,7 @@ void LevelController::showStartPage() {
 
 void LevelController::newGame() {
   shell_.playSound("Button");
-  shell_.flags().LevelCompletbg = false;
+  shell_.newGameStarted();
   if (Clip* b = clip().child("Play_level")) b->disarm(owner(), "Play_level_Fun");
   store_->clear();
   reset();
@@ -88,7 +88,7 @@ void LevelController::continueGame() {
 }
 
 void LevelController::setUp() {
-  shell_.flags().GAME_STARTED = true;
+  shell_.levelInPlay(true);
   for (const char* name : {"watch_vid", "HomeMc", "popUp"})
     if (Clip* c = room_.levelChild(name)) c->setVisible(false);
   run().started = true;
@@ -99,18 +99,11 @@ void LevelController::setUp() {
 }
 
 void LevelController::reset() {
-  shell_.preloadInterstitialAd();
-  shell_.flags().adIsshowed = false;
+  shell_.levelReset();
   engine::LevelRun& r = run();
   r.complete = r.sameHit = r.started = r.finishKey = false;
   r.sameCount = 0;
   room_.reset();
-}
-
-bool LevelController::clocksRun() const {
-  const ShellFlags& f = shell_.flags();
-  return f.GAME_STARTED && !f.HINT_PRESSED && !f.GAME_DEACTIVE && !f.HOME_PRESSED &&
-         !f.gameInterPause;
 }
 
 void LevelController::startTimers() {
@@ -125,13 +118,13 @@ void LevelController::stopTimers() {
 }
 
 void LevelController::scoreTick() {
-  if (!clocksRun()) return;
+  if (!shell_.clocksRun()) return;
   run().score += 7;
   if (Clip* t = clip().child("Scoretxt")) t->setText(std::to_string(run().score));
 }
 
 void LevelController::countdownTick() {
-  if (!clocksRun()) return;
+  if (!shell_.clocksRun()) return;
   int& left = run().timeLeft;
   left -= 1;
   if (left <= 0) {
@@ -145,7 +138,7 @@ void LevelController::countdownTick() {
 
 void LevelController::stop() {
   stopTimers();
-  shell_.flags().GAME_STARTED = false;
+  shell_.levelInPlay(false);
   room_.disarmPanel();
   if (svc_.sound) svc_.sound->stopAll();
 }
@@ -176,18 +169,14 @@ void LevelController::nextLevel() {
   store_->clear();
   rt_.clock().stop(scoreTimer_);
   if (svc_.sound) svc_.sound->stopAll();
-  shell_.flags().HOME_PRESSED = false;
-  shell_.flags().GAME_STARTED = false;
-  ShellContract& shell = shell_;  // this controller is dropped by the next line
-  shell.dropLevel(*this);
-  shell.Level_next();
+  shell_.backToLevelSelect(*this);  // this controller is dropped
 }
 
 void LevelController::doorOpening(int doorOpenFlag) {
   room_.setFlag(doorOpenFlag);
   room_.blockInput();
   room_.hideSideButtons();
-  shell_.flags().LevelCompletbg = true;
+  shell_.exitDoorOpened();
 }
 
 void LevelController::doorOpen() {

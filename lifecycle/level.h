@@ -81,7 +81,7 @@ class LevelController : private engine::RoomHost {
 
  private:
   // --- what the room asks of its host ----------------------------------------------------
-  bool homePromptOpen() const override { return shell_.flags().HOME_PRESSED; }
+  bool homePromptOpen() const override { return shell_.homePromptOpen(); }
   void bindLevelLabels() override;
   void wireHintAndHome() override;
   // The exit door's steps that reach the level's end (door labels "a2", "a3", "a4"):
@@ -110,7 +110,6 @@ class LevelController : private engine::RoomHost {
   void countdownTick();
   void again();
   void nextLevel();
-  bool clocksRun() const;
   void startTimers();
   void stopTimers();
 

@@ -394,6 +394,35 @@ void MainClass::dropLevel(lifecycle::LevelController& lvl) {
 
 void MainClass::Level_next() { GAME_MC->gotoAndStop("a4"); }
 
+bool MainClass::clocksRun() const {
+  return flags_.GAME_STARTED && !flags_.HINT_PRESSED && !flags_.GAME_DEACTIVE && !flags_.HOME_PRESSED &&
+         !flags_.gameInterPause;
+}
+
+void MainClass::openHint() {
+  flags_.HINT_PRESSED = true;
+  HINT_CHECK_FUN();
+}
+
+void MainClass::networkBack() {
+  if (!flags_.gameInterPause) return;
+  flags_.gameInterPause = false;
+  destroyAd();
+  banner_new();
+}
+
+void MainClass::levelReset() {
+  ads_.loadInterstitial();
+  flags_.adIsshowed = false;
+}
+
+void MainClass::backToLevelSelect(lifecycle::LevelController& level) {
+  dropLevel(level);
+  flags_.HOME_PRESSED = false;
+  flags_.GAME_STARTED = false;
+  GAME_MC->gotoAndStop("a4");
+}
+
 void MainClass::playSound(const std::string& name) {
   subSoundClass = name;
   subSoundChannel = audible() ? svc_.sound->play(name) : 0;

@@ -57,19 +57,34 @@ class MainClass : private lifecycle::ShellContract {
 
  private:
   // --- the shell contract (what a level controller calls) -----------------------------
-  lifecycle::ShellFlags& flags() override { return flags_; }
   platform::Clip& mainTimeline() override { return *GAME_MC; }
-  void playSound(const std::string& name) override;
-  void playRoomSound(const std::string& name) override;
-  void Level_next() override;
-  void HINT_CHECK_FUN() override;
-  void preloadInterstitialAd() override { ads_.loadInterstitial(); }
-  void destroyAd() override { ads_.destroyBanner(); }
-  void banner_new() override { ads_.newBanner(); }
+  bool homePromptOpen() const override { return flags_.HOME_PRESSED; }
+  bool offlinePaused() const override { return flags_.gameInterPause; }
+  bool clocksRun() const override;
+  void levelInPlay(bool inPlay) override { flags_.GAME_STARTED = inPlay; }
+  void homePrompt(bool open) override { flags_.HOME_PRESSED = open; }
+  void openHint() override;
+  void networkLost() override { flags_.gameInterPause = true; }
+  void networkBack() override;
+  void exitDoorOpened() override { flags_.LevelCompletbg = true; }
+  void newGameStarted() override { flags_.LevelCompletbg = false; }
+  void levelReset() override;
   void readyAdvertPause() override;
   void startAdvertPause() override;
-  void dropLevel(lifecycle::LevelController& level) override;
+  void backToLevelSelect(lifecycle::LevelController& level) override;
+  void playSound(const std::string& name) override;
+  void playRoomSound(const std::string& name) override;
   void trace(const std::string& line) override;
+  void dropLevel(lifecycle::LevelController& level);
+  void Level_next();
+  void HINT_CHECK_FUN();
+  void destroyAd() { ads_.destroyBanner(); }
+  void banner_new() { ads_.newBanner(); }
+  struct ShellFlags {
+    bool GAME_STARTED = false, HOME_PRESSED = false, HINT_PRESSED = false, GAME_DEACTIVE = false,
+         gameInterPause = false, LevelCompletbg = false, adIsshowed = false;
+    int LEVEL_NUM = 0;
+  };
 
   // --- start-up and screens (main_class.cpp) -------------------------------------------
   void StageInit();
@@ -169,7 +184,7 @@ class MainClass : private lifecycle::ShellContract {
   platform::StoreFolder& stores_;
   const engine::RoomList& rooms_;
   Trace trace_;
-  lifecycle::ShellFlags flags_;
+  ShellFlags flags_;
   Adverts ads_;
 
   platform::Clip* GAME_MC = nullptr;  // the main timeline

@@ -1,5 +1,7 @@
 // Advert coordination through the driver, each flow with the ad network unsupported, filling
 // and not filling: every flow must reach its screen, whatever the adverts do.
+#include <algorithm>
+
 #include "tests/game_fixture.h"
 
 namespace {
@@ -61,6 +63,38 @@ TEST_P(Adverts, TheBannerComesWithTheFirstLevelSelectOneAtATime) {
   cmd("key back");  // the key destroys it; No brings it back
   EXPECT_EQ(net().bannersAlive(), 0);
   cmd("tap exNo");
+  EXPECT_EQ(net().bannersAlive(), supported() ? 1 : 0);
+}
+
+// Every wall entry checks the network; online, that leaves the banner alone. Back online after
+// the offline pause, the banner is made anew.
+TEST_P(Adverts, TheNetworkCheckRemakesTheBannerOnlyAfterAnOfflinePause) {
+  cmd("wait 4500");
+  if (fills()) cmd("ads dismiss");
+  cmd("tap play_btn");
+  cmd("tap next_btns");
+  cmd("tap L1");
+  cmd("wait 3000");
+  cmd("tap Play_level");
+  cmd("frames 2");
+  auto bannerCalls = [&] {
+    return std::count_if(net().log().begin(), net().log().end(),
+                         [](const std::string& l) { return l.find("banner") != std::string::npos; });
+  };
+  auto before = bannerCalls();
+  for (const char* wall : {"tap RightBtn", "tap RightBtn", "tap LeftBtn"}) {
+    cmd(wall);
+    cmd("frames 2");
+  }
+  EXPECT_EQ(bannerCalls(), before) << "a wall entry online touched the banner";
+  cmd("network off");
+  cmd("wait 1500");
+  EXPECT_TRUE(shellField("gameInterPause"));
+  cmd("network on");
+  EXPECT_FALSE(shellField("gameInterPause"));
+  if (supported()) {
+    EXPECT_GT(bannerCalls(), before);
+  }
   EXPECT_EQ(net().bannersAlive(), supported() ? 1 : 0);
 }
 
