@@ -224,7 +224,7 @@ TEST_F(LevelEnd, DoorBuiltAlreadyOpenGoesStraightToThePage) {
 TEST_F(LevelEnd, FollowUpAfterTheEndLeavesAgainAlone) {
   openDoor();
   cmd("wait 1500");
-  shell().FinalPlayGoFun();  // as if an advert had been asked for at ins "a3"
+  shell().advertPauseFollowUp();  // as if an advert had been asked for at ins "a3"
   cmd("wait 600");           // ins reaches "a4": the page shows
   ASSERT_EQ(levelClip().currentLabel(), "FinalPage");
   cmd("tap again_btn");
@@ -237,7 +237,7 @@ TEST_F(LevelEnd, FollowUpAfterTheEndLeavesAgainAlone) {
 TEST_F(LevelEnd, FollowUpBeforeTheEndEndsThePauseOnce) {
   openDoor();
   cmd("wait 100");
-  shell().FinalPlayGoFun();
+  shell().advertPauseFollowUp();
   cmd("wait 700");
   ASSERT_EQ(levelClip().currentLabel(), "FinalPage");
   cmd("tap again_btn");

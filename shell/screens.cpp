@@ -1,0 +1,190 @@
+// The screens before a level: the loader, the play page and the instructions; and how the
+// main timeline's labels lead to the level select and the game screen.
+#include "shell/screens.h"
+
+#include "engine/tables.h"
+#include "shell/advert_pause.h"
+#include "shell/game_screen.h"
+#include "shell/level_select.h"
+#include "shell/sound.h"
+#include "shell/system_keys.h"
+
+namespace shell {
+
+using platform::Clip;
+
+void Screens::bind() {
+  ctx_.bindLabels(ctx_.main(), {{"a1", [this] { showLoading(); }},
+                                {"a2", [this] { showPlayPage(); }},
+                                {"a3", [this] { showInstructions(); }},
+                                {"a4", [this] { showLevelSelect(); }},
+                                {"a5", [this] { showGame(); }}});
+}
+
+// --- the loading screen ----------------------------------------------------------------------
+
+void Screens::showLoading() {
+  ctx_.show(Screen::Loading);
+  Clip* l = ctx_.child("mainloadmc");
+  if (!l) return;
+  ctx_.bindLabels(*l, {{"a1", [this] { loaderWaits(); }},
+                       {"a2", [this] { loaderLoads(); }},
+                       {"a3", [this] { loaderPasses(); }},
+                       {"a4", [this] { loaderAsks(); }},
+                       {"a5", [this] { loaderEnds(); }}});
+}
+
+void Screens::loaderWaits() {
+  Clip* l = loader();
+  if (!l) return;
+  l->gotoAndStop("a1");
+  if (!loaderPassed_)
+    ctx_.clock().after(ctx_.owner(), 1000, [this] {
+      // The loader belongs to "a1": once the player has left it, there is nothing to play.
+      if (Clip* now = loader()) now->gotoAndPlay("a2");
+    });
+}
+
+void Screens::loaderLoads() {
+  ctx_.blockInput();
+  if (ctx_.ads().network()) ctx_.ads().loadInterstitial();
+}
+
+void Screens::loaderPasses() { loaderPassed_ = true; }
+
+void Screens::loaderAsks() {
+  if (keys_.undisturbed()) ctx_.requestInterstitial();
+}
+
+void Screens::loaderEnds() {
+  ctx_.restoreInput();
+  ctx_.ads().disposeInterstitial();
+  ctx_.show(Screen::PlayPage);
+  ctx_.afterInterstitial();
+}
+
+void Screens::freezeLoaderInBackground() {
+  if (Clip* l = loader(); l && l->standsAt("a4")) {
+    loaderFrozenInBackground_ = true;
+    l->stop();
+  }
+}
+
+void Screens::resumeLoaderFromBackground() {
+  if (!loaderFrozenInBackground_) return;
+  loaderFrozenInBackground_ = false;
+  if (Clip* l = loader()) l->play();
+}
+
+void Screens::freezeLoaderUnderDialog() {
+  if (Clip* l = loader(); l && l->standsAt("a4")) {
+    loaderFrozenByDialog_ = true;
+    l->stop();
+  }
+}
+
+void Screens::resumeLoaderFromDialog() {
+  if (!loaderFrozenByDialog_) return;
+  loaderFrozenByDialog_ = false;
+  if (Clip* l = loader()) l->play();
+}
+
+void Screens::followUp() {
+  if (ctx_.on(Screen::Loading) && loaderPassed_)
+    if (Clip* l = loader(); l && l->standsAt("a4"))
+      ctx_.clock().after(ctx_.owner(), 700, [this] {
+        // The loader may have reached the play page by itself meanwhile, and the player gone on.
+        if (!ctx_.on(Screen::Loading)) return;
+        ctx_.ads().forgetRequest();
+        loaderFrozenInBackground_ = false;
+        ctx_.show(Screen::PlayPage);
+      });
+}
+
+// --- the play page and the instructions --------------------------------------------------------
+
+void Screens::showPlayPage() {
+  ctx_.show(Screen::PlayPage);
+  ctx_.ads().disposeInterstitial();
+  ctx_.restoreInput();
+  sound_.wireButton();
+  ctx_.button(ctx_.child("play_btn"), "PLAY_FUN", [this] {
+    sound_.playButton("Button");
+    ctx_.unbutton(ctx_.main().child("play_btn"), "PLAY_FUN");
+    ctx_.show(Screen::Instructions);
+  });
+  ctx_.button(ctx_.child("rateBtn"), "rateBtnFun", [this] { sound_.playButton("Button"); });
+}
+
+void Screens::showInstructions() {
+  ctx_.show(Screen::Instructions);
+  sound_.wireButton();
+  ctx_.button(ctx_.child("PrivacyClip"), "PrivacyBtnFun", [this] {
+    sound_.playButton("Button");
+    ctx_.openLink(privacyLink_);
+  });
+  ctx_.button(ctx_.child("next_btns"), "nextBtnFun", [this] {
+    sound_.playButton("Button");
+    ctx_.unbutton(ctx_.main().child("next_btns"), "nextBtnFun");
+    ctx_.show(Screen::LevelSelect);
+  });
+  ctx_.button(ctx_.child("rateBtn"), "rateBtnFun", [this] { sound_.playButton("Button"); });
+}
+
+void Screens::showLevelSelect() {
+  ctx_.show(Screen::LevelSelect);
+  sound_.wireButton();
+  select_.show();
+}
+
+// --- the game screen ---------------------------------------------------------------------------
+
+void Screens::showGame() {
+  ctx_.show(Screen::Game);
+  sound_.wireButton();
+  panel_ = ctx_.main().childPtr("Loadpan_mc");
+  if (panel_) {
+    panel_->gotoAndStop("a1");
+    ctx_.bindLabels(*panel_, {{"a1", [this] { panelRests(); }},
+                              {"a2", [this] { ctx_.blockInput(); }},
+                              {"a3", [this] { ctx_.restoreInput(); }},
+                              {"a4", [this] { panelEnds(); }}});
+    panel_->gotoAndPlay("a2");
+  } else {
+    ctx_.trace("main timeline has no Loadpan_mc on a5");
+  }
+  game_.enter();
+  pause_.bind();
+}
+
+void Screens::panelRests() { panel_->gotoAndStop("a1"); }
+
+void Screens::panelEnds() {
+  panel_->gotoAndStop("a4");
+  panel_->gotoAndStop("a1");
+}
+
+bool Screens::panelFrom2() const { return panel_ && panel_->currentFrame() >= 2; }
+
+void Screens::freezePanel() {
+  if (panelFrom2()) panel_->stop();
+}
+
+void Screens::freezePanelInBackground() {
+  if (panel_ && panel_->standsAt("a3") && panel_->currentFrame() >= 2 && panel_->currentFrame() <= 75)
+    panel_->stop();
+}
+
+void Screens::resumePanel() {
+  if (panelFrom2()) panel_->play();
+}
+
+void Screens::dump(nlohmann::json& o) const {
+  o["LOADPANCLIP"] = engine::clipPath(panel_);
+  o["onLoaderStart"] = loaderPassed_;
+  o["LoadOnce"] = loaderFrozenByDialog_;
+  o["OnLoaderComplete"] = loaderFrozenInBackground_;
+  o["_privacyPolicyUrl"] = privacyLink_;
+}
+
+}  // namespace shell
