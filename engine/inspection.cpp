@@ -10,11 +10,6 @@ namespace engine {
 
 using platform::Clip;
 
-void InspectionWindow::reset() {
-  state_.windowItems = ctx_.data().inWinItems;
-  state_.windowUses = ctx_.data().inWinUses;
-}
-
 void InspectionWindow::bind() { window_ = ctx_.levelClip().childPtr("IN_WIN_PAN"); }
 
 void InspectionWindow::closeAtStart() {

@@ -16,8 +16,6 @@ class InspectionWindow {
  public:
   InspectionWindow(RoomState& state, RoomContext& ctx) : state_(state), ctx_(ctx) {}
 
-  void reset();  // the room's start values
-
   // The window IN_WIN_PAN, bound at level start (Z_IN_WIN_CLIP and GME_IW_CLIP).
   void bind();
   platform::Clip* clip() const { return window_.get(); }

@@ -40,15 +40,6 @@ void placeAtStage(Clip& c, platform::Point stagePoint) {
 }
 }  // namespace
 
-void Inventory::reset() {
-  const RoomData& d = ctx_.data();
-  state_.itemCount = d.items;
-  state_.held.clear();
-  state_.uses = d.useRecords;
-  state_.uses.resize(size_t(d.items) + 1);
-  state_.taken.assign(size_t(d.items) + 1, 0);
-}
-
 // --- panel and pickup ------------------------------------------------------------------------
 
 void Inventory::bindPanel() {

@@ -19,8 +19,6 @@ class Inventory {
   Inventory(RoomState& state, RoomContext& ctx, InspectionWindow& window)
       : state_(state), ctx_(ctx), window_(window) {}
 
-  void reset();  // the room's start values
-
   // --- panel and pickup ----------------------------------------------------------------
   // The panel's content CONT_MC and the flying copy `called`, bound at level start
   // (GME_PAN_CLIP, GME_CAL_CLIP).

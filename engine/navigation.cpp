@@ -41,22 +41,6 @@ std::vector<int> finishedOnEntry(const RoomState& s, const RoomData& d) {
   return out;
 }
 
-void Navigation::reset() {
-  const RoomData& d = ctx_.data();
-  state_.buttonsShown.assign(5, {});
-  state_.buttonTargets.assign(5, {});
-  for (int f = 2; f <= 4; ++f) {
-    state_.buttonsShown[size_t(f)].assign(d.buttons[size_t(f - 2)].begin(), d.buttons[size_t(f - 2)].end());
-    state_.buttonTargets[size_t(f)].assign(d.buttonLabels[size_t(f - 2)].begin(), d.buttonLabels[size_t(f - 2)].end());
-  }
-  state_.finished.assign(size_t(d.zooms) + 1, 0);
-  // The snapshot of the completion table, taken while every flag is 0.
-  state_.finishedAtReset.assign(size_t(d.zooms) + 1, 0);
-  for (int n = 1; n <= d.zooms && n < int(d.completion.size()); ++n)
-    for (const Condition& c : d.completion[size_t(n)])
-      state_.finishedAtReset[size_t(n)] = c.kind == Condition::Flag ? ctx_.flag(c.id) : int(ctx_.taken(c.id));
-}
-
 Clip* Navigation::wallClip() const {
   return ctx_.levelClip().child("Clip" + std::to_string(state_.sceneFrame - 1));
 }

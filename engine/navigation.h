@@ -29,8 +29,6 @@ class Navigation {
   Navigation(RoomState& state, RoomContext& ctx, InspectionWindow& window)
       : state_(state), ctx_(ctx), window_(window) {}
 
-  void reset();  // the room's start values
-
   // The direction buttons as the level clip's current frame holds them (GME_VIS_BTNARR).
   void bindButtons();
   void armButtons();  // each reacts to a click with press()

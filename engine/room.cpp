@@ -31,14 +31,7 @@ void Room::silence() {
   ctx_.revoke();
 }
 
-void Room::reset() {
-  state_.openZoom = state_.openHotspotIndex = state_.windowFrame = 0;
-  state_.sceneFrame = 2;
-  state_.flags.assign(size_t(data().flags) + 1, 0);
-  inventory_.reset();
-  window_.reset();
-  navigation_.reset();  // last: its completion snapshot reads the flags and pickups
-}
+void Room::reset() { resetRoom(state_, data()); }
 
 void Room::enterWall(int s) {
   navigation_.enterWall(s);

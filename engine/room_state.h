@@ -66,4 +66,9 @@ struct RoomState {
   LevelRun run;
 };
 
+// The room's start values, as the level reset makes them: the first wall with nothing open,
+// every table rebuilt from the room's data, no flag set and nothing taken, the completion
+// snapshot taken last. The level's run and the puzzles are left alone.
+void resetRoom(RoomState& s, const RoomData& room);
+
 }  // namespace engine

@@ -63,29 +63,17 @@ void Screens::loaderEnds() {
   ctx_.afterInterstitial();
 }
 
-void Screens::freezeLoaderInBackground() {
+// The loader stops in its "a4" stretch, `held` remembering who stopped it; that one plays it on.
+void Screens::holdLoader(bool& held) {
   if (Clip* l = loader(); l && l->standsAt("a4")) {
-    loaderFrozenInBackground_ = true;
+    held = true;
     l->stop();
   }
 }
 
-void Screens::resumeLoaderFromBackground() {
-  if (!loaderFrozenInBackground_) return;
-  loaderFrozenInBackground_ = false;
-  if (Clip* l = loader()) l->play();
-}
-
-void Screens::freezeLoaderUnderDialog() {
-  if (Clip* l = loader(); l && l->standsAt("a4")) {
-    loaderFrozenByDialog_ = true;
-    l->stop();
-  }
-}
-
-void Screens::resumeLoaderFromDialog() {
-  if (!loaderFrozenByDialog_) return;
-  loaderFrozenByDialog_ = false;
+void Screens::releaseLoader(bool& held) {
+  if (!held) return;
+  held = false;
   if (Clip* l = loader()) l->play();
 }
 
@@ -103,32 +91,37 @@ void Screens::followUp() {
 
 // --- the play page and the instructions --------------------------------------------------------
 
+// A button of the first pages: it clicks (the button sound), then does what it does.
+void Screens::clicking(const char* name, const char* handler, std::function<void()> then) {
+  ctx_.button(ctx_.child(name), handler, [this, then = std::move(then)] {
+    sound_.playButton("Button");
+    if (then) then();
+  });
+}
+
+// What a page's way on does: it stops reacting, and the next screen shows.
+std::function<void()> Screens::onTo(const char* name, const char* handler, Screen next) {
+  return [this, name, handler, next] {
+    ctx_.unbutton(ctx_.main().child(name), handler);
+    ctx_.show(next);
+  };
+}
+
 void Screens::showPlayPage() {
   ctx_.show(Screen::PlayPage);
   ctx_.ads().disposeInterstitial();
   ctx_.restoreInput();
   sound_.wireButton();
-  ctx_.button(ctx_.child("play_btn"), "PLAY_FUN", [this] {
-    sound_.playButton("Button");
-    ctx_.unbutton(ctx_.main().child("play_btn"), "PLAY_FUN");
-    ctx_.show(Screen::Instructions);
-  });
-  ctx_.button(ctx_.child("rateBtn"), "rateBtnFun", [this] { sound_.playButton("Button"); });
+  clicking("play_btn", "PLAY_FUN", onTo("play_btn", "PLAY_FUN", Screen::Instructions));
+  clicking("rateBtn", "rateBtnFun", {});
 }
 
 void Screens::showInstructions() {
   ctx_.show(Screen::Instructions);
   sound_.wireButton();
-  ctx_.button(ctx_.child("PrivacyClip"), "PrivacyBtnFun", [this] {
-    sound_.playButton("Button");
-    ctx_.openLink(privacyLink_);
-  });
-  ctx_.button(ctx_.child("next_btns"), "nextBtnFun", [this] {
-    sound_.playButton("Button");
-    ctx_.unbutton(ctx_.main().child("next_btns"), "nextBtnFun");
-    ctx_.show(Screen::LevelSelect);
-  });
-  ctx_.button(ctx_.child("rateBtn"), "rateBtnFun", [this] { sound_.playButton("Button"); });
+  clicking("PrivacyClip", "PrivacyBtnFun", [this] { ctx_.openLink(privacyLink_); });
+  clicking("next_btns", "nextBtnFun", onTo("next_btns", "nextBtnFun", Screen::LevelSelect));
+  clicking("rateBtn", "rateBtnFun", {});
 }
 
 void Screens::showLevelSelect() {

@@ -4,6 +4,7 @@
 // there. A part of the shell (main_class.h).
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -39,10 +40,10 @@ class Screens {
   void forgetLoaderPassedThird() { loaderPassed_ = false; }
   // The background and the exit dialog freeze the loader in its "a4" stretch, and their end
   // plays it on.
-  void freezeLoaderInBackground();
-  void resumeLoaderFromBackground();
-  void freezeLoaderUnderDialog();
-  void resumeLoaderFromDialog();
+  void freezeLoaderInBackground() { holdLoader(loaderFrozenInBackground_); }
+  void resumeLoaderFromBackground() { releaseLoader(loaderFrozenInBackground_); }
+  void freezeLoaderUnderDialog() { holdLoader(loaderFrozenByDialog_); }
+  void resumeLoaderFromDialog() { releaseLoader(loaderFrozenByDialog_); }
   void forgetLoaderFrozen() { loaderFrozenInBackground_ = false; }
   // 700 ms after an interstitial was asked for from the loader's "a4": the play page comes
   // 700 ms later unless the loader got there by itself (PlayGoFun).
@@ -77,6 +78,10 @@ class Screens {
   void panelRests();
   void panelEnds();
   bool panelFrom2() const;
+  void clicking(const char* name, const char* handler, std::function<void()> then);
+  std::function<void()> onTo(const char* name, const char* handler, Screen next);
+  void holdLoader(bool& held);
+  void releaseLoader(bool& held);
   platform::Clip* loader() const { return ctx_.main().child("mainloadmc"); }
 
   ShellContext& ctx_;

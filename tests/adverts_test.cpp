@@ -19,6 +19,13 @@ class Adverts : public GameFixture, public ::testing::WithParamInterface<const c
   bool fills() const { return std::string(GetParam()) == "fill"; }
   headless::SimulatedAds& net() { return session->ads().simulated(); }
   double now() { return double(session->runtime().now()) / 1000.0; }
+  // From launch to the level select, past the loader's advert.
+  void pastTheLoader() {
+    cmd("wait 4500");
+    if (fills()) cmd("ads dismiss");
+    cmd("tap play_btn");
+    cmd("tap next_btns");
+  }
 };
 
 // The loader asks for the interstitial when it reaches its "a4" (about 2.9 s in).
@@ -69,10 +76,7 @@ TEST_P(Adverts, TheBannerComesWithTheFirstLevelSelectOneAtATime) {
 // Every wall entry checks the network; online, that leaves the banner alone. Back online after
 // the offline pause, the banner is made anew.
 TEST_P(Adverts, TheNetworkCheckRemakesTheBannerOnlyAfterAnOfflinePause) {
-  cmd("wait 4500");
-  if (fills()) cmd("ads dismiss");
-  cmd("tap play_btn");
-  cmd("tap next_btns");
+  pastTheLoader();
   cmd("tap L1");
   cmd("wait 3000");
   cmd("tap Play_level");
@@ -99,10 +103,7 @@ TEST_P(Adverts, TheNetworkCheckRemakesTheBannerOnlyAfterAnOfflinePause) {
 }
 
 TEST_P(Adverts, UnlockingLevelTwoTakesASecondWithInputBlockedLevelThreeAtOnce) {
-  cmd("wait 4500");
-  if (fills()) cmd("ads dismiss");
-  cmd("tap play_btn");
-  cmd("tap next_btns");
+  pastTheLoader();
   cmd("wait 500");
   cmd("tap L2");
   cmd("tap levelYes");

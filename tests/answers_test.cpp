@@ -17,8 +17,7 @@ struct Answers : RoomWalk {
 
   void SetUp() override {
     GameFixture::SetUp();
-    room = 1;
-    playOpenLevel();
+    playRoom(1);
     heardSoFar = session->sound.played.size();
   }
   // The sounds played since the last call.

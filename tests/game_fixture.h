@@ -19,6 +19,13 @@
 #include "engine/room_list.h"
 #include "platform/json_reader.h"
 
+// The level numbers of the shipped rooms, for tests made for each.
+inline std::vector<int> shippedLevels() {
+  std::vector<int> out;
+  for (const engine::RoomEntry& row : app::shippedRooms().rows()) out.push_back(row.level);
+  return out;
+}
+
 // A small room added after the shipped ones (tests/fixtures/fourthroom), numbered next: a key
 // on a shelf (zoom 1) opens the exit door (zoom 2; final use 1, closed 2, open 3). It is added to
 // the shipped rooms by its row alone, its art to a copy of the shipped assets whose level select

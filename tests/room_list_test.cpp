@@ -6,6 +6,7 @@
 
 #include "app/walkthrough_replay.h"
 #include "tests/game_fixture.h"
+#include "tests/room_walk.h"
 #include "tools/soak_play.h"
 
 namespace {
@@ -164,6 +165,20 @@ TEST(RoomList, SettingsTakeAWalkthroughLinkPerListedRoom) {
     }
   }
 }
+
+// In every room of the list, with each close-up open, a tap where another hotspot of its wall
+// stands reaches the close-up, never the wall behind it.
+struct CloseUps : RoomWalk, ::testing::WithParamInterface<int> {
+  void SetUp() override {
+    GameFixture::SetUp();
+    playRoom(GetParam());
+  }
+};
+
+TEST_P(CloseUps, CoverTheirWallsHotspots) { closeUpsCoverTheirWalls(); }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, CloseUps, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(RoomList, RefusesRowsThatLeaveALevelWithoutItsRoom) {
   auto shipped = app::shippedRooms().rows();

@@ -54,13 +54,6 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
   EXPECT_GT(presses, steps / 2);
 }
 
-// Every level of the room list.
-std::vector<int> shippedLevels() {
-  std::vector<int> out;
-  for (const engine::RoomEntry& row : app::shippedRooms().rows()) out.push_back(row.level);
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
