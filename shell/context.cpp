@@ -4,6 +4,13 @@ namespace shell {
 
 std::string label(Screen s) { return "a" + std::to_string(int(s)); }
 
+std::vector<std::string> screenLabels() {
+  std::vector<std::string> out;
+  for (Screen s : {Screen::Loading, Screen::PlayPage, Screen::Instructions, Screen::LevelSelect, Screen::Game})
+    out.push_back(label(s));
+  return out;
+}
+
 ShellContext::ShellContext(platform::Runtime& rt, platform::Services services, Adverts& ads, Trace trace)
     : rt_(rt), svc_(services), ads_(ads), trace_(std::move(trace)), main_(rt.stage().root()) {}
 
@@ -24,7 +31,7 @@ void ShellContext::unbutton(platform::Clip* c, const char* handler) {
 }
 
 void ShellContext::bindLabels(platform::Clip& clip,
-                              std::initializer_list<std::pair<const char*, std::function<void()>>> labels) {
+                              std::initializer_list<std::pair<std::string, std::function<void()>>> labels) {
   for (auto& [name, script] : labels) clip.setLabelScript(name, owner_, script);
 }
 

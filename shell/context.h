@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/clip.h"
 #include "platform/owner.h"
@@ -19,8 +20,9 @@ namespace shell {
 
 // The main timeline's screens, in the order of its labels "a1".."a5".
 enum class Screen { Loading = 1, PlayPage, Instructions, LevelSelect, Game };
-// The label of a screen: "a1" for Loading, ...
+// The label of a screen: "a1" for Loading, ...; all five in their order.
 std::string label(Screen s);
+std::vector<std::string> screenLabels();
 
 class ShellContext {
  public:
@@ -57,7 +59,7 @@ class ShellContext {
   void unbutton(platform::Clip* c, const char* handler);
   // One script per label the code names.
   void bindLabels(platform::Clip& clip,
-                  std::initializer_list<std::pair<const char*, std::function<void()>>> labels);
+                  std::initializer_list<std::pair<std::string, std::function<void()>>> labels);
   // Opens a link of the settings: a web address, or a page of the game's own.
   void openLink(const std::string& link);
 

@@ -55,7 +55,7 @@ std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms
     levelClips.push_back("MainGameMc" + id);
   }
   std::vector<platform::Binding> b = {
-      {"", {"a1", "a2", "a3", "a4", "a5"}, screenChildren, "MainClass"},
+      {"", screenLabels(), screenChildren, "MainClass"},
       {"mainloadmc", {"a1", "a2", "a3", "a4", "a5"}, {}, "MainClass"},
       {"level_ad", {}, {"levelYes", "levelNo"}, "MainClass"},
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},

@@ -14,11 +14,11 @@ namespace shell {
 using platform::Clip;
 
 void Screens::bind() {
-  ctx_.bindLabels(ctx_.main(), {{"a1", [this] { showLoading(); }},
-                                {"a2", [this] { showPlayPage(); }},
-                                {"a3", [this] { showInstructions(); }},
-                                {"a4", [this] { showLevelSelect(); }},
-                                {"a5", [this] { showGame(); }}});
+  ctx_.bindLabels(ctx_.main(), {{label(Screen::Loading), [this] { showLoading(); }},
+                                {label(Screen::PlayPage), [this] { showPlayPage(); }},
+                                {label(Screen::Instructions), [this] { showInstructions(); }},
+                                {label(Screen::LevelSelect), [this] { showLevelSelect(); }},
+                                {label(Screen::Game), [this] { showGame(); }}});
 }
 
 // --- the loading screen ----------------------------------------------------------------------
