@@ -249,10 +249,13 @@ TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
 // as it stands, Continue brings the player back to it, and a save taken at once writes the
 // same file again, byte for byte.
 TEST_F(Saving, SavesWrittenByEarlierVersionsLoadAndAreWrittenAgainAsTheyWere) {
+  int saves = 0;
   for (const auto& row : app::shippedRooms().rows()) {
     const std::string name = row.room().storeName;
     SCOPED_TRACE(name);
     fs::path fixture = fs::path(ER_TEST_FIXTURES) / "saves" / (name + ".json");
+    if (!fs::exists(fixture)) continue;  // a room added since
+    ++saves;
     std::string text;
     ASSERT_EQ(platform::reader::readFile(fixture, 1 << 20, text), "");
     const json keys = json::parse(text)["keys"];
@@ -284,6 +287,7 @@ TEST_F(Saving, SavesWrittenByEarlierVersionsLoadAndAreWrittenAgainAsTheyWere) {
     platform::reader::readFile(stores / (name + ".json"), 1 << 20, again);
     EXPECT_EQ(again, text);
   }
+  EXPECT_EQ(saves, 3);
 }
 
 TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinuedFromIt) {
