@@ -51,7 +51,8 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
     FAIL() << e.what();
   }
   EXPECT_TRUE(shellField("LevelCompletbg"));
-  EXPECT_GT(presses, steps / 2);
+  // Hint is pressed after every step but the last; an inspected item covers it now and then.
+  EXPECT_GT(presses, (steps - 1) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::ValuesIn(shippedLevels()),
@@ -247,7 +248,7 @@ TEST(StepList, TheGameRefusesToStartOnABrokenOneAndAFileOfNoLevel) {
     app::Session s(o, app::makeGame);
   };
   EXPECT_NO_THROW(startGame());
-  EXPECT_EQ(shipped().size(), 3u);
+  EXPECT_EQ(shipped().size(), app::shippedRooms().rows().size()) << "a room without its step list";
 
   fs::path level2 = t.path / "assets/walkthrough/level2.json";
   std::string text = readBytes(level2);
