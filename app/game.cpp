@@ -4,6 +4,7 @@
 
 #include "app/icon.h"
 #include "engine/sounds.h"
+#include "lifecycle/level.h"
 
 namespace app {
 

@@ -7,6 +7,7 @@
 
 #include "app/session.h"
 #include "engine/room_list.h"
+#include "lifecycle/level.h"  // what liveLevel() hands out
 #include "platform/assets.h"
 #include "shell/main_class.h"
 

@@ -11,8 +11,8 @@ RoomPuzzles::RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventor
   for (int n = 1; n <= d.zooms && n < int(d.zoomViews.size()); ++n) {
     const ZoomView& z = d.zoomViews[size_t(n)];
     if (z.n != n) continue;
-    if (auto run = makePuzzleRun(z.puzzle, *this, n)) {
-      state_.puzzles[n] = freshState(z.puzzle);
+    if (auto run = z.puzzle.run(*this, n)) {
+      state_.puzzles[n] = z.puzzle.freshState();
       runs_[n] = std::move(run);
     }
   }

@@ -39,7 +39,7 @@ class RoomPuzzles final : private PuzzleContext {
   const platform::Owner& owner() const override;
   void fault(const std::string& what) const override;
   void trace(const std::string& line) override;
-  PuzzleState& state(int zoom) override { return state_.puzzles[zoom]; }
+  std::any& state(int zoom) override { return state_.puzzles[zoom]; }
 
   RoomState& state_;
   RoomContext& ctx_;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/puzzles/kinds.h"
+#include <any>
+
+#include "engine/puzzles/kind.h"
 #include "engine/room_data.h"
 #include "platform/clip.h"
 
@@ -61,7 +63,8 @@ struct RoomState {
   int windowFrame = 0;                   // at this frame (0: none)
 
   // --- the close-ups' puzzles, by zoom number (made with the room; never saved) -----------
-  std::map<int, PuzzleState> puzzles;
+  // Each holds its kind's State (puzzles/<kind>.h).
+  std::map<int, std::any> puzzles;
 
   LevelRun run;
 };

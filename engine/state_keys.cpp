@@ -227,8 +227,8 @@ json dumped(const RoomState& s, const RoomData& room, const StateKey& k, json& o
       return list;
     }
     case Shape::Puzzles:
-      for (const auto& [n, state] : fieldOf<std::map<int, PuzzleState>>(s, k))
-        if (n > 0 && n < int(room.zoomViews.size())) dumpPuzzle(room.zoomViews[size_t(n)].puzzle, state, out);
+      for (const auto& [n, state] : fieldOf<std::map<int, std::any>>(s, k))
+        if (n > 0 && n < int(room.zoomViews.size())) room.zoomViews[size_t(n)].puzzle.dump(state, out);
       return nullptr;
     default:
       return encode(s, room, k, false).toJson();

@@ -32,7 +32,7 @@ enum class KeyShape {
   Labels,      // GME_LBLARR: like GME_BTNARR, a label or 0 in each cell
   UseRecords,  // OBJECT_PROC_ARR: ["", each item's use record]
   WindowUses,  // GME_IN_WIN_OBJ_ARR: ["", [kinds, refs] per window frame]
-  Puzzles,     // not a key itself: each close-up's puzzle dumps its own keys (puzzles/kinds.h)
+  Puzzles,     // not a key itself: each close-up's puzzle dumps its own keys (puzzles/<kind>.h)
 };
 
 // A field of RoomState, reached for reading and writing alike.
@@ -42,7 +42,7 @@ using StateField =
     std::variant<FieldOf<int>, FieldOf<bool>, FieldOf<std::vector<int>>, FieldOf<std::vector<std::vector<int>>>,
                  FieldOf<platform::ClipPtr>, FieldOf<std::vector<std::vector<std::string>>>,
                  FieldOf<std::vector<UseRecord>>, FieldOf<std::vector<InspectionUse>>,
-                 FieldOf<std::map<int, PuzzleState>>>;
+                 FieldOf<std::map<int, std::any>>>;
 // A bound of a stored number or the entry count of a stored table, by the room's sizes.
 using KeyBound = int64_t (*)(const RoomData&);
 

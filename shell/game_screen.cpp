@@ -1,6 +1,7 @@
 #include "shell/game_screen.h"
 
 #include "engine/tables.h"
+#include "lifecycle/level.h"
 #include "shell/advert_pause.h"
 #include "shell/level_select.h"
 #include "shell/sound.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/room_list.h"
-#include "lifecycle/level.h"
 #include "lifecycle/shell_contract.h"
 #include "platform/store.h"
 #include "shell/context.h"

@@ -1,5 +1,8 @@
 #include "shell/main_class.h"
 
+#include "engine/room_data.h"
+#include "lifecycle/level.h"
+
 namespace shell {
 
 MainClass::MainClass(platform::Runtime& rt, platform::Services services,

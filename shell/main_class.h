@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/room_list.h"
-#include "lifecycle/level.h"
+#include "platform/assets.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 #include "platform/store.h"

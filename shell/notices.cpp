@@ -1,5 +1,7 @@
 #include "shell/notices.h"
 
+#include "engine/room_data.h"
+#include "lifecycle/level.h"
 #include "shell/game_screen.h"
 #include "shell/layout.h"
 

@@ -2,6 +2,8 @@
 // zoom views, pickups and the panel, drag and use, the inspection window, the label roles,
 // both lock kinds and the exit door, all through the pointer path a player uses.
 #include "engine/builders.h"
+#include "engine/puzzles/sequence_lock.h"
+#include "engine/puzzles/wheel_lock.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

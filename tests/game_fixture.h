@@ -15,7 +15,6 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "app/session.h"
-#include "engine/builders.h"
 #include "engine/room_list.h"
 #include "platform/json_reader.h"
 
@@ -38,31 +37,9 @@ inline int number() { return app::shippedRooms().size() + 1; }
 // "L5", "MainGameMc5": a name the game gives each level, for this one.
 inline std::string named(const std::string& prefix) { return prefix + std::to_string(number()); }
 
-inline const engine::RoomData& data() {
-  using namespace engine;
-  static const RoomData room = [] {
-    std::string store = std::to_string(number());
-    RoomData d = roomOfSize({.level = number(),
-                             .storeName = "survival_" + std::string(store.size() < 2 ? "0" : "") + store,
-                             .items = 1, .flags = 3, .zooms = 2, .scenes = {{{1, 2}, {3, 2}, {3, 2}}}});
-    d.useRecords[1] = zoomUse({.flag = 1, .zoom = 2});
-    d.completion = {{}, {{Condition::Taken, 1}}, {{Condition::Flag, 1}}};
-    d.itemNames = {"", "door key"};
-    d.zoomViews[1] = openShelf({.zoom = 1, .offers = {1}});
-    d.zoomViews[2] = exitZoom({.zoom = 2, .door = {.finalUse = 1, .closed = 2, .open = 3}});
-    return d;
-  }();
-  return room;
-}
-
-inline const engine::RoomList& rooms() {
-  static const engine::RoomList list = [] {
-    std::vector<engine::RoomEntry> rows = app::shippedRooms().rows();
-    rows.push_back({.level = number(), .room = data});
-    return engine::RoomList(rows);
-  }();
-  return list;
-}
+// Its data and the shipped rooms' list with its row (tests/fourth_room.cpp).
+const engine::RoomData& data();
+const engine::RoomList& rooms();
 
 // The shipped assets with the room's art and its step list, in `dir`.
 inline void makeAssets(const std::filesystem::path& dir) {

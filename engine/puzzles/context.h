@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/puzzles/kinds.h"
+#include <any>
 
 namespace platform {
 class Clip;
@@ -43,9 +43,9 @@ class PuzzleContext {
   virtual void fault(const std::string& what) const = 0;
   virtual void trace(const std::string& line) = 0;
 
-  // The state of zoom n's puzzle, kept in the room's state (never saved: every arming starts
-  // it again).
-  virtual PuzzleState& state(int zoom) = 0;
+  // The state of zoom n's puzzle, its kind's State kept in the room's state (never saved:
+  // every arming starts it again).
+  virtual std::any& state(int zoom) = 0;
 };
 
 }  // namespace engine

@@ -47,41 +47,4 @@ nlohmann::json withPlaceholder(const std::vector<int>& values) {
   return l;
 }
 
-namespace {
-// `f` called on the puzzle's kind; a zoom view without a puzzle gives R's empty value.
-template <class R, class F>
-R onKind(const Puzzle& p, F&& f) {
-  return std::visit(
-      [&](const auto& kind) -> R {
-        if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, std::monostate>)
-          return R{};
-        else
-          return f(kind);
-      },
-      p);
-}
-}  // namespace
-
-std::vector<std::string> puzzlePieces(const Puzzle& p) {
-  return onKind<std::vector<std::string>>(p, [](const auto& kind) { return kind.pieceNames(); });
-}
-
-PuzzleState freshState(const Puzzle& p) {
-  return onKind<PuzzleState>(p, [](const auto& kind) {
-    return PuzzleState{typename std::decay_t<decltype(kind)>::State{}};
-  });
-}
-
-void dumpPuzzle(const Puzzle& p, const PuzzleState& state, nlohmann::json& out) {
-  onKind<int>(p, [&](const auto& kind) {
-    using State = typename std::decay_t<decltype(kind)>::State;
-    if (const State* s = std::get_if<State>(&state)) kind.dump(*s, out);
-    return 0;
-  });
-}
-
-std::unique_ptr<PuzzleRun> makePuzzleRun(const Puzzle& p, PuzzleContext& ctx, int zoom) {
-  return onKind<std::unique_ptr<PuzzleRun>>(p, [&](const auto& kind) { return kind.run(ctx, zoom); });
-}
-
 }  // namespace engine

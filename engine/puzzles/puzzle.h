@@ -1,7 +1,5 @@
-// What every puzzle kind shares while its interior is shown: the run a zoom view's puzzle
-// makes (armed by the view's ArmLock step) and the helpers its kinds use to arm and disarm
-// their pieces and to play the interior on. Nothing of a run is saved: every arming starts it
-// again.
+// What every puzzle kind's run shares: the helpers its kinds use to arm and disarm their
+// pieces and to play the interior on, through their context.
 #pragma once
 
 #include <functional>
@@ -10,20 +8,13 @@
 #include <vector>
 
 #include "engine/puzzles/context.h"
-#include "engine/puzzles/kinds.h"
+#include "engine/puzzles/kind.h"
 #include "engine/tables.h"
 #include "platform/clip.h"
 #include "platform/clock.h"
 #include "platform/tween.h"
 
 namespace engine {
-
-class PuzzleRun {
- public:
-  virtual ~PuzzleRun() = default;
-  // The ArmLock step of `interior`, standing at `label`.
-  virtual void arm(platform::Clip& interior, const std::string& label) = 0;
-};
 
 // A kind's pieces in an interior: <prefix>1..<prefix><count>, tapped under `handler`.
 struct Pieces {

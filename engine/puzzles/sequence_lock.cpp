@@ -1,5 +1,7 @@
 // The tap-sequence lock: each tap on a piece is held against the next target of the answer;
 // the lock opens once every tap of the answer was right.
+#include "engine/puzzles/sequence_lock.h"
+
 #include "engine/puzzles/puzzle.h"
 #include "engine/sounds.h"
 
@@ -21,7 +23,7 @@ class SequenceLockRun final : public PuzzleRun {
   void arm(Clip& interior, const std::string&) override { armSequence(interior); }
 
  private:
-  SequenceLock::State& state() { return std::get<SequenceLock::State>(ctx_.state(zoom_)); }
+  SequenceLock::State& state() { return std::any_cast<SequenceLock::State&>(ctx_.state(zoom_)); }
 
   void armSequence(Clip& interior) {
     state().taps = state().hits = 0;

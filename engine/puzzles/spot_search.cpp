@@ -1,5 +1,7 @@
 // The spot search: each tap reveals one hidden spot; once every spot is found the interior
 // plays on.
+#include "engine/puzzles/spot_search.h"
+
 #include "engine/puzzles/puzzle.h"
 #include "engine/sounds.h"
 
@@ -25,7 +27,7 @@ class SpotSearchRun final : public PuzzleRun {
   }
 
  private:
-  SpotSearch::State& state() { return std::get<SpotSearch::State>(ctx_.state(zoom_)); }
+  SpotSearch::State& state() { return std::any_cast<SpotSearch::State&>(ctx_.state(zoom_)); }
 
   // A tap on spot a<spot>: it is revealed for a while with input blocked, then found.
   void reveal(int spot, Clip& clip) {

@@ -1,5 +1,7 @@
 // The switch grid: each tap steps one switch a position on; the grid opens once every switch
 // stands on its target while the gate flag is set.
+#include "engine/puzzles/switch_grid.h"
+
 #include "engine/puzzles/puzzle.h"
 #include "engine/sounds.h"
 

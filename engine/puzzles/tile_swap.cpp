@@ -2,6 +2,8 @@
 // other's place, and once every tile shows its target picture the swap is solved.
 #include <algorithm>
 
+#include "engine/puzzles/tile_swap.h"
+
 #include "engine/puzzles/puzzle.h"
 #include "engine/sounds.h"
 
@@ -22,7 +24,7 @@ class TileSwapRun final : public PuzzleRun {
   void arm(Clip& interior, const std::string&) override { setUp(interior); }
 
  private:
-  TileSwap::State& state() { return std::get<TileSwap::State>(ctx_.state(zoom_)); }
+  TileSwap::State& state() { return std::any_cast<TileSwap::State&>(ctx_.state(zoom_)); }
 
   // Every tile on its start picture, at home, unlit and tappable.
   void setUp(Clip& interior) {

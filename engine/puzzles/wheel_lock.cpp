@@ -1,5 +1,7 @@
 // The digit-wheel lock: every tap turns a wheel one position on; the lock opens once every
 // wheel shows its target while the gate flag is set.
+#include "engine/puzzles/wheel_lock.h"
+
 #include "engine/puzzles/puzzle.h"
 #include "engine/sounds.h"
 
