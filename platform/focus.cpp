@@ -125,28 +125,38 @@ Rect boxOnStage(const Stage& stage, const Clip& c) {
 }
 
 void sortReadingOrder(const Stage& stage, std::vector<FocusTarget>& targets) {
-  struct Placed {
+  // Places, not targets, are sorted (with their first index last, so that equal places keep
+  // their order): top to bottom first, then each row left to right.
+  struct Place {
     Rect box;
-    FocusTarget target;
+    size_t index;
   };
-  std::vector<Placed> all;
-  for (auto& t : targets) all.push_back({t.clip ? boxOnStage(stage, *t.clip) : Rect{}, std::move(t)});
-  std::stable_sort(all.begin(), all.end(), [](const Placed& a, const Placed& b) {
-    return a.box.y != b.box.y ? a.box.y < b.box.y : a.box.x < b.box.x;
-  });
+  struct Order {
+    bool inRow;
+    bool operator()(const Place& a, const Place& b) const {
+      if (!inRow && a.box.y != b.box.y) return a.box.y < b.box.y;
+      if (a.box.x != b.box.x) return a.box.x < b.box.x;
+      return a.index < b.index;
+    }
+  };
+  std::vector<Place> places;
+  for (size_t i = 0; i < targets.size(); ++i)
+    places.push_back({targets[i].clip ? boxOnStage(stage, *targets[i].clip) : Rect{}, i});
+  std::sort(places.begin(), places.end(), Order{false});
   auto sameRow = [](const Rect& a, const Rect& b) {
     double am = a.y + a.h / 2, bm = b.y + b.h / 2;
     return (am >= b.y && am < b.bottom()) || (bm >= a.y && bm < a.bottom());
   };
-  targets.clear();
-  for (size_t row = 0; row < all.size();) {
+  for (size_t row = 0; row < places.size();) {
     size_t end = row + 1;
-    while (end < all.size() && sameRow(all[row].box, all[end].box)) ++end;
-    std::stable_sort(all.begin() + long(row), all.begin() + long(end),
-                     [](const Placed& a, const Placed& b) { return a.box.x < b.box.x; });
-    for (size_t i = row; i < end; ++i) targets.push_back(std::move(all[i].target));
+    while (end < places.size() && sameRow(places[row].box, places[end].box)) ++end;
+    std::sort(places.begin() + long(row), places.begin() + long(end), Order{true});
     row = end;
   }
+  std::vector<FocusTarget> sorted;
+  sorted.reserve(targets.size());
+  for (const Place& p : places) sorted.push_back(std::move(targets[p.index]));
+  targets = std::move(sorted);
 }
 
 std::vector<FocusTarget> reactingTargets(const Stage& stage) {
