@@ -102,6 +102,20 @@ TEST(Focus, StandsOnWhatATapReachesInReadingOrder) {
   EXPECT_EQ(w.order(), (std::vector<std::string>{"b", "tall", "a", "c", "d", "ground"}));
 }
 
+// Two things in one place (a source may give both) keep the order they were given in.
+TEST(Focus, EqualPlacesKeepTheOrderGiven) {
+  World w;
+  auto c = w.root().childPtr("c");
+  for (bool cFirst : {true, false}) {
+    std::vector<FocusTarget> ts = {{c, cFirst ? "first" : "second"}, {c, cFirst ? "second" : "first"},
+                                   {w.root().childPtr("b"), "above"}};
+    platform::sortReadingOrder(w.rt.stage(), ts);
+    EXPECT_EQ(ts[0].name, "above");
+    EXPECT_EQ(ts[1].name, cFirst ? "first" : "second");
+    EXPECT_EQ(ts[2].name, cFirst ? "second" : "first");
+  }
+}
+
 TEST(Focus, TabGoesRoundInReadingOrderAndShiftTabBack) {
   World w;
   EXPECT_EQ(w.focused(), "(none)");
