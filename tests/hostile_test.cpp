@@ -86,6 +86,15 @@ TEST_F(Hostile, ASaveThatCannotBeTrustedIsKeptAsideNamedOnceAndTheLevelStartsNew
       {"SameCount 1e308, no whole number an int can hold",
        [](const std::string& g) { return replaceValue(g, "SameCount", "1e308"); },
        "SameCount is 1e+308, outside 0..100000"},
+      // Each type as the line names it.
+      {"GME_STARTED a number", [](const std::string& g) { return replaceValue(g, "GME_STARTED", "1"); },
+       "GME_STARTED is a whole number, not true or false"},
+      {"SameCount a text", [](const std::string& g) { return replaceValue(g, "SameCount", "\"0\""); },
+       "SameCount is a text, not a number"},
+      {"GME_FRAME with a fraction", [](const std::string& g) { return replaceValue(g, "GME_FRAME", "2.5"); },
+       "GME_FRAME is a number with a fraction, not a whole number"},
+      {"GME_ARRAY true", [](const std::string& g) { return replaceValue(g, "GME_ARRAY", "true"); },
+       "GME_ARRAY is true or false, not a list"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.input);
