@@ -42,8 +42,8 @@ EM_JS(int, er_asked_scale, (), {
 
 }  // namespace
 
-// The driver's view of the game, for the browser test: {"main", "shell", "level", "focus"} as
-// the driver's `dump` gives them, and whether the browser asked for less motion.
+// The driver's view of the game, for the browser test: {"main", "shell", "level", "refused",
+// "focus"} as the driver's `dump` gives them, and whether the browser asked for less motion.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   auto* game = static_cast<SessionGame*>(web::runningGame());
   if (!game || !game->session().game()) return "null";
@@ -54,6 +54,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   dumped = nlohmann::json{{"main", {{"frame", root.currentFrame()}, {"label", root.currentLabel()}}},
                           {"shell", g->dumpShell()},
                           {"level", g->dumpLevel()},
+                          {"refused", game->session().services().browser->refusals()},
                           {"focus", focus ? nlohmann::json{{"path", focus->clip->path()}, {"name", focus->name}}
                                           : nlohmann::json(nullptr)},
                           {"lessMotion", rt.tweens().reducedMotion()}}

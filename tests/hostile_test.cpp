@@ -9,9 +9,11 @@
 #include <regex>
 #include <sstream>
 
+#include "app/stage_scale.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
 #include "platform/render_text.h"
+#include "platform/services.h"
 #include "platform/store.h"
 #include "shell/settings.h"
 #include "tests/game_fixture.h"
@@ -450,6 +452,59 @@ TEST(HostileSettings, EveryFaultOfTheFileNamesTheFile) {
           << e.what();
       EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+// A desktop's opener takes at most 128 KiB as one argument and fails beyond it without a word:
+// a link that long is refused as the settings load, where it can be mended, naming its key
+// and never quoted whole.
+TEST(HostileSettings, ALinkTooLongToOpenIsRefusedAsTheSettingsLoad) {
+  auto sized = [](std::string head, size_t bytes, const std::string& tail) {
+    return head + std::string(bytes - head.size() - tail.size(), 'a') + tail;
+  };
+  auto settings = [](const std::string& privacy, const std::string& walk2) {
+    return R"({"_privacyPolicyUrl": ")" + privacy + R"(", "WalkIdArr": ["", "https://a.org/1", ")" +
+           walk2 + R"(", "https://a.org/3"], "_adUnitId": "b", "_interstitialUnitId": "i",
+           "_rewardedVideoAdUnitId": "r"})";
+  };
+  const size_t most = platform::kMaxLinkBytes;
+  struct Row {
+    const char* input;
+    std::string privacy, walk2;
+    const char* key;  // empty: accepted
+  } rows[] = {
+      {"an address at the limit", sized("https://a.org/", most, ""), "https://a.org/2", ""},
+      {"a page at the limit", "privacy.html", sized("walkthrough/", most, ".html"), ""},
+      {"an address a byte longer", sized("https://a.org/", most + 1, ""), "https://a.org/2",
+       "_privacyPolicyUrl"},
+      {"a page a byte longer", "privacy.html", sized("walkthrough/", most + 1, ".html"), "WalkIdArr[2]"},
+      {"an address of 900 KB", sized("https://a.org/", 900'000, ""), "https://a.org/2", "_privacyPolicyUrl"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    try {
+      shell::Settings s = shell::Settings::parse(settings(row.privacy, row.walk2), "my-settings.json");
+      EXPECT_EQ(row.key, std::string()) << "accepted";
+      EXPECT_EQ(s.privacyPolicyUrl, row.privacy);
+    } catch (const shell::SettingsError& e) {
+      std::string what = e.what();
+      EXPECT_NE(row.key, std::string()) << what;
+      EXPECT_NE(what.find("my-settings.json: key \"" + std::string(row.key) + "\""), std::string::npos) << what;
+      EXPECT_NE(what.find("a link holds at most 8192"), std::string::npos) << what;
+      EXPECT_LT(what.size(), 200u) << "the link is quoted";
+    }
+  }
+  // Whatever opens a link checks the same: nothing that long reaches a browser.
+  headless::HeadlessBrowser browser;
+  std::ostringstream log;
+  browser.log = &log;
+  browser.open(sized("https://a.org/", most + 1, ""));
+  browser.openPage(sized("walkthrough/", most + 1, ".html"));
+  EXPECT_TRUE(browser.opened.empty());
+  ASSERT_EQ(browser.refusals().size(), 2u);
+  for (const std::string& why : browser.refusals()) {
+    EXPECT_NE(why.find("the game opens links of at most 8192"), std::string::npos) << why;
+    EXPECT_LT(why.size(), 200u) << "the link is quoted";
   }
 }
 

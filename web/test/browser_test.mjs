@@ -177,6 +177,9 @@ async function runProfile(browser, base, profile) {
   await checkWalkthrough(hintPage, profile, "the walkthrough opened by Hint", 2);
   await hintPage.close();
   await page.bringToFront();
+  d = await g.dump();
+  check(profile.name, "the dump lists no link refused", Array.isArray(d.refused) && d.refused.length === 0,
+        JSON.stringify(d.refused));
 
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
