@@ -71,7 +71,8 @@ int main() {
     int asked = er_asked_scale();
     std::optional<app::StageScale> scale;
     if (asked) scale = asked == 2 ? app::StageScale::Fit : app::StageScale::Stretch;
-    web::setStageFit(app::rememberedStageScale(opt.storeDir, scale, std::cerr) == app::StageScale::Fit);
+    web::setStageFit(app::rememberedStageScale(opt.storeDir, scale, std::cerr, &opt.preferencesKeptAside) ==
+                     app::StageScale::Fit);
     return std::make_unique<SessionGame>(opt, services);
   });
   if (!ok) EM_ASM({ if (ER.onFailure) ER.onFailure(); });

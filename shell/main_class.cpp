@@ -19,20 +19,21 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
       rooms_(rooms),
       trace_(std::move(trace)),
       ads_(services, settings, trace_),
-      prefs_(stores),
       _privacyPolicyUrl(settings.privacyPolicyUrl),
       WalkIdArr(settings.walkthroughUrls),
       walkthroughs_(std::move(walkthroughs)) {
-  muted_ = prefs_.flag(kMutedKey, false);
   GAME_MC = &rt_.stage().root();
   GAME_MC->stop();
   GAME_MC->setPosition(0, 0);
-  // The main timeline is the stage's root, so it is on the stage from the start.
-  StageInit();
   stores_.onWriteFailed([this](const platform::Store&, const std::string&) { showSaveNotice(); });
   stores_.onKeptAside([this](const platform::Store& s, const std::filesystem::path& aside) {
-    tellKeptAside(s, aside);
+    tellKeptAside(s.name(), s.file(), aside);
   });
+  // Opened once the notices are wired: a damaged file is told on screen, not only on stderr.
+  prefs_.emplace(stores_);
+  muted_ = prefs_->flag(kMutedKey, false);
+  // The main timeline is the stage's root, so it is on the stage from the start.
+  StageInit();
   // Found now, while the player can still choose, not at the first save (which may be the
   // last, as the window closes).
   if (std::string why = stores_.probeWrite(); !why.empty()) tellUnwritableStore(why);
@@ -128,14 +129,27 @@ void MainClass::tellUnwritableStore(const std::string& why) {
                   kCentredNoticeX, [this] { return !on("a5"); });
 }
 
-void MainClass::tellKeptAside(const platform::Store& store, const std::filesystem::path& aside) {
+void MainClass::tellKeptAside(const std::string& store, const std::filesystem::path& file,
+                              const std::filesystem::path& aside) {
+  // The player's choices are read as the game starts: told from then until a level is entered,
+  // as an unwritable folder is.
+  if (store == platform::Preferences::kStoreName) {
+    showStoreNotice(aside.empty() ? "Your preferences could not be read, nor moved out of the way:\n" +
+                                        shortPath(file, kNoticePath) +
+                                        "\nstays as it is, and your choices are not kept."
+                                  : "Your preferences could not be read, so they were kept aside as\n" +
+                                        shortPath(aside, kNoticePath) +
+                                        "\nfor you to look at. The game starts with its usual choices.",
+                    kCentredNoticeX, [this] { return !on("a5"); });
+    return;
+  }
   const engine::RoomEntry* row = nullptr;
   for (const engine::RoomEntry& r : rooms_.rows())
-    if (r.room().storeName == store.name()) row = &r;
+    if (r.room().storeName == store) row = &r;
   std::string text =
       aside.empty()
           ? "Your saved game could not be read, nor moved out of the way:\n" +
-                shortPath(store.file(), kNoticePath) +
+                shortPath(file, kNoticePath) +
                 "\nstays as it is, and nothing is saved over it."
           : "Your saved game could not be read, so it was kept aside as\n" +
                 shortPath(aside, kNoticePath) +
@@ -283,7 +297,7 @@ void MainClass::SOUND_BTN_FUN() {
 void MainClass::setMuted(bool on) {
   muted_ = on;
   if (on && svc_.sound) svc_.sound->stopAll();
-  prefs_.set(kMutedKey, on);
+  prefs_->set(kMutedKey, on);
   if (Clip* b = GAME_MC->child("soundBtn")) b->gotoAndStop(on ? "off" : "on");
 }
 

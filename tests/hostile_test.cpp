@@ -292,6 +292,82 @@ TEST_F(Hostile, AStoreFolderThatCannotBeWrittenIsToldAtStart) {
   stores = shallow;
 }
 
+// A preferences file that cannot be read is kept aside as a damaged save is, and told on
+// screen from the start until a level is entered, as an unwritable folder is: the player meets
+// it before any choice of theirs is lost again. Defect: it was told on stderr only, the notice
+// being wired after the preferences were read.
+TEST_F(Hostile, ADamagedPreferencesFileIsToldOnScreenFromTheStart) {
+  struct Row {
+    const char* input;
+    const char* bytes;
+    bool movable;  // a free name beside it
+    const char* reason;  // on stderr
+  };
+  const std::vector<Row> rows = {
+      {"bytes that are no store", "{damaged", true, "syntax error"},
+      {"the sound switch as a number",
+       R"({"format": 1, "store": "preferences", "keys": {"muted": 1}})", true,
+       "key \"muted\" holds a whole number, not true or false"},
+      {"bytes that are no store, every name beside it taken", "{damaged", false, "syntax error"},
+  };
+  const fs::path prefs = stores / "preferences.json";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TearDown();
+    writeBytes(prefs, row.bytes);
+    if (!row.movable)
+      for (int n = 1; n <= 100; ++n)
+        writeBytes(stores / ("preferences.damaged-" + std::to_string(n) + ".json"), "old");
+    testing::internal::CaptureStderr();
+    start();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(row.reason), std::string::npos) << err;
+    EXPECT_NE(err.find(prefs.string()), std::string::npos) << err;
+    cmd("wait 100");
+    json text = storeNotice(*this);
+    ASSERT_TRUE(text.is_string());
+    std::string told = text.get<std::string>();
+    if (row.movable) {
+      EXPECT_NE(told.find("Your preferences could not be read, so they were kept aside as"), std::string::npos) << told;
+      EXPECT_NE(told.find("preferences.damaged-1.json"), std::string::npos) << told;
+      EXPECT_EQ(readBytes(stores / "preferences.damaged-1.json"), row.bytes);
+    } else {
+      EXPECT_NE(told.find("Your preferences could not be read, nor moved out of the way"), std::string::npos) << told;
+      EXPECT_EQ(readBytes(prefs), row.bytes);
+    }
+    EXPECT_EQ(cmd("find storeNotice.msg")["text"], text);
+    expectNoticeFitsAtTheFoot(*this);
+    toLevelSelect();
+    EXPECT_EQ(storeNotice(*this), text);  // through the title screens
+    playLevel(1);
+    EXPECT_EQ(storeNotice(*this), nullptr);
+  }
+}
+
+// The window and the page read the stage's scale from the preferences before the game is
+// made: a damaged file they kept aside is handed on and told by the game all the same.
+TEST_F(Hostile, PreferencesKeptAsideBeforeTheGameStartedAreToldByIt) {
+  writeBytes(stores / "preferences.json", "{damaged");
+  std::ostringstream log;
+  fs::path aside;
+  EXPECT_EQ(app::rememberedStageScale(stores, std::nullopt, log, &aside), app::StageScale::Stretch);
+  EXPECT_EQ(aside, stores / "preferences.damaged-1.json");
+  driver.reset();
+  session.reset();
+  app::Options o;
+  o.assets = assets;
+  o.storeDir = stores;
+  o.preferencesKeptAside = aside;
+  session = std::make_unique<app::Session>(o, app::makeGame);
+  driver = std::make_unique<app::Driver>(*session, out);
+  cmd("wait 100");
+  json text = storeNotice(*this);
+  ASSERT_TRUE(text.is_string());
+  EXPECT_NE(text.get<std::string>().find("Your preferences could not be read, so they were kept aside as"),
+            std::string::npos) << text;
+  EXPECT_NE(text.get<std::string>().find("preferences.damaged-1.json"), std::string::npos) << text;
+}
+
 // The probe leaves nothing behind and never touches a saved game.
 TEST_F(Hostile, TheStartsWriteProbeLeavesTheStoreFolderAsItFoundIt) {
   std::string good = goodSave();

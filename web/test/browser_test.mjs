@@ -16,11 +16,12 @@
 //     shape, inside the screen's safe area, and is kept by the page;
 //   - (phone) one step of play with the CPU slowed four times, its frame times reported (a
 //     benchmark: not a check);
-//   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
-//     the service worker's cache;
+//   - (desktop) a damaged stored save is kept aside; damaged preferences too, told on screen;
+//     with no connection the page loads from the service worker's cache;
 //   - the speaker mutes the game, and the choice holds through a reload;
-//   - Hint opens room 1's walkthrough at the next step; the page, at the profile's size, shows
-//     that step's nudge with its answer folded, and a tap shows the answer and its picture;
+//   - Hint opens room 1's walkthrough at the next step, and no link is refused; the page, at
+//     the profile's size, shows that step's nudge with its answer folded, and a tap shows the
+//     answer and its picture;
 //     (desktop) with no connection the walkthroughs still open, pictures and all;
 //   - every player: an accessibility audit (axe-core) finds no violation on the game page, the
 //     canvas is a named application in the main landmark and the page may be zoomed;
@@ -283,6 +284,25 @@ async function runProfile(browser, base, profile) {
     check(profile.name, "a damaged stored save is kept aside and reported",
           kept.aside === "{ not a save" && kept.save === null && g.errors.some((e) => e.includes("survival_01")),
           g.errors.join("; "));
+
+    // Damaged preferences: the page reads the stage's scale from them before the game is
+    // made; kept aside there, they are told on screen by the game all the same.
+    await context.addInitScript(() => {
+      if (sessionStorage.getItem("damagedPreferences")) return;
+      sessionStorage.setItem("damagedPreferences", "1");
+      localStorage.setItem("escape-room/stores/preferences.json", "{ no preferences");
+    });
+    g.errors.length = 0;
+    await page.reload();
+    await g.load();
+    const prefsAside = await page.waitForFunction(
+      () => localStorage.getItem("escape-room/stores/preferences.damaged-1.json"), null, { timeout: 5000 })
+      .then((h) => h.jsonValue()).catch(() => null);
+    const notice = (await g.dump()).shell.storeNotice;
+    check(profile.name, "damaged preferences are kept aside, reported and told on screen",
+          prefsAside === "{ no preferences" && g.errors.some((e) => e.includes("preferences")) &&
+          typeof notice === "string" && notice.includes("preferences.damaged-1.json"),
+          `${notice}; ${g.errors.join("; ")}`);
 
     // Offline: the service worker answers every file of the build from its cache.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
