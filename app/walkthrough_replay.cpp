@@ -87,11 +87,13 @@ void WalkthroughReplay::play(int n) {
                  (lvl.room().openZoom() ? "zoom view " + std::to_string(lvl.room().openZoom())
                                         : std::string("no zoom view")) +
                  " is open");
-  // Hint now points at the next step, or at the page's top once all are done.
+  // Hint now tells the page that steps 1 to n are done, and points at the next step, or at
+  // the page's top once all are done.
   const std::string page = shell::walkthroughPage(w_.level);
   const auto& links = session_.settings().walkthroughUrls;
   if (w_.level < int(links.size()) && links[w_.level] == page) {
-    std::string want = n < int(w_.steps.size()) ? page + "#" + shell::stepAnchor(n + 1) : page;
+    std::string want = page + "?done=" + (n == 1 ? "1" : "1-" + std::to_string(n)) +
+                       (n < int(w_.steps.size()) ? "#" + shell::stepAnchor(n + 1) : "");
     std::string got = shellOf(session_).hintLink();
     if (got != want) fault(n, "afterwards Hint would open " + inQuotes(got) + ", not " + inQuotes(want));
   }
