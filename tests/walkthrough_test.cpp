@@ -34,7 +34,16 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
   int steps = int(w.steps.size()), presses = 0;
   try {
     replay.run([&](int n) {
-      if (n == steps) return;  // the door is opening: the level is over
+      if (n == steps) {
+        // The door has swung open (the last step's picture), and the level's end has not yet
+        // dimmed the room.
+        auto door = replay.command("find door", "the door after the last step");
+        const auto* clip = session->stage().root().descendant(door["path"].get<std::string>());
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->currentFrame() + 1, clip->frameOf("a3").value_or(0)) << door.dump();
+        EXPECT_EQ(cmd("find nMc")["label"], "a1") << "the level's end covers the room already";
+        return;
+      }
       // The real button, through the real pointer path, opens the page of the next step; only
       // an item looked at in the inspection window covers it.
       auto a = replay.command("tap HINT_BTN", "Hint after step " + std::to_string(n));
