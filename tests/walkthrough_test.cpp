@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/walkthrough_replay.h"
+#include "platform/assets.h"
 #include "platform/services.h"
 #include "tests/game_fixture.h"
 #include "tests/temp_dir.h"
@@ -147,6 +148,23 @@ TEST_F(GameFixture, HintPointsAtTheFirstStepNotDoneWhateverOrderThingsWereDoneIn
   cmd("tap HINT_BTN");
   EXPECT_EQ(cmd("dump")["urls"],
             nlohmann::json::array({pageUrl("walkthrough/level1.html?done=1-4,7-8,10#step-5")}));
+}
+
+// How to play says what Hint does: it opens a page, at the player's step, not a video.
+TEST(HintLink, HowToPlaySaysHintOpensTheWalkthroughPageAtYourStep) {
+  auto lib = platform::loadAssetFolder(fs::path(ER_SOURCE_ASSETS) / "clips");
+  const platform::Symbol* howTo = lib->find("HowToArt");
+  ASSERT_NE(howTo, nullptr);
+  std::vector<std::string> aboutHint;
+  for (const auto& item : howTo->items)
+    for (const auto& t : item.texts) {
+      EXPECT_EQ(t.text.find("video"), std::string::npos) << t.text;
+      if (t.text.find("Hint") != std::string::npos || t.text.find("hint") != std::string::npos)
+        aboutHint.push_back(t.text);
+    }
+  ASSERT_EQ(aboutHint.size(), 1u);
+  EXPECT_NE(aboutHint[0].find("walkthrough page"), std::string::npos) << aboutHint[0];
+  EXPECT_NE(aboutHint[0].find("step you are on"), std::string::npos) << aboutHint[0];
 }
 
 TEST(HintLink, OnlyTheLevelsOwnWalkthroughPageGetsTheStep) {
