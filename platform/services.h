@@ -1,5 +1,5 @@
 // Platform services other than the display tree: lifecycle, system keys, network, sound,
-// browser and the advert bridge. The game sees only these interfaces; the headless backend
+// speech, browser and the advert bridge. The game sees only these interfaces; the headless backend
 // (headless.h) and the desktop frontend implement them.
 #pragma once
 
@@ -104,6 +104,17 @@ class Sound {
   virtual void stopAll() = 0;
 };
 
+// --- speech ------------------------------------------------------------------------------
+// Words for a player who cannot see the screen: the game decides what to say (a screen entered,
+// the name of what the focus came to, what an action did), the backend says it (a screen
+// reader's live region in a page, the desktop's speech synthesiser, the driver's record).
+class Speech {
+ public:
+  virtual ~Speech() = default;
+  // One line, said after the ones before it.
+  virtual void say(const std::string& line) = 0;
+};
+
 // --- browser -------------------------------------------------------------------------------
 // What a browser backend opens: only http:// and https:// addresses without spaces or
 // control characters, so a setting cannot make it run or open anything else.
@@ -197,6 +208,7 @@ struct Services {
   Sound* sound = nullptr;
   Browser* browser = nullptr;
   AdBridge* ads = nullptr;
+  Speech* speech = nullptr;
 };
 
 }  // namespace platform

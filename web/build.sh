@@ -93,7 +93,7 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for

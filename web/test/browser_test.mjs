@@ -26,7 +26,12 @@
 //     each of them served;
 //   - (desktop) a walkthrough page opened once online keeps its room's pictures: with no
 //     connection it opens, marks the steps done out of order, and every picture shows; a page
-//     never kept opens the game's own offline page.
+//     never kept opens the game's own offline page;
+//   - every player: an accessibility audit (axe-core) finds no violation on the game page, the
+//     canvas is a named application in the main landmark and the page may be zoomed;
+//     (desktop) Tab and Enter move the game's focus and press through it, a scripted gamepad
+//     moves and presses too, what the game says reaches the live region, and the browser's
+//     reduced-motion setting reaches the game.
 // Where to tap comes from the headless driver (its `tap` answers the stage point it used), so
 // the browser is touched where the driver's tests touch.
 //
@@ -37,6 +42,7 @@ import path from "node:path";
 import { desktop, driver, gameOn, launch, openGame, out, phone, root, serve } from "./page.mjs";
 
 const pngCompare = process.env.ER_PNG_COMPARE || path.join(root, "build/png-compare");
+const axeScript = path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js");
 // Cairo and the browser's Skia rasterise glyph edges each their own way (shapes agree to a
 // few levels): a pixel may be off by up to TOLERANCE in a channel, and up to MAX_DIFFERING
 // percent of the pixels by more. The loader's text makes 0.3 % (phone) and 0.5 % (desktop);
@@ -370,6 +376,96 @@ async function runProfile(browser, base, profile) {
   return first;
 }
 
+// Every player: the audit, the canvas's role and name, zoom; then (with a keyboard) the keys,
+// a gamepad, the live region and less motion, on a page of its own.
+async function checkAccess(browser, base, profile) {
+  const g = await openGame(browser, base, profile);
+  const { page } = g;
+  await g.load();
+  await page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
+  await page.addScriptTag({ path: axeScript });
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document)).violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`));
+  check(profile.name, "an accessibility audit (axe-core) finds no violation on the game page", violations.length === 0,
+        violations.join("; "));
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("game");
+    return { role: c.getAttribute("role"), name: c.getAttribute("aria-label"), main: !!c.closest("main"),
+             keys: document.activeElement === c, zoom: document.querySelector("meta[name=viewport]").content };
+  });
+  check(profile.name, "the canvas is a named application in the main landmark, with the keys; the page may be zoomed",
+        canvas.role === "application" && !!canvas.name && canvas.main && canvas.keys &&
+        !/user-scalable=no|maximum-scale/.test(canvas.zoom), JSON.stringify(canvas));
+  if (profile.touch) {
+    await g.context.close();
+    return;
+  }
+  const focused = async () => { const f = (await g.dump()).focus; return f ? f.path : null; };
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  const onPlay = await focused();
+  await page.keyboard.press("Enter");
+  await g.waitGame(500);
+  let d = await g.dump();
+  check(profile.name, "Tab moves the focus to Play and Enter presses it", onPlay === "play_btn" && d.main.label === "a3",
+        `${onPlay}, then ${d.main.label}`);
+  const said = await page.evaluate(() => [...document.querySelectorAll("#said p")].map((p) => p.textContent));
+  check(profile.name, "what the game says is in the live region, in order",
+        said.join("|").endsWith("Escape the Room|soundBtn|play_btn|How to play"),
+        JSON.stringify(said));
+
+  // A gamepad, as the Gamepad API shows one: each press held until the page's poll has seen it.
+  await page.evaluate(() => {
+    const pad = { index: 0, connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    ER.testPad = pad;
+    navigator.getGamepads = () => [pad];
+    window.dispatchEvent(new Event("gamepadconnected"));
+  });
+  const seen = (expr) => page.waitForFunction(expr, null, { polling: 10, timeout: 5000 });
+  const press = async (b) => {
+    await page.evaluate((b) => { ER.testPad.buttons[b].pressed = true; }, b);
+    await seen(`ER.pads[0] && ER.pads[0].buttons[${ER_PAD.indexOf(b)}] === true`);
+    await page.evaluate((b) => { ER.testPad.buttons[b].pressed = false; }, b);
+    await seen(`ER.pads[0].buttons[${ER_PAD.indexOf(b)}] === false`);
+  };
+  const tilt = async (x) => {
+    await page.evaluate((x) => { ER.testPad.axes[0] = x; }, x);
+    await seen(`ER.pads[0] && ER.pads[0].x === ${x > 0.5 ? 1 : x < -0.5 ? -1 : 0}`);
+  };
+  await press(13);  // the D-pad's down: from where Play was, the nearest below
+  const onNext = await focused();
+  await press(0);  // A
+  await g.waitGame(500);
+  d = await g.dump();
+  check(profile.name, "a gamepad's D-pad moves the focus and A presses", onNext === "next_btns" && d.main.label === "a4",
+        `${onNext}, then ${d.main.label}`);
+  await tilt(0.9);  // shows the focus on the level select
+  await tilt(0);
+  await tilt(0.9);
+  check(profile.name, "a gamepad's stick moves the focus", (await focused()) === "L1", await focused());
+  await page.evaluate(() => { navigator.getGamepads = () => []; window.dispatchEvent(new Event("gamepaddisconnected")); });
+  check(profile.name, "a gamepad gone, the page stops reading pads", await page.evaluate(() => ER.padTimer === 0));
+
+  // Less motion, as the browser's setting changes.
+  const lessMotion = async (want) => {
+    await page.waitForFunction((w) => JSON.parse(UTF8ToString(Module._er_dump())).lessMotion === w, want,
+                               { polling: 10, timeout: 2000 }).catch(() => {});
+    return (await g.dump()).lessMotion;
+  };
+  const motion = [(await g.dump()).lessMotion];
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  motion.push(await lessMotion(true));
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  motion.push(await lessMotion(false));
+  check(profile.name, "the browser's reduced-motion setting reaches the game", JSON.stringify(motion) === "[false,true,false]",
+        JSON.stringify(motion));
+  check(profile.name, "no errors on the page (keys, pads, speech)", g.errors.length === 0, g.errors.join("; "));
+  await g.context.close();
+}
+// The page's order of a standard pad's buttons (bridge.js).
+const ER_PAD = [0, 1, 2, 3, 9, 12, 13, 14, 15];
+
 // The fit setting: the stage keeps its shape (5:3) inside the safe area, with bars beside it;
 // the page keeps the setting through a reload; taps still land where the driver taps.
 async function checkFit(g, profile) {
@@ -450,6 +546,7 @@ const browser = await launch();
 try {
   await runProfile(browser, base, phone);
   await runProfile(browser, base, { ...desktop, storageAndOffline: true });
+  for (const profile of [phone, desktop]) await checkAccess(browser, base, profile);
 } finally {
   await browser.close();
   server.close();
