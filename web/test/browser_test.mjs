@@ -442,8 +442,8 @@ async function checkAccess(browser, base, profile) {
         `${onNext}, then ${d.main.label}`);
   await tilt(0.9);  // shows the focus on the level select
   await tilt(0);
-  await tilt(0.9);
-  check(profile.name, "a gamepad's stick moves the focus", (await focused()) === "L1", await focused());
+  await tilt(0.9);  // from the speaker, which stands above L1: to its right, L2
+  check(profile.name, "a gamepad's stick moves the focus", (await focused()) === "L2", await focused());
   await page.evaluate(() => { navigator.getGamepads = () => []; window.dispatchEvent(new Event("gamepaddisconnected")); });
   check(profile.name, "a gamepad gone, the page stops reading pads", await page.evaluate(() => ER.padTimer === 0));
 
