@@ -399,8 +399,11 @@ json Driver::command(const std::string& text) {
       a["file"] = w[1];
       a["size"] = json::array({width, height});
     } else if (cmd == "icon") {
-      want(w, 2, 2, "icon FILE SIZE");
-      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024));
+      want(w, 2, 3, "icon FILE SIZE [maskable]");
+      if (w.size() > 3 && w[3] != "maskable")
+        throw CommandError("icon: the third word may only be \"maskable\", not \"" + w[3] + "\"");
+      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024),
+                           w.size() > 3 ? kMaskableIconSymbol : kIconSymbol);
       std::string why;
       if (!icon.writePng(w[1], &why)) throw CommandError(why);
       a["file"] = w[1];

@@ -46,6 +46,7 @@ const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
   auto b = shell::MainClass::bindings(rooms);
   b.push_back({std::string("@") + kIconSymbol, {}, {}, "app::drawIcon"});
+  b.push_back({std::string("@") + kMaskableIconSymbol, {}, {}, "app::drawIcon"});
   return b;
 }
 

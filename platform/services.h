@@ -127,12 +127,13 @@ bool isWebAddress(const std::string& url);
 
 // A page the game ships (its walkthroughs, its privacy statement), named relative to the
 // game's page folder: plain names of letters, digits, "_" and "-" (dots inside a name) joined
-// by "/", ending in ".html", and with `fragment` an optional "#" and a fragment of the same
-// letters ("walkthrough/level1.html#step-3"). No "..", "." or empty part: the name cannot
-// leave the folder.
-bool isOwnPage(const std::string& page, bool fragment = true);
+// by "/", ending in ".html". With `state`, as the game opens a page, it may carry what the page
+// is to show: an optional query of the same letters and "=", "," and "&" after a "?", then an
+// optional "#" and a fragment of those letters ("walkthrough/level1.html?done=1-4,7#step-5").
+// No "..", "." or empty part: the name cannot leave the folder.
+bool isOwnPage(const std::string& page, bool state = true);
 
-// The file: URL of own page `page` (fragment kept) in `folder`: the file's canonical path,
+// The file: URL of own page `page` (query and fragment kept) in `folder`: the file's canonical path,
 // symlinks resolved, percent-encoded. Empty, with `why` told, unless the page names a regular
 // file that lies inside the folder.
 std::string ownPageUrl(const std::filesystem::path& folder, const std::string& page, std::string& why);

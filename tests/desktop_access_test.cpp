@@ -155,7 +155,7 @@ TEST_F(VirtualPad, PluggedInItMovesThePadsFocusAndPressesThroughTheLoop) {
   plugIn();
   press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the first push shows where the focus is
   EXPECT_EQ(focused(), "soundBtn");
-  press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the speaker stands above L1
   EXPECT_EQ(focused(), "L1");
   tilt(30000);
   EXPECT_EQ(focused(), "L2");

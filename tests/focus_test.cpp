@@ -390,7 +390,7 @@ TEST_F(ShellFocus, TheLevelSelectInReadingOrderAndByDirection) {
   struct Case {
     const char* key;
     const char* to;
-  } moves[] = {{"key right", "L1"}, {"key right", "L2"}, {"key right", "L3"}, {"key right", "L3"},
+  } moves[] = {{"key down", "L1"},  {"key right", "L2"}, {"key right", "L3"}, {"key right", "L3"},
                {"key left", "L2"},  {"key up", "soundBtn"}, {"key down", "L1"}, {"pad right", "L2"},
                {"pad y", "L3"},     {"pad left", "L2"}};
   for (auto& m : moves) EXPECT_EQ(cmd(m.key)["focus"]["path"], m.to) << m.key;
@@ -421,7 +421,7 @@ TEST_F(ShellFocus, SaysTheScreensAndTheNamesInOrder) {
 TEST_F(ShellFocus, APointerPressHidesItTillTheNextKey) {
   toLevelSelect();
   cmd("key tab");
-  cmd("key right");
+  cmd("key down");
   ASSERT_EQ(focusedPath(), "L1");
   EXPECT_EQ(cmd("dump")["highlights"].size(), 2u);
   cmd("tapxy 760 460");  // nothing there
