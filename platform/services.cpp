@@ -119,7 +119,9 @@ void Browser::open(const std::string& url) {
 }
 
 void Browser::openPage(const std::string& page) {
-  if (std::string why = tooLong(page); !why.empty()) return refuse(why);
+  // What the game adds to a page of the settings (the steps done, the step shown) is its own,
+  // a few hundred bytes at most.
+  if (std::string why = tooLong(page.substr(0, page.find_first_of("?#"))); !why.empty()) return refuse(why);
   std::string why;
   std::string url = ownPageUrl(pages_, page, why);
   if (url.empty())

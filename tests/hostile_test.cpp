@@ -582,6 +582,11 @@ TEST(HostileSettings, ALinkTooLongToOpenIsRefusedAsTheSettingsLoad) {
     EXPECT_NE(why.find("the game opens links of at most 8192"), std::string::npos) << why;
     EXPECT_LT(why.size(), 200u) << "the link is quoted";
   }
+  // What the game adds to a page at the limit (the steps done, the step shown) does not count:
+  // that page is looked for (and here not found).
+  browser.openPage(sized("walkthrough/", most, ".html") + "?done=1-4#step-5");
+  ASSERT_EQ(browser.refusals().size(), 3u);
+  EXPECT_NE(browser.refusals()[2].find(": no page "), std::string::npos) << browser.refusals()[2].substr(0, 100);
 }
 
 // --- the nesting limits at their edges ---------------------------------------------------------
