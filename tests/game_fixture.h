@@ -108,15 +108,20 @@ struct GameFixture : ::testing::Test {
     std::filesystem::remove_all(stores);
     if (fourthRoom) std::filesystem::remove_all(assets);
   }
-  // A new process on the same store folder.
-  void start() {
-    driver.reset();
-    session.reset();
+  // What a new process is started with.
+  app::Options options() const {
     app::Options o;
     o.assets = assets;
     o.storeDir = stores;
     o.ads = adsMode;
     o.debug = debug;
+    return o;
+  }
+  // A new process on the same store folder.
+  void start() { start(options()); }
+  void start(const app::Options& o) {
+    driver.reset();
+    session.reset();
     session = std::make_unique<app::Session>(o, fourthRoom ? app::gameOn(fourth_room::rooms())
                                                            : app::GameFactory(app::makeGame));
     driver = std::make_unique<app::Driver>(*session, out);

@@ -203,6 +203,16 @@ void expectNoticeFitsAtTheFoot(GameFixture& g, double rightOf = 800) {
 
 json storeNotice(GameFixture& g) { return g.cmd("dump")["shell"]["storeNotice"]; }
 
+// The store notice on screen now, opening with `opening` and naming `file`: its text.
+json expectStoreNotice(GameFixture& g, const std::string& opening, const std::string& file) {
+  json text = storeNotice(g);
+  EXPECT_TRUE(text.is_string()) << text;
+  if (!text.is_string()) return text;
+  EXPECT_NE(text.get<std::string>().find(opening), std::string::npos) << text;
+  EXPECT_NE(text.get<std::string>().find(file), std::string::npos) << text;
+  return text;
+}
+
 // A saved game that cannot be read is named on its level's start page, with the place it was
 // kept, as long as the page stands, and only that once.
 TEST_F(Hostile, ADamagedSaveIsNamedOnceOnItsLevelsStartPage) {
@@ -233,11 +243,9 @@ TEST_F(Hostile, ADamagedSaveIsNamedOnceOnItsLevelsStartPage) {
     EXPECT_EQ(storeNotice(*this), nullptr);
     cmd("tap L1");
     cmd("wait 3000");
-    json text = storeNotice(*this);
+    json text = expectStoreNotice(*this, "Your saved game could not be read, so it was kept aside as",
+                                  "survival_01.damaged-1.json");
     ASSERT_TRUE(text.is_string());
-    EXPECT_NE(text.get<std::string>().find("Your saved game could not be read, so it was kept aside as"),
-              std::string::npos) << text;
-    EXPECT_NE(text.get<std::string>().find("survival_01.damaged-1.json"), std::string::npos) << text;
     EXPECT_EQ(cmd("find storeNotice.msg")["text"], text);
     expectNoticeFitsAtTheFoot(*this, cmd("find rateBtn")["bounds"][0].get<double>());
     cmd("wait 20000");  // read at leisure
@@ -324,17 +332,13 @@ TEST_F(Hostile, ADamagedPreferencesFileIsToldOnScreenFromTheStart) {
     EXPECT_NE(err.find(row.reason), std::string::npos) << err;
     EXPECT_NE(err.find(prefs.string()), std::string::npos) << err;
     cmd("wait 100");
-    json text = storeNotice(*this);
+    json text = row.movable
+                    ? expectStoreNotice(*this, "Your preferences could not be read, so they were kept aside as",
+                                        "preferences.damaged-1.json")
+                    : expectStoreNotice(*this, "Your preferences could not be read, nor moved out of the way",
+                                        "preferences.json");
     ASSERT_TRUE(text.is_string());
-    std::string told = text.get<std::string>();
-    if (row.movable) {
-      EXPECT_NE(told.find("Your preferences could not be read, so they were kept aside as"), std::string::npos) << told;
-      EXPECT_NE(told.find("preferences.damaged-1.json"), std::string::npos) << told;
-      EXPECT_EQ(readBytes(stores / "preferences.damaged-1.json"), row.bytes);
-    } else {
-      EXPECT_NE(told.find("Your preferences could not be read, nor moved out of the way"), std::string::npos) << told;
-      EXPECT_EQ(readBytes(prefs), row.bytes);
-    }
+    EXPECT_EQ(readBytes(row.movable ? stores / "preferences.damaged-1.json" : prefs), row.bytes);
     EXPECT_EQ(cmd("find storeNotice.msg")["text"], text);
     expectNoticeFitsAtTheFoot(*this);
     toLevelSelect();
@@ -352,20 +356,12 @@ TEST_F(Hostile, PreferencesKeptAsideBeforeTheGameStartedAreToldByIt) {
   fs::path aside;
   EXPECT_EQ(app::rememberedStageScale(stores, std::nullopt, log, &aside), app::StageScale::Stretch);
   EXPECT_EQ(aside, stores / "preferences.damaged-1.json");
-  driver.reset();
-  session.reset();
-  app::Options o;
-  o.assets = assets;
-  o.storeDir = stores;
+  app::Options o = options();
   o.preferencesKeptAside = aside;
-  session = std::make_unique<app::Session>(o, app::makeGame);
-  driver = std::make_unique<app::Driver>(*session, out);
+  start(o);
   cmd("wait 100");
-  json text = storeNotice(*this);
-  ASSERT_TRUE(text.is_string());
-  EXPECT_NE(text.get<std::string>().find("Your preferences could not be read, so they were kept aside as"),
-            std::string::npos) << text;
-  EXPECT_NE(text.get<std::string>().find("preferences.damaged-1.json"), std::string::npos) << text;
+  expectStoreNotice(*this, "Your preferences could not be read, so they were kept aside as",
+                    "preferences.damaged-1.json");
 }
 
 // The probe leaves nothing behind and never touches a saved game.

@@ -276,17 +276,21 @@ async function runProfile(browser, base, profile) {
   }
 
   if (profile.storageAndOffline) {
+    // A stored file damaged as the next page starts, before the game, once (the page that goes
+    // saves on its way out); the page reloaded.
+    const reloadDamaged = async (file, bytes) => {
+      await context.addInitScript(([file, bytes]) => {
+        if (sessionStorage.getItem("damaged " + file)) return;
+        sessionStorage.setItem("damaged " + file, "1");
+        localStorage.setItem("escape-room/stores/" + file, bytes);
+      }, [file, bytes]);
+      g.errors.length = 0;
+      await page.reload();
+      await g.load();
+    };
     // A damaged stored value is a damaged save file: kept aside under a name of its own, said
     // on the console, and the level starts afresh.
-    // Written as the next page starts, before the game: the page that goes saves on its way out.
-    await context.addInitScript(() => {
-      if (sessionStorage.getItem("damaged")) return;
-      sessionStorage.setItem("damaged", "1");
-      localStorage.setItem("escape-room/stores/survival_01.json", "{ not a save");
-    });
-    g.errors.length = 0;
-    await page.reload();
-    await g.load();
+    await reloadDamaged("survival_01.json", "{ not a save");
     await g.toStartPage();
     const kept = await page.evaluate(() => ({
       aside: localStorage.getItem("escape-room/stores/survival_01.damaged-1.json"),
@@ -298,14 +302,7 @@ async function runProfile(browser, base, profile) {
 
     // Damaged preferences: the page reads the stage's scale from them before the game is
     // made; kept aside there, they are told on screen by the game all the same.
-    await context.addInitScript(() => {
-      if (sessionStorage.getItem("damagedPreferences")) return;
-      sessionStorage.setItem("damagedPreferences", "1");
-      localStorage.setItem("escape-room/stores/preferences.json", "{ no preferences");
-    });
-    g.errors.length = 0;
-    await page.reload();
-    await g.load();
+    await reloadDamaged("preferences.json", "{ no preferences");
     const prefsAside = await page.waitForFunction(
       () => localStorage.getItem("escape-room/stores/preferences.damaged-1.json"), null, { timeout: 5000 })
       .then((h) => h.jsonValue()).catch(() => null);
