@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 #include <iostream>
+#include <utility>
+#include <variant>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -130,31 +132,23 @@ bool within(const Clip* c, const Clip* ancestor) {
   return false;
 }
 
-// The point a finger would press: the centre of the clip's visible bounds, or, where the centre
-// is not on the clip's own drawing, the nearest point that is.
+// The point a finger would press (platform::pressPoint), or why there is none.
 platform::Point pressPoint(platform::Stage& stage, Clip& c) {
-  if (!c.visibleOnStage()) throw CommandError("\"" + c.path() + "\" is not visible");
-  platform::Rect all = c.stageBounds();
-  if (all.empty()) throw CommandError("\"" + c.path() + "\" draws nothing to press");
-  // Only the part on the stage can be touched.
-  platform::Rect b = all.intersected(stageRect(stage));
-  if (b.empty())
-    throw CommandError("\"" + c.path() + "\" lies outside the stage, at " + pointText(all.centre()) +
-                       ": no finger can press there");
-  platform::Point centre = b.centre();
-  if (stage.hitTestIn(c, centre.x, centre.y)) return centre;
-  double step = std::max(1.0, std::min(b.w, b.h) / 32);
-  double bestD = std::numeric_limits<double>::max();
-  platform::Point best{};
-  for (double y = b.y + step / 2; y < b.bottom(); y += step)
-    for (double x = b.x + step / 2; x < b.right(); x += step)
-      if (stage.hitTestIn(c, x, y)) {
-        double d = std::hypot(x - centre.x, y - centre.y);
-        if (d < bestD) bestD = d, best = {x, y};
-      }
-  if (bestD == std::numeric_limits<double>::max())
-    throw CommandError("\"" + c.path() + "\" has no drawing that the pointer can hit");
-  return best;
+  platform::PressPoint p = platform::pressPoint(stage, c);
+  switch (p.why) {
+    case platform::Unpressable::None:
+      return p.at;
+    case platform::Unpressable::Hidden:
+      throw CommandError("\"" + c.path() + "\" is not visible");
+    case platform::Unpressable::DrawsNothing:
+      throw CommandError("\"" + c.path() + "\" draws nothing to press");
+    case platform::Unpressable::OffStage:
+      throw CommandError("\"" + c.path() + "\" lies outside the stage, at " + pointText(p.at) +
+                         ": no finger can press there");
+    case platform::Unpressable::NoDrawingToHit:
+      break;
+  }
+  throw CommandError("\"" + c.path() + "\" has no drawing that the pointer can hit");
 }
 
 json pointerAnswer(const platform::HitResult& r, Clip* target) {
@@ -182,13 +176,43 @@ json treeOf(const Clip& c) {
   return j;
 }
 
-platform::SystemKey keyOf(const std::string& w) {
-  if (w == "back") return platform::SystemKey::Back;
-  if (w == "menu") return platform::SystemKey::Menu;
-  if (w == "search") return platform::SystemKey::Search;
-  if (w == "mute") return platform::SystemKey::Mute;
-  if (w == "reveal") return platform::SystemKey::Reveal;
-  throw CommandError("usage: key back|menu|search|mute|reveal");
+constexpr const char* kKeyUsage =
+    "key back|menu|search|mute|reveal|escape|tab|shift+tab|left|right|up|down|enter";
+
+// A key as the driver names it: one of the system keys (Escape is back), or one that moves or
+// uses the focus.
+std::variant<platform::SystemKey, platform::FocusKey> keyOf(const std::string& w) {
+  using platform::FocusKey;
+  using platform::SystemKey;
+  static const std::pair<const char*, std::variant<SystemKey, FocusKey>> keys[] = {
+      {"back", SystemKey::Back},       {"escape", SystemKey::Back},    {"menu", SystemKey::Menu},
+      {"search", SystemKey::Search},   {"mute", SystemKey::Mute},      {"reveal", SystemKey::Reveal},
+      {"tab", FocusKey::Next},         {"shift+tab", FocusKey::Previous},
+      {"left", FocusKey::Left},        {"right", FocusKey::Right},     {"up", FocusKey::Up},
+      {"down", FocusKey::Down},        {"enter", FocusKey::Press},
+  };
+  for (auto& [name, key] : keys)
+    if (w == name) return key;
+  throw CommandError(std::string("usage: ") + kKeyUsage);
+}
+
+platform::PadButton padOf(const std::string& w) {
+  using platform::PadButton;
+  static const std::pair<const char*, PadButton> buttons[] = {
+      {"a", PadButton::A},   {"b", PadButton::B},         {"x", PadButton::X},
+      {"y", PadButton::Y},   {"start", PadButton::Start}, {"up", PadButton::Up},
+      {"down", PadButton::Down}, {"left", PadButton::Left}, {"right", PadButton::Right},
+  };
+  for (auto& [name, button] : buttons)
+    if (w == name) return button;
+  throw CommandError("usage: pad a|b|x|y|start|up|down|left|right");
+}
+
+// What the focus stands on: its path and name, or null while it is hidden.
+json focusJson(platform::Focus& focus) {
+  auto f = focus.focused();
+  if (!f) return nullptr;
+  return {{"path", f->clip->path()}, {"name", f->name}};
 }
 
 }  // namespace
@@ -310,7 +334,25 @@ void pointCommand(const Call& c) {
   c.a.update(pointerAnswer(r, nullptr));
 }
 
-void keyCommand(const Call& c) { c.a["suppressed"] = c.s.keys.press(keyOf(c.w[1])); }
+// A system key as the device sends it, or a key of the focus.
+void keyCommand(const Call& c) {
+  platform::Focus& focus = c.rt().focus();
+  auto key = keyOf(c.w[1]);
+  if (auto* k = std::get_if<platform::SystemKey>(&key))
+    c.a["suppressed"] = platform::deliverKey(focus, c.s.keys, *k);
+  else
+    focus.key(std::get<platform::FocusKey>(key));
+  c.a["focus"] = focusJson(focus);
+}
+
+// A gamepad's button.
+void padCommand(const Call& c) {
+  platform::Focus& focus = c.rt().focus();
+  platform::PadButton b = padOf(c.w[1]);
+  bool suppressed = platform::deliverPad(focus, c.s.keys, b);
+  if (platform::padIsSystemKey(b)) c.a["suppressed"] = suppressed;
+  c.a["focus"] = focusJson(focus);
+}
 void backgroundCommand(const Call& c) { c.s.lifecycle.deactivated.emit(); }
 void foregroundCommand(const Call& c) { c.s.lifecycle.activated.emit(); }
 
@@ -352,11 +394,14 @@ void dumpCommand(const Call& c) {
   c.a["shell"] = s.game() ? s.game()->dumpShell() : json::object();
   c.a["level"] = s.game() ? s.game()->dumpLevel() : json(nullptr);
   c.a["urls"] = s.browser.opened;
+  c.a["refused"] = s.browser.refusals();
   c.a["sounds"] = s.sound.played;
   json outlines = json::array();
   for (const platform::Highlight& h : stage.highlights())
     outlines.push_back({{"box", rectJson(h.box)}, {"alpha", h.alpha}});
   c.a["highlights"] = outlines;
+  c.a["focus"] = focusJson(c.rt().focus());
+  c.a["spoken"] = s.speech.said;
   c.a["quit"] = s.lifecycle.quitRequested();
   c.a["time"] = double(c.rt().now()) / 1000.0;
 }
@@ -380,7 +425,10 @@ void screenshotCommand(const Call& c) {
 }
 
 void iconCommand(const Call& c) {
-  auto icon = drawIcon(c.rt().assets(), wholeNumber(c.w[2], "SIZE", 1, 1024));
+  if (c.w.size() > 3 && c.w[3] != "maskable")
+    throw CommandError("icon: the third word may only be \"maskable\", not \"" + c.w[3] + "\"");
+  auto icon = drawIcon(c.rt().assets(), wholeNumber(c.w[2], "SIZE", 1, 1024),
+                       c.w.size() > 3 ? kMaskableIconSymbol : kIconSymbol);
   std::string why;
   if (!icon.writePng(c.w[1], &why)) throw CommandError(why);
   c.a["file"] = c.w[1];
@@ -405,7 +453,8 @@ const std::vector<Command>& commandTable() {
       {{"down", "down X Y", 2, 2}, pointCommand},
       {{"move", "move X Y", 2, 2}, pointCommand},
       {{"up", "up X Y", 2, 2}, pointCommand},
-      {{"key", "key back|menu|search|mute|reveal", 1, 1}, keyCommand},
+      {{"key", kKeyUsage, 1, 1}, keyCommand},
+      {{"pad", "pad a|b|x|y|start|up|down|left|right", 1, 1}, padCommand},
       {{"background", "background", 0, 0}, backgroundCommand},
       {{"foreground", "foreground", 0, 0}, foregroundCommand},
       {{"network", "network on|off", 1, 1}, networkCommand},
@@ -414,7 +463,7 @@ const std::vector<Command>& commandTable() {
       {{"tree", "tree [TARGET]", 0, 1}, treeCommand},
       {{"dump", "dump", 0, 0}, dumpCommand},
       {{"screenshot", "screenshot FILE [WxH]", 1, 2}, screenshotCommand},
-      {{"icon", "icon FILE SIZE", 2, 2}, iconCommand},
+      {{"icon", "icon FILE SIZE [maskable]", 2, 3}, iconCommand},
       {{"quit", "quit", 0, 0}, quitCommand},
   };
   return table;

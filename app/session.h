@@ -31,6 +31,10 @@ struct Options {
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
+  bool reducedMotion = false;      // --reduced-motion (a page: the browser's own setting)
+  // The damaged preferences file kept aside as this launch began, before the game was made
+  // (the window and the page read the stage's scale first), for the game to tell; empty: none.
+  std::filesystem::path preferencesKeptAside;
   // The rooms the game offers (tests, tools); null: the rooms it ships with.
   const engine::RoomList* rooms = nullptr;
 };
@@ -92,6 +96,7 @@ class Session {
   headless::HeadlessNetwork network;
   headless::HeadlessSound sound;
   headless::HeadlessBrowser browser;
+  headless::HeadlessSpeech speech;
   // The advert bridge the device reports: unsupported, or the simulated network (--ads,
   // and the driver's `ads` command).
   headless::SwitchableAds& ads() { return *ads_; }

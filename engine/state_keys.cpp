@@ -117,7 +117,7 @@ Value encode(const RoomState& s, const RoomData& room, const StateKey& k, bool f
 }
 
 std::string typed(const Value& v, const char* wanted) {
-  return std::string("is a ") + v.typeName() + ", not " + wanted;
+  return std::string("is ") + v.typeName() + ", not " + wanted;
 }
 
 using Decoded = std::variant<int, bool, std::vector<int>, std::vector<std::vector<int>>>;

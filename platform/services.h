@@ -1,5 +1,5 @@
 // Platform services other than the display tree: lifecycle, system keys, network, sound,
-// browser and the advert bridge. The game sees only these interfaces; the headless backend
+// speech, browser and the advert bridge. The game sees only these interfaces; the headless backend
 // (headless.h) and the desktop frontend implement them.
 #pragma once
 
@@ -104,19 +104,36 @@ class Sound {
   virtual void stopAll() = 0;
 };
 
+// --- speech ------------------------------------------------------------------------------
+// Words for a player who cannot see the screen: the game decides what to say (a screen entered,
+// the name of what the focus came to, what an action did), the backend says it (a screen
+// reader's live region in a page, the desktop's speech synthesiser, the driver's record).
+class Speech {
+ public:
+  virtual ~Speech() = default;
+  // One line, said after the ones before it.
+  virtual void say(const std::string& line) = 0;
+};
+
 // --- browser -------------------------------------------------------------------------------
+// The longest link the game opens, in bytes: far beyond any address or page it ships (tens of
+// bytes) and what web servers take in a request line, and far below what a desktop's opener
+// can be handed as one argument (128 KiB, beyond which it fails without a word).
+inline constexpr size_t kMaxLinkBytes = 8192;
+
 // What a browser backend opens: only http:// and https:// addresses without spaces or
 // control characters, so a setting cannot make it run or open anything else.
 bool isWebAddress(const std::string& url);
 
 // A page the game ships (its walkthroughs, its privacy statement), named relative to the
 // game's page folder: plain names of letters, digits, "_" and "-" (dots inside a name) joined
-// by "/", ending in ".html", and with `fragment` an optional "#" and a fragment of the same
-// letters ("walkthrough/level1.html#step-3"). No "..", "." or empty part: the name cannot
-// leave the folder.
-bool isOwnPage(const std::string& page, bool fragment = true);
+// by "/", ending in ".html". With `state`, as the game opens a page, it may carry what the page
+// is to show: an optional query of the same letters and "=", "," and "&" after a "?", then an
+// optional "#" and a fragment of those letters ("walkthrough/level1.html?done=1-4,7#step-5").
+// No "..", "." or empty part: the name cannot leave the folder.
+bool isOwnPage(const std::string& page, bool state = true);
 
-// The file: URL of own page `page` (fragment kept) in `folder`: the file's canonical path,
+// The file: URL of own page `page` (query and fragment kept) in `folder`: the file's canonical path,
 // symlinks resolved, percent-encoded. Empty, with `why` told, unless the page names a regular
 // file that lies inside the folder.
 std::string ownPageUrl(const std::filesystem::path& folder, const std::string& page, std::string& why);
@@ -135,15 +152,20 @@ class Browser {
   // Where the game's own pages are: found from where its assets are (app/session.h).
   void setPageFolder(std::filesystem::path dir) { pages_ = std::move(dir); }
   const std::filesystem::path& pageFolder() const { return pages_; }
+  // Why each address or page that was not opened was refused, in order (the driver's `dump`).
+  const std::vector<std::string>& refusals() const { return refusals_; }
 
  protected:
   // Hands a checked address to the system's browser.
   virtual void launch(const std::string& url) = 0;
-  // Why an address or a page was not opened (for the log; the player sees nothing).
+  // Keeps why a link was not opened and tells the backend (refused).
+  void refuse(const std::string& why);
+  // Tells why an address or a page was not opened (for the log; the player sees nothing).
   virtual void refused(const std::string& why) = 0;
 
  private:
   std::filesystem::path pages_;
+  std::vector<std::string> refusals_;
 };
 
 // --- adverts -------------------------------------------------------------------------------
@@ -196,6 +218,7 @@ struct Services {
   Sound* sound = nullptr;
   Browser* browser = nullptr;
   AdBridge* ads = nullptr;
+  Speech* speech = nullptr;
 };
 
 }  // namespace platform

@@ -118,8 +118,7 @@ std::string GameScreen::hintLink() const {
   // the level's steps on it.
   auto w = walkthroughs_.find(n);
   if (link != walkthroughPage(n) || w == walkthroughs_.end() || !live_ || live_->level() != n) return link;
-  int step = w->second.currentStep(live_->room());
-  return step ? link + "#" + stepAnchor(step) : link;
+  return link + w->second.pageState(live_->room());
 }
 
 void GameScreen::dump(nlohmann::json& o) const {

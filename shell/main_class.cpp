@@ -18,14 +18,16 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
       keys_(ctx_, screens_, game_, pause_, sound_),
       notices_(ctx_, stores, rooms, game_) {
   ctx_.setInterstitialRequest([this] { return requestInterstitial(); });
-  // The main timeline is the stage's root, so it is on the stage from the start.
   ctx_.main().stop();
   ctx_.main().setPosition(0, 0);
+  notices_.listen();
+  sound_.openPreferences();
+  // The main timeline is the stage's root, so it is on the stage from the start.
   keys_.connect();
   keys_.activate();
   ads_.start();
   screens_.bind();
-  notices_.start();
+  notices_.probe();
 }
 
 MainClass::~MainClass() { ctx_.revoke(); }

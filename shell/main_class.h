@@ -61,6 +61,13 @@ class MainClass {
   bool muted() const { return sound_.muted(); }
   void setMuted(bool on) { sound_.setMuted(on); }
 
+  // A store's file kept aside before the shell was made (the window reads the preferences
+  // first), told as the shell tells those it hears of itself (notices.h).
+  void tellKeptAside(const std::string& store, const std::filesystem::path& file,
+                     const std::filesystem::path& aside) {
+    notices_.tellKeptAside(store, file, aside);
+  }
+
  private:
   // Asks for the interstitial; 700 ms later each part that may have asked hears of it.
   bool requestInterstitial();

@@ -3,6 +3,7 @@
 #include "engine/room_data.h"
 #include "lifecycle/level.h"
 #include "shell/game_screen.h"
+#include "platform/preferences.h"
 #include "shell/layout.h"
 
 namespace shell {
@@ -28,11 +29,14 @@ constexpr double kCentredNoticeX = 82;
 
 }  // namespace
 
-void Notices::start() {
+void Notices::listen() {
   stores_.onWriteFailed([this](const platform::Store&, const std::string&) { showSaveNotice(); });
   stores_.onKeptAside([this](const platform::Store& s, const std::filesystem::path& aside) {
-    tellKeptAside(s, aside);
+    tellKeptAside(s.name(), s.file(), aside);
   });
+}
+
+void Notices::probe() {
   if (std::string why = stores_.probeWrite(); !why.empty()) tellUnwritableStore(why);
 }
 
@@ -88,14 +92,27 @@ void Notices::tellUnwritableStore(const std::string& why) {
                   kCentredNoticeX, [this] { return !ctx_.on(Screen::Game); });
 }
 
-void Notices::tellKeptAside(const platform::Store& store, const std::filesystem::path& aside) {
+void Notices::tellKeptAside(const std::string& store, const std::filesystem::path& file,
+                            const std::filesystem::path& aside) {
+  // The player's choices are read as the game starts: told from then until a level is entered,
+  // as an unwritable folder is.
+  if (store == platform::Preferences::kStoreName) {
+    showStoreNotice(aside.empty() ? "Your preferences could not be read, nor moved out of the way:\n" +
+                                        shortPath(file, kNoticePath) +
+                                        "\nstays as it is, and your choices are not kept."
+                                  : "Your preferences could not be read, so they were kept aside as\n" +
+                                        shortPath(aside, kNoticePath) +
+                                        "\nfor you to look at. The game starts with its usual choices.",
+                    kCentredNoticeX, [this] { return !ctx_.on(Screen::Game); });
+    return;
+  }
   const engine::RoomEntry* row = nullptr;
   for (const engine::RoomEntry& r : rooms_.rows())
-    if (r.room().storeName == store.name()) row = &r;
+    if (r.room().storeName == store) row = &r;
   std::string text =
       aside.empty()
           ? "Your saved game could not be read, nor moved out of the way:\n" +
-                shortPath(store.file(), kNoticePath) +
+                shortPath(file, kNoticePath) +
                 "\nstays as it is, and nothing is saved over it."
           : "Your saved game could not be read, so it was kept aside as\n" +
                 shortPath(aside, kNoticePath) +

@@ -23,9 +23,16 @@ class Notices {
       : ctx_(ctx), stores_(stores), rooms_(rooms), game_(game) {}
   ~Notices();
 
-  // Listens to the store folder, and tries one write in it now, while the player can still
-  // choose (not at the first save, which may be the last, as the window closes).
-  void start();
+  // Listens to the store folder: a save that fails, a file kept aside.
+  void listen();
+  // Tries one write in the store folder now, while the player can still choose (not at the
+  // first save, which may be the last, as the window closes).
+  void probe();
+  // What the player is told on screen when a store's file was damaged and kept aside (`aside`
+  // its new name, empty when it could not be moved from `file`): a level's saved game on that
+  // level's start page, the preferences from the start until a level is entered.
+  void tellKeptAside(const std::string& store, const std::filesystem::path& file,
+                     const std::filesystem::path& aside);
 
   // saveNoticeShown and storeNotice as the driver dumps them.
   void dump(nlohmann::json& out) const;
@@ -39,7 +46,6 @@ class Notices {
   void showStoreNotice(const std::string& text, double x, std::function<bool()> stays);
   void hideStoreNotice();
   void tellUnwritableStore(const std::string& why);
-  void tellKeptAside(const platform::Store& store, const std::filesystem::path& aside);
 
   ShellContext& ctx_;
   platform::StoreFolder& stores_;

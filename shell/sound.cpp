@@ -8,9 +8,9 @@ namespace {
 constexpr const char* kMutedKey = "muted";  // in the preferences store
 }  // namespace
 
-ShellSound::ShellSound(ShellContext& ctx, platform::StoreFolder& stores, const SystemKeys& keys)
-    : ctx_(ctx), keys_(keys), prefs_(stores) {
-  muted_ = prefs_.flag(kMutedKey, false);
+void ShellSound::openPreferences() {
+  prefs_.emplace(stores_);
+  muted_ = prefs_->flag(kMutedKey, false);
 }
 
 bool ShellSound::audible() const { return ctx_.services().sound && !muted_ && !keys_.inBackground(); }
@@ -27,7 +27,7 @@ void ShellSound::playRoom(const std::string& name) {
 void ShellSound::setMuted(bool on) {
   muted_ = on;
   if (on && ctx_.services().sound) ctx_.services().sound->stopAll();
-  prefs_.set(kMutedKey, on);
+  if (prefs_) prefs_->set(kMutedKey, on);
   if (platform::Clip* b = ctx_.main().child("soundBtn")) b->gotoAndStop(on ? "off" : "on");
 }
 

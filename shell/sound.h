@@ -4,6 +4,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/preferences.h"
@@ -16,7 +17,12 @@ class SystemKeys;
 
 class ShellSound {
  public:
-  ShellSound(ShellContext& ctx, platform::StoreFolder& stores, const SystemKeys& keys);
+  ShellSound(ShellContext& ctx, platform::StoreFolder& stores, const SystemKeys& keys)
+      : ctx_(ctx), stores_(stores), keys_(keys) {}
+
+  // Reads the player's choices; opened once the store notices listen, so that a damaged file
+  // is told on screen, not only on stderr.
+  void openPreferences();
 
   // The button sound ("Button"); its name is recorded even when nothing is heard.
   void playButton(const std::string& name);
@@ -35,8 +41,9 @@ class ShellSound {
   bool audible() const;  // not muted, the app in front
 
   ShellContext& ctx_;
+  platform::StoreFolder& stores_;
   const SystemKeys& keys_;
-  platform::Preferences prefs_;
+  std::optional<platform::Preferences> prefs_;
   bool muted_ = false;
   std::string lastButton_;  // subSoundClass: the button sound last played
   int lastChannel_ = 0;     // subSoundChannel

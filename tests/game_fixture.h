@@ -108,16 +108,21 @@ struct GameFixture : ::testing::Test {
     std::filesystem::remove_all(stores);
     if (fourthRoom) std::filesystem::remove_all(assets);
   }
-  // A new process on the same store folder.
-  void start() {
-    driver.reset();
-    session.reset();
+  // What a new process is started with.
+  app::Options options() const {
     app::Options o;
     o.assets = assets;
     o.storeDir = stores;
     o.ads = adsMode;
     o.debug = debug;
     if (fourthRoom) o.rooms = &fourth_room::rooms();
+    return o;
+  }
+  // A new process on the same store folder.
+  void start() { start(options()); }
+  void start(const app::Options& o) {
+    driver.reset();
+    session.reset();
     session = std::make_unique<app::Session>(o, app::makeGame);
     driver = std::make_unique<app::Driver>(*session, out);
   }

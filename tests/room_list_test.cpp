@@ -71,11 +71,12 @@ TEST_F(FourthRoom, HintOpensItsWalkthroughPageAtTheNextStep) {
   cmd("tap HINT_BTN");
   replay.play(1);
   cmd("tap HINT_BTN");
-  auto url = [&](int step) {
+  auto url = [&](const std::string& state) {
     std::string why;
-    return platform::ownPageUrl(pages, shell::walkthroughPage(n) + "#" + shell::stepAnchor(step), why);
+    return platform::ownPageUrl(pages, shell::walkthroughPage(n) + state, why);
   };
-  EXPECT_EQ(session->browser.opened, (std::vector<std::string>{url(1), url(2)}));
+  EXPECT_EQ(session->browser.opened, (std::vector<std::string>{url("#" + shell::stepAnchor(1)),
+                                                               url("?done=1#" + shell::stepAnchor(2))}));
   replay.play(2);
   replay.finish();
   std::filesystem::remove_all(pages);
