@@ -1,8 +1,9 @@
 // Puzzle: a zoom view's puzzle, of whichever kind, or none. A kind (puzzles/<kind>.h) is a
-// struct of named fields with a State, pieceNames(), dump() and run(); a Puzzle holds one by
-// value, so that a room, the room's state and the engine's systems need not know the kinds,
-// and touching one kind rebuilds only what describes or plays it. A new kind needs no edit
-// here.
+// struct of named fields with pieceNames() and run(), and, when its run keeps anything while
+// its interior is shown, a State with dump(state, out) (else, if it has fields the driver
+// shows, dump(out)). A Puzzle holds one by value, so that a room, the room's state and the
+// engine's systems need not know the kinds, and touching one kind rebuilds only what
+// describes or plays it. A new kind needs no edit here.
 #pragma once
 
 #include <any>
@@ -81,9 +82,18 @@ class Puzzle {
     explicit Model(K k) : kind(std::move(k)) {}
     std::unique_ptr<Concept> clone() const override { return std::make_unique<Model>(kind); }
     std::vector<std::string> pieceNames() const override { return kind.pieceNames(); }
-    std::any freshState() const override { return typename K::State{}; }
+    std::any freshState() const override {
+      if constexpr (requires { typename K::State; })
+        return typename K::State{};
+      else
+        return std::any{};
+    }
     void dump(const std::any& state, nlohmann::json& out) const override {
-      if (const auto* s = std::any_cast<typename K::State>(&state)) kind.dump(*s, out);
+      if constexpr (requires { typename K::State; }) {
+        if (const auto* s = std::any_cast<typename K::State>(&state)) kind.dump(*s, out);
+      } else if constexpr (requires { kind.dump(out); }) {
+        kind.dump(out);
+      }
     }
     std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const override { return kind.run(ctx, zoom); }
     K kind;

@@ -69,8 +69,6 @@ class SwitchGridRun final : public PuzzleRun {
 
 std::vector<std::string> SwitchGrid::pieceNames() const { return numbered("c", switches); }
 
-void SwitchGrid::dump(const State&, nlohmann::json&) const {}
-
 std::unique_ptr<PuzzleRun> SwitchGrid::run(PuzzleContext& ctx, int) const {
   return std::make_unique<SwitchGridRun>(ctx, *this);
 }

@@ -23,9 +23,9 @@ struct SwitchGrid {
   int solved = 0;              // set by the solve label's start mark, not by the grid
   std::string solveLabel = "a3";
 
-  struct State {};  // the switches' frames are the whole of it
+  // Its run keeps nothing, and the driver shows nothing of it: the switches' frames are the
+  // whole of its state.
   std::vector<std::string> pieceNames() const;
-  void dump(const State& state, nlohmann::json& out) const;
   std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 

@@ -56,7 +56,7 @@ class WheelLockRun final : public PuzzleRun {
 
 std::vector<std::string> WheelLock::pieceNames() const { return numbered("c", wheels); }
 
-void WheelLock::dump(const State&, nlohmann::json& o) const { o[targetsName] = withPlaceholder(targets); }
+void WheelLock::dump(nlohmann::json& o) const { o[targetsName] = withPlaceholder(targets); }
 
 std::unique_ptr<PuzzleRun> WheelLock::run(PuzzleContext& ctx, int zoom) const {
   return std::make_unique<WheelLockRun>(ctx, zoom, *this);

@@ -22,9 +22,9 @@ struct WheelLock {
   int useUp = 0;  // item used up on solving, 0: none
   std::string solveLabel = "a3";
 
-  struct State {};  // the wheels' frames are the whole of it
+  // Its run keeps nothing: the wheels' frames are the whole of its state.
   std::vector<std::string> pieceNames() const;
-  void dump(const State& state, nlohmann::json& out) const;
+  void dump(nlohmann::json& out) const;  // the targets
   std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const;
 };
 
