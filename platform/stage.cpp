@@ -230,6 +230,14 @@ void Stage::setHighlights(std::vector<Highlight> highlights) {
   touch();
 }
 
+void Stage::setCatalogue(std::shared_ptr<const Catalogue> words) {
+  if (!words) words = std::make_shared<const Catalogue>();
+  if (words == catalogue_) return;
+  catalogue_ = std::move(words);
+  ++languageSerial_;
+  touch();
+}
+
 HitResult Stage::pointerDown(double x, double y) {
   pointerX_ = x;
   pointerY_ = y;
