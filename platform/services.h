@@ -189,6 +189,8 @@ class AdBridge {
 };
 
 // Everything the game reaches beyond the display tree, clock and stores.
+class Languages;  // platform/languages.h
+
 struct Services {
   Lifecycle* lifecycle = nullptr;
   Keys* keys = nullptr;
@@ -196,6 +198,7 @@ struct Services {
   Sound* sound = nullptr;
   Browser* browser = nullptr;
   AdBridge* ads = nullptr;
+  Languages* languages = nullptr;  // the game's catalogues: the session's own, never a backend's
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 // a drop target (hitMc), its box is outlined in cyan over the stage it belongs to, so that a
 // target smaller than the thing it shows stands out.
 //
-//   contact-sheet --level 1 [--assets DIR] [--out FILE]
+//   contact-sheet --level 1 [--assets DIR] [--lang CODE] [--out FILE]
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
   cli.add_option("--level", level, "the room's level number")->check(CLI::Range(1, rooms.size()));
   cli.add_option("--assets", assets, "asset folder")->check(CLI::ExistingDirectory);
   cli.add_option("--out", out, "PNG to write (default: contact-sheet-level<N>.png)");
+  std::string lang = "en";
+  cli.add_option("--lang", lang, "the language the texts are shown in (en, de, ..., pseudo)");
   CLI11_PARSE(cli, argc, argv);
   try {
     if (assets.empty()) assets = app::defaultAssetDir();
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
       back.shapes.push_back({ShapeKind::Rect, cell, 0, {}, Color{1, 1, 1, 1}, std::nullopt, 1, false});
       TextSpec caption;
       caption.text = rows[r][c].caption;
+      caption.fromArt = false;  // the sheet's own words, not the game's
       caption.style.size = 14;
       caption.style.color = {1, 1, 1, 1};
       caption.box = {cell.x, cell.bottom() + 2, kTileW, kCaption};
@@ -140,6 +143,13 @@ int main(int argc, char** argv) {
 
   Stage stage(sheetLib);
   stage.setErrorSink([](const std::string& m) { std::cerr << "contact-sheet: " << m << "\n"; });
+  {
+    CatalogueFolder folder(app::defaultLanguageDir(assets),
+                           [](const std::string& m) { std::cerr << "contact-sheet: " << m << "\n"; });
+    auto words = folder.read(lang);
+    if (!words) return 1;
+    stage.setCatalogue(std::move(words));
+  }
   std::vector<Highlight> targets;
   int targetCount = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
