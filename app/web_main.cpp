@@ -17,7 +17,7 @@ namespace {
 class SessionGame final : public web::WebGame {
  public:
   SessionGame(const app::Options& options, const platform::Services& services)
-      : session_(options, app::makeGame, services), advert_(session_.ads().simulated()) {}
+      : session_(options, app::makeGame, services), advert_(session_.ads().simulated(), &session_.stage()) {}
   platform::Runtime& runtime() override { return session_.runtime(); }
   // The session's advert bridge is the page's: unsupported unless the options say otherwise,
   // and a simulated advert shows as it does in the window.

@@ -20,6 +20,8 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
       trace_(std::move(trace)),
       ads_(services, settings, trace_),
       prefs_(stores),
+      language_(rt.stage(), services.languages, prefs_,
+                [this] { return GAME_MC ? GAME_MC->child("langBtn") : nullptr; }),
       _privacyPolicyUrl(settings.privacyPolicyUrl),
       WalkIdArr(settings.walkthroughUrls),
       walkthroughs_(std::move(walkthroughs)) {
@@ -121,10 +123,13 @@ void MainClass::hideStoreNotice() {
 
 void MainClass::tellUnwritableStore(const std::string& why) {
   size_t colon = why.find(": ");
-  showStoreNotice("Nothing can be saved in the game's folder (" +
-                      why.substr(colon == std::string::npos ? 0 : colon + 2) + "):\n" +
-                      shortPath(stores_.dir(), kNoticePath) +
-                      "\nPlay on without saving, or quit and make that folder writable.",
+  const platform::Catalogue& words = rt_.stage().catalogue();
+  // TRANSLATORS: {reason} is the system's own words (in English), {path} a folder's path.
+  showStoreNotice(platform::fill(words.tr("Nothing can be saved in the game's folder ({reason}):\n"
+                                          "{path}\n"
+                                          "Play on without saving, or quit and make that folder writable."),
+                                 {{"reason", why.substr(colon == std::string::npos ? 0 : colon + 2)},
+                                  {"path", shortPath(stores_.dir(), kNoticePath)}}),
                   kCentredNoticeX, [this] { return !on("a5"); });
 }
 
@@ -132,14 +137,16 @@ void MainClass::tellKeptAside(const platform::Store& store, const std::filesyste
   const engine::RoomEntry* row = nullptr;
   for (const engine::RoomEntry& r : rooms_.rows())
     if (r.room().storeName == store.name()) row = &r;
-  std::string text =
-      aside.empty()
-          ? "Your saved game could not be read, nor moved out of the way:\n" +
-                shortPath(store.file(), kNoticePath) +
-                "\nstays as it is, and nothing is saved over it."
-          : "Your saved game could not be read, so it was kept aside as\n" +
-                shortPath(aside, kNoticePath) +
-                "\nfor you to look at. A new game starts the level afresh.";
+  const platform::Catalogue& words = rt_.stage().catalogue();
+  // TRANSLATORS: {path} is a file's path, on a line of its own.
+  std::string text = platform::fill(
+      aside.empty() ? words.tr("Your saved game could not be read, nor moved out of the way:\n"
+                               "{path}\n"
+                               "stays as it is, and nothing is saved over it.")
+                    : words.tr("Your saved game could not be read, so it was kept aside as\n"
+                               "{path}\n"
+                               "for you to look at. A new game starts the level afresh."),
+      {{"path", shortPath(aside.empty() ? store.file() : aside, kNoticePath)}});
   // Told on the level's start page, which is being set up now: shown once it stands, and for
   // as long as it does.
   rt_.clock().after(owner_, 0, [this, text, level = row ? row->level : 0] {
@@ -233,6 +240,11 @@ void MainClass::PLAY_PAGE_FUN() {
   disposeInterstitial();
   Main_EnabledFunc();
   SOUND_BTN_FUN();
+  language_.show();
+  button(child("langBtn"), "LANGUAGE_BTN_FUN", [this] {
+    playSound("Button");
+    language_.next();
+  });
   button(child("play_btn"), "PLAY_FUN", [this] { PLAY_FUN(); });
   button(child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
 }
@@ -261,7 +273,7 @@ void MainClass::openLink(const std::string& link) {
   if (platform::isWebAddress(link))
     svc_.browser->open(link);
   else
-    svc_.browser->openPage(link);
+    svc_.browser->openPage(language_.page(link));
 }
 
 void MainClass::nextBtnFun() {
@@ -430,7 +442,8 @@ std::string MainClass::hintLink() const {
 std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms) {
   std::vector<std::string> screenChildren = {"mainloadmc", "play_btn",   "rateBtn",    "PrivacyClip",
                                              "next_btns",  "level_ad",   "Loadpan_mc", "StartGameMc",
-                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice"};
+                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice",
+                                             "langBtn"};
   std::vector<std::string> holderLabels, levelClips;
   for (const engine::RoomEntry& row : rooms.rows()) {
     std::string id = std::to_string(row.level);
@@ -445,6 +458,7 @@ std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
       {"soundBtn", {"on", "off"}, {}, "MainClass"},
       {"storeNotice", {}, {"msg"}, "MainClass"},
+      {"langBtn", {}, {"name"}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
       {"StartGameMc", holderLabels, levelClips, "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},

@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "shell/adverts.h"
+#include "shell/language.h"
 #include "shell/settings.h"
 #include "shell/walkthrough.h"
 
@@ -188,6 +189,7 @@ class MainClass : private lifecycle::ShellContract {
   int subSoundChannel = 0;
   platform::Preferences prefs_;
   bool muted_ = false;
+  LanguageChoice language_;  // the title screen's language button
   // Lifecycle and system keys.
   bool isBackground = false, BackPressed = false, onLoaderStart = false, LoadOnce = false,
        OnLoaderComplete = false;
