@@ -1,6 +1,5 @@
 #include "app/language.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -8,15 +7,12 @@ namespace app {
 
 namespace {
 
-// The languages the game has: those the button goes through, and any other catalogue of the
-// folder (the pseudo-language), for the message.
+// The languages the game has, for the message: those the button goes through, and the
+// pseudo-language of testing where the folder holds it.
 std::string languagesOf(const platform::CatalogueFolder& folder) {
-  std::vector<std::string> codes;
-  for (const auto& l : folder.available()) codes.push_back(l.code);
-  for (const std::string& code : folder.files())
-    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
   std::string out;
-  for (const auto& c : codes) out += (out.empty() ? "" : ", ") + c;
+  for (const auto& l : folder.available()) out += (out.empty() ? "" : ", ") + l.code;
+  if (folder.has("pseudo")) out += ", pseudo";
   return out;
 }
 

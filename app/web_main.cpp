@@ -3,7 +3,9 @@
 // (mirrored into the browser's storage).
 #include <emscripten.h>
 
+#include <functional>
 #include <iostream>
+#include <string_view>
 #include <string>
 
 #include "app/advert_overlay.h"
@@ -38,18 +40,36 @@ EM_JS(int, er_asked_scale, (), {
   var s = new URLSearchParams(location.search).get("scale");
   return s === "fit" ? 2 : s === "stretch" ? 1 : 0;
 });
+// The page's choice of language (web/index.html): the catalogue ?lang= named, if the game has
+// it, on the first line; the browser's languages, best first, on the second.
+EM_JS(void, er_page_languages, (char* out, int size), {
+  var l = ER.language || {};
+  stringToUTF8((l.asked || "") + "\n" + (navigator.languages || [navigator.language || ""]).join("\n"), out, size);
+});
+// The page fetches a language's catalogue and fonts, then calls er_language_fetched.
+EM_JS(void, er_fetch_language, (const char* code), { ER.fetchLanguage(UTF8ToString(code)); });
 // clang-format on
+
+std::function<void(bool)> languageFetched;
 
 }  // namespace
 
-// The driver's view of the game, for the browser test: {"main", "shell", "level"} as the
-// driver's `dump` gives them.
+// The catalogue and fonts the page was asked for are there (1), or could not be had (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void er_language_fetched(int ok) {
+  auto done = std::move(languageFetched);
+  languageFetched = {};
+  if (done) done(ok != 0);
+}
+
+// The driver's view of the game, for the browser test: {"main", "language", "shell", "level"}
+// as the driver's `dump` gives them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   auto* game = static_cast<SessionGame*>(web::runningGame());
   if (!game || !game->session().game()) return "null";
   auto* g = game->session().game();
   auto& root = game->session().stage().root();
   dumped = nlohmann::json{{"main", {{"frame", root.currentFrame()}, {"label", root.currentLabel()}}},
+                          {"language", game->session().stage().catalogue().code()},
                           {"shell", g->dumpShell()},
                           {"level", g->dumpLevel()}}
                .dump();
@@ -60,6 +80,26 @@ int main() {
   app::Options opt;
   opt.assets = "/assets";
   opt.storeDir = "/stores";
+  opt.languages = "/lang";
+  {
+    char asked[1024] = {0};
+    er_page_languages(asked, sizeof asked);
+    std::string_view rest(asked);
+    for (bool first = true; !rest.empty() || first; first = false) {
+      std::string_view line = rest.substr(0, rest.find('\n'));
+      rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+      if (first)
+        opt.lang = line;
+      else if (!line.empty())
+        opt.deviceLanguages.emplace_back(line);
+    }
+  }
+  // Every language is fetched before it is shown: its catalogue, where the page has not got
+  // it, and its cut of the fonts.
+  opt.fetchCatalogue = [](const std::string& code, std::function<void(bool)> done) {
+    languageFetched = std::move(done);
+    er_fetch_language(code.c_str());
+  };
   bool ok = web::startWebApp(opt.storeDir, [&](const platform::Services& services) {
     // The store folder holds the browser's copy by now: the kept choice is there.
     int asked = er_asked_scale();

@@ -159,8 +159,7 @@ std::shared_ptr<const Catalogue> CatalogueFolder::read(const std::string& code) 
 
 void CatalogueFolder::load(const std::string& code, OwnerRef owner,
                            std::function<void(std::shared_ptr<const Catalogue>)> ready) {
-  std::error_code ec;
-  if (code == "en" || !fetch_ || std::filesystem::is_regular_file(dir_ / (code + ".json"), ec)) {
+  if (!fetch_) {
     ready(read(code));
     return;
   }

@@ -58,8 +58,9 @@ std::optional<std::string> bestLanguage(const std::vector<std::string>& asked,
 // can choose ({"format": 1, "languages": [{"code", "name"}, ...]}), `<code>.json` is each
 // one's catalogue; others in the folder (the pseudo-language of testing) can be loaded by
 // code but are not listed. English needs no file. A folder that is missing or has no list
-// offers English alone. A fetch, where given, is asked for a file the folder lacks and calls
-// back once it is there (the web page); without one, such a file cannot be had.
+// offers English alone. A fetch, where given, is asked for every language before it is shown
+// and calls back once it is ready (the web page fetches its catalogue, where the folder lacks
+// it, and the fonts it is drawn in); without one, the folder holds all there is.
 class CatalogueFolder final : public Languages {
  public:
   using Fetch = std::function<void(const std::string& code, std::function<void(bool got)> done)>;

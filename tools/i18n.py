@@ -87,6 +87,8 @@ class Template:
 
     def po(self):
         po = polib.POFile(wrapwidth=0)
+        po.header = ("The words of Escape the Room, made from its sources by tools/i18n.py (docs/languages.md).\n"
+                     "Translate each po/<code>.po; this template is made again by tools/i18n.py update.")
         po.metadata = dict(HEADER)
         for e in self.entries.values():
             po.append(e)
