@@ -40,6 +40,16 @@ add_custom_target(escape-room-languages ALL DEPENDS ${ER_LANG_DIR}/languages.jso
 # The template in po/ is what the sources make, and every catalogue translates every message of
 # it, keeps its blanks and tags, and passes msgfmt -c.
 add_test(NAME catalogues_complete COMMAND ${ER_PYTHON} ${CMAKE_SOURCE_DIR}/tools/i18n.py check)
+# A catalogue that lacks a message: the build says so, and shows the message in English.
+add_test(NAME catalogue_lacking_a_message
+         COMMAND ${ER_PYTHON} ${CMAKE_SOURCE_DIR}/tools/i18n.py catalogues --po ${CMAKE_SOURCE_DIR}/tests/fixtures/po
+                 --out ${CMAKE_BINARY_DIR}/lacking-lang)
+set_tests_properties(catalogue_lacking_a_message PROPERTIES
+                     PASS_REGULAR_EXPRESSION "de.po: no translation of \"Play\"; shown in English")
+# The window starts in its environment's language (tests/window_language.cmake).
+add_test(NAME window_starts_in_the_environments_language
+         COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:escape-room> -DCOMPARE=$<TARGET_FILE:png-compare>
+                 -DSTORE=${CMAKE_BINARY_DIR}/window-language -P ${CMAKE_SOURCE_DIR}/tests/window_language.cmake)
 
 # The launcher entry with its translations (gettext's own way: msgfmt --desktop).
 set(ER_DESKTOP_ENTRY ${CMAKE_BINARY_DIR}/escape-room.desktop)

@@ -247,9 +247,18 @@ def template():
 
 # --- the catalogues -------------------------------------------------------------------------
 
+PO = os.path.join(ROOT, "po")  # the translators' folder (--po names another, for tests)
+
+
+def po_path(code):
+    """The PO file of a language, named from the source tree where it lies in it."""
+    path = os.path.join(PO, code + ".po")
+    return rel(path) if not os.path.relpath(path, ROOT).startswith("..") else path
+
+
 def languages():
     """The codes of po/LINGUAS, in order."""
-    path = os.path.join(ROOT, "po", "LINGUAS")
+    path = os.path.join(PO, "LINGUAS")
     out = []
     for line in open(path, encoding="utf-8"):
         out += line.split("#")[0].split()
@@ -258,7 +267,7 @@ def languages():
 
 def load(code):
     """The PO file of a language, as polib reads it."""
-    return polib.pofile(os.path.join(ROOT, "po", code + ".po"), wrapwidth=0)
+    return polib.pofile(os.path.join(PO, code + ".po"), wrapwidth=0)
 
 
 def translations(code):
@@ -298,7 +307,7 @@ def for_game(entry):
 
 def problems(tpl, code):
     """What a language's catalogue lacks or gets wrong, one line each."""
-    path = os.path.join("po", code + ".po")
+    path = po_path(code)
     po = load(code)
     have = {e.msgid: e for e in po if not e.obsolete}
     out = []
@@ -332,11 +341,11 @@ def catalogues(out, tpl):
         words = translations(code)
         missing = [e.msgid for e in game if e.msgid not in words]
         for m in missing:
-            print(f"i18n: po/{code}.po: no translation of {json.dumps(m, ensure_ascii=False)}; shown in English",
+            print(f"i18n: {po_path(code)}: no translation of {json.dumps(m, ensure_ascii=False)}; shown in English",
                   file=sys.stderr)
         name = words.get("English")
         if not name:
-            fail(f"po/{code}.po: translate \"English\" as the name of the language, in itself")
+            fail(f"{po_path(code)}: translate \"English\" as the name of the language, in itself")
         messages = {e.msgid: words[e.msgid] for e in game if e.msgid in words}
         write_json(os.path.join(out, code + ".json"),
                    {"format": 1, "language": code, "name": name, "messages": messages})
@@ -349,9 +358,9 @@ def catalogues(out, tpl):
 
 
 def msgfmt_check(code):
-    r = subprocess.run(["msgfmt", "-c", "-o", os.devnull, os.path.join("po", code + ".po")], cwd=ROOT,
+    r = subprocess.run(["msgfmt", "-c", "-o", os.devnull, os.path.join(PO, code + ".po")],
                        capture_output=True, text=True)
-    return [] if r.returncode == 0 else [f"po/{code}.po: msgfmt -c: " + r.stderr.strip()]
+    return [] if r.returncode == 0 else [f"{po_path(code)}: msgfmt -c: " + r.stderr.strip()]
 
 
 def main():
@@ -363,7 +372,12 @@ def main():
     sub.add_parser("check")
     c = sub.add_parser("catalogues")
     c.add_argument("--out", required=True)
+    for each in (sub.choices["check"], c):
+        each.add_argument("--po", help="the folder of the PO files and LINGUAS (default: po/)")
     a = ap.parse_args()
+    global PO
+    if getattr(a, "po", None):
+        PO = os.path.abspath(a.po)
     tpl = template()
     if a.cmd == "template":
         tpl.save(a.out)
