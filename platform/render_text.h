@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,67 +46,17 @@ inline constexpr double kLineSlack = 0.01;
 // Calls fn(line) for each line as laid out at `font` in a box `width` wide: each of the text's
 // own lines, broken at spaces before a word that would make it wider than the box. A word
 // wider than the box stands whole on a line of its own. No width (0 or less): no breaks.
-template <class Fn>
 void forEachWrappedLine(Canvas& canvas, const FontSpec& font, std::string_view text, double width,
-                        Fn&& fn) {
-  constexpr size_t npos = std::string_view::npos;
-  forEachLine(text, [&](std::string_view para) {
-    if (!(width > 0) || !std::isfinite(width) || para.find(' ') == npos ||
-        canvas.measureText(font, para).advance <= width + kLineSlack) {
-      fn(para);
-      return;
-    }
-    size_t start = 0, end = npos;  // the line so far: para[start, end)
-    for (size_t i = 0;;) {
-      size_t word = para.find_first_not_of(' ', i);
-      if (word == npos) break;
-      size_t wordEnd = std::min(para.find(' ', word), para.size());
-      if (end == npos ||
-          canvas.measureText(font, para.substr(start, wordEnd - start)).advance <= width + kLineSlack) {
-        end = wordEnd;
-      } else {
-        fn(para.substr(start, end - start));
-        start = word;
-        end = wordEnd;
-      }
-      i = wordEnd;
-    }
-    fn(para.substr(start, (end == npos ? para.size() : end) - start));
-  });
-}
+                        const std::function<void(std::string_view)>& fn);
 
 // Whether the text, wrapped at `font`, keeps every line within the box's width and its ink
 // above the box's foot (a box of no height: any number of lines).
-inline bool fitsAt(Canvas& canvas, const FontSpec& font, const TextSpec& t, std::string_view text) {
-  FontMetrics fm = canvas.fontMetrics(font);
-  double widest = 0, foot = 0;
-  int i = 0;
-  forEachWrappedLine(canvas, font, text, t.box.w, [&](std::string_view line) {
-    double baseline = font.size + i++ * fm.lineHeight;
-    if (line.empty()) return;
-    TextMetrics tm = canvas.measureText(font, line);
-    widest = std::max(widest, tm.advance);
-    if (tm.ink.h > 0) foot = std::max(foot, baseline + tm.ink.bottom());
-  });
-  return widest <= t.box.w + kLineSlack && (!(t.box.h > 0) || foot <= t.box.h + kLineSlack);
-}
+bool fitsAt(Canvas& canvas, const FontSpec& font, const TextSpec& t, std::string_view text);
 
 // The font a text is drawn in: its style's, or, where the style fits the text to its box and
 // the text wrapped at that size would not fit it, the largest size at which it does (found to
 // within a few hundredths; a text that fits at no size is drawn at the smallest tried).
-inline FontSpec fittedFont(Canvas& canvas, const TextSpec& t, std::string_view text) {
-  FontSpec font = fontOf(t.style);
-  if (!t.style.fit || !(t.box.w > 0) || fitsAt(canvas, font, t, text)) return font;
-  double lo = 0.2, hi = 1;  // shares of the style's size: lo the best known, hi too large
-  for (int i = 0; i < 10; ++i) {
-    double mid = (lo + hi) / 2;
-    FontSpec f = font;
-    f.size = font.size * mid;
-    (fitsAt(canvas, f, t, text) ? lo : hi) = mid;
-  }
-  font.size *= lo;
-  return font;
-}
+FontSpec fittedFont(Canvas& canvas, const TextSpec& t, std::string_view text);
 
 // Calls perLine(font, line, baseline, lineMetrics, fontMetrics) for each non-empty line of
 // `text` laid out in t's box and style.
