@@ -282,6 +282,34 @@ TEST_F(GameLanguage, ALanguageTheGameLacksStopsTheStartNamingWhatItHas) {
   lang.clear();
 }
 
+TEST_F(GameLanguage, HintAndPrivacyOpenThePagesOfThePlayersLanguage) {
+  struct Row {
+    const char* lang;
+    const char* folder;  // of the pages opened
+  } rows[] = {{"de", "de/"}, {"fr", "fr/"}, {"en", ""}, {"pseudo", ""}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.lang);
+    lang = r.lang;
+    start();
+    toLevelSelect();  // the title screen, then how to play, where Privacy is
+    cmd("tap L1");
+    cmd("wait 3000");
+    cmd("tap Play_level");
+    cmd("frames 2");
+    cmd("tap HINT_BTN");
+    json urls = cmd("dump")["urls"];
+    ASSERT_EQ(urls.size(), 1u) << urls;
+    EXPECT_EQ(urls[0], pageUrl(std::string(r.folder) + "walkthrough/level1.html") + "#step-1");
+    start();
+    cmd("wait 4500");
+    cmd("tap play_btn");
+    cmd("tap PrivacyClip");
+    EXPECT_EQ(cmd("dump")["urls"], json::array({pageUrl(std::string(r.folder) + "privacy.html")}));
+    std::filesystem::remove_all(stores);
+  }
+  lang.clear();
+}
+
 TEST_F(GameLanguage, TheNoticesOfTheCodeSpeakThePlayersLanguage) {
   lang = "de";
   // A saved game that cannot be read, told on its level's start page.

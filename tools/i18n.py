@@ -186,6 +186,19 @@ def page_blocks(text):
             yield m.start(3), m.end(3), inner
 
 
+def translate_blocks(text, tr):
+    """A page template with each block of words replaced by its translation (where `tr` has
+    one; the block as written otherwise)."""
+    out, at = [], 0
+    for start, end, words in page_blocks(text):
+        out.append(text[at:start])
+        translated = tr(words)
+        out.append(translated if translated != words else text[start:end])
+        at = end
+    out.append(text[at:])
+    return "".join(out)
+
+
 def pages(t):
     for path in sorted(glob.glob(os.path.join(ROOT, "pages", "*.html"))):
         for _, _, words in page_blocks(open(path, encoding="utf-8").read()):
@@ -329,7 +342,7 @@ def problems(tpl, code):
 
 def write_json(path, data):
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=0, sort_keys=False)
+        json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
         f.write("\n")
 
 

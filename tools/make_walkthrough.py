@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""Builds the game's own pages: one walkthrough page per room from its step list
-(assets/walkthrough/level<N>.json), each step folded until asked for (the nudge first, the
-answer and a picture of the moment one more tap later), beside the privacy statement and the
+"""Builds the game's own pages in each of its languages: one walkthrough page per room from its
+step list (assets/walkthrough/level<N>.json), each step folded until asked for (the nudge first,
+the answer and a picture of the moment one more tap later), beside the privacy statement and the
 style and script of pages/. The pictures come from escape-room-walkthrough, which replays every
-step list through the game's headless driver and draws each step with the game's renderer, so a
-step that does not do what it says fails the build, and no picture can show an older room.
+step list through the game's headless driver and draws each step with the game's renderer in the
+page's language, so a step that does not do what it says fails the build, and no picture can
+show an older room. The words come from the translators' PO files (tools/i18n.py); each page
+links to its other languages.
 
   tools/make_walkthrough.py --tool build/escape-room-walkthrough --out build/pages
   tools/make_walkthrough.py --check build/pages       # every page parses, every picture is there
 
-OUT is replaced whole: OUT/privacy.html, OUT/style.css, OUT/walkthrough.js,
-OUT/walkthrough/level<N>.html and OUT/walkthrough/level<N>/step-<n>.png.
+OUT is replaced whole: English's pages at its top, OUT/privacy.html, OUT/walkthrough/level<N>.html
+and OUT/walkthrough/level<N>/step-<n>.png, each other language's the same in OUT/<code>/, and
+the pages' style and script, OUT/style.css and OUT/walkthrough.js, shared.
 """
-import argparse, html, html.parser, json, pathlib, re, shutil, struct, subprocess, sys, tempfile
+import argparse, html, html.parser, json, os, pathlib, re, shutil, struct, subprocess, sys, tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import i18n  # noqa: E402  (the translators' words)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SIZE = (400, 240)  # small: the browser caches a page's pictures when the page is first opened
-STATIC = ["privacy.html", "style.css", "walkthrough.js"]
+SHARED = ["style.css", "walkthrough.js"]
+PAGES = ["privacy.html"]
 
 
 def step_lists(assets):
@@ -30,26 +37,64 @@ def step_lists(assets):
     return lists
 
 
-def page(level, steps, levels):
+class Language:
+    """One language of the pages: its code, its name in itself, its words, its folder."""
+
+    def __init__(self, code):
+        self.code = code
+        self._ = i18n.translator(code)
+        self.name = self._("English")
+        self.folder = "" if code == "en" else code + "/"
+
+
+def languages():
+    return [Language(c) for c in ["en"] + i18n.languages()]
+
+
+def others(page, lang, langs):
+    """The same page in each other language, by name, linked from `page` of `lang`."""
+    here = os.path.dirname(lang.folder + page)
+    links = []
+    for other in langs:
+        target = os.path.relpath(other.folder + page, here or ".")
+        current = ' aria-current="true"' if other is lang else ""
+        links.append(f'<a href="{target}" hreflang="{other.code}" lang="{other.code}"{current}>'
+                     f'{html.escape(other.name)}</a>')
+    return '<p class="languages">' + " · ".join(links) + "</p>"
+
+
+def page(level, steps, levels, lang, langs):
+    _ = lang._
     e = lambda s: html.escape(s, quote=True)
+    up = "../" * (lang.folder.count("/") + 1)  # from walkthrough/ to the shared style and script
     current = ' aria-current="page"'
+    # The words outside the f-strings, where xgettext finds them.
+    room = _("Room {n}")
+    title = _("Room {level} walkthrough · Escape Room").format(level=level)
+    heading = _("Room {level}: walkthrough").format(level=level)
+    intro = _("Stuck? Open the step you are on: it gives a nudge first. The answer, with a "
+              "picture of the moment, is one more tap away.")
+    privacy, done, show = _("Privacy"), _("done"), _("Show the answer")
+    step_name, picture = _("Step {n}"), _("The game at the end of step {n}")
+    footer = _("{count} steps. Each one was played through the game to its end before this page "
+               "was made.").format(count=len(steps))
     rooms = " · ".join(
-        f'<a href="level{n}.html"{current if n == level else ""}>Room {n}</a>' for n in levels)
+        f'<a href="level{n}.html"{current if n == level else ""}>{e(room.format(n=n))}</a>' for n in levels)
     out = [
         "<!doctype html>",
-        '<html lang="en">',
+        f'<html lang="{lang.code}">',
         "<head>",
         '<meta charset="utf-8">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
-        f"<title>Room {level} walkthrough · Escape Room</title>",
-        '<link rel="stylesheet" href="../style.css">',
+        f"<title>{e(title)}</title>",
+        f'<link rel="stylesheet" href="{up}style.css">',
         "</head>",
         "<body>",
         "<header>",
-        f"<h1>Room {level}: walkthrough</h1>",
-        "<p>Stuck? Open the step you are on: it gives a nudge first. The answer, with a picture "
-        "of the moment, is one more tap away.</p>",
-        f"<nav>{rooms} · <a href=\"../privacy.html\">Privacy</a></nav>",
+        f"<h1>{e(heading)}</h1>",
+        f"<p>{e(intro)}</p>",
+        f'<nav>{rooms} · <a href="../privacy.html">{e(privacy)}</a></nav>',
+        others(f"walkthrough/level{level}.html", lang, langs),
         "</header>",
         "<main>",
         '<ol class="steps">',
@@ -57,22 +102,21 @@ def page(level, steps, levels):
     for n, step in enumerate(steps, 1):
         out += [
             f'<li><details class="step" id="step-{n}">',
-            f"<summary>Step {n}</summary>",
-            f'<p class="nudge">{e(step["nudge"])}</p>',
+            f'<summary data-done="{e(done)}">{e(step_name.format(n=n))}</summary>',
+            f'<p class="nudge">{e(_(step["nudge"]))}</p>',
             '<details class="answer">',
-            "<summary>Show the answer</summary>",
-            f'<p class="answer-text">{e(step["answer"])}</p>',
+            f"<summary>{e(show)}</summary>",
+            f'<p class="answer-text">{e(_(step["answer"]))}</p>',
             f'<img src="level{level}/step-{n}.png" width="{SIZE[0]}" height="{SIZE[1]}" '
-            f'alt="The game at the end of step {n}">',
+            f'alt="{e(picture.format(n=n))}">',
             "</details>",
             "</details></li>",
         ]
     out += [
         "</ol>",
         "</main>",
-        f"<footer><p>{len(steps)} steps. Each one was played through the game to its end "
-        "before this page was made.</p></footer>",
-        '<script src="../walkthrough.js"></script>',
+        f"<footer><p>{e(footer)}</p></footer>",
+        f'<script src="{up}walkthrough.js"></script>',
         "</body>",
         "</html>",
         "",
@@ -80,32 +124,53 @@ def page(level, steps, levels):
     return "\n".join(out)
 
 
+def static_page(name, lang, langs):
+    """A page of pages/ in the language: its blocks of words translated, its language named and
+    linked to its others, its links to the shared style and script from its folder."""
+    text = (ROOT / "pages" / name).read_text(encoding="utf-8")
+    text = i18n.translate_blocks(text, lang._)
+    text = text.replace('<html lang="en">', f'<html lang="{lang.code}">', 1)
+    text = text.replace("</header>", others(name, lang, langs) + "\n</header>", 1)
+    if lang.folder:
+        up = "../" * lang.folder.count("/")
+        for shared in SHARED:
+            text = text.replace(f'"{shared}"', f'"{up}{shared}"')
+    return text
+
+
 def build(a):
     assets = pathlib.Path(a.assets).resolve()
     out = pathlib.Path(a.out).resolve()
     lists = step_lists(assets)
+    langs = languages()
     new = out.with_name(out.name + ".new")
     shutil.rmtree(new, ignore_errors=True)
-    (new / "walkthrough").mkdir(parents=True)
-    r = subprocess.run([a.tool, "--assets", str(assets), "--pictures", str(new / "walkthrough"),
-                        "--size", f"{SIZE[0]}x{SIZE[1]}", *map(str, lists)],
-                       capture_output=True, text=True)
-    if r.returncode != 0:
-        shutil.rmtree(new, ignore_errors=True)
-        sys.exit("make_walkthrough: the replay failed:\n" + r.stdout + r.stderr)
-    for name in STATIC:
+    said = []
+    for lang in langs:
+        folder = new / lang.folder
+        (folder / "walkthrough").mkdir(parents=True)
+        r = subprocess.run([a.tool, "--assets", str(assets), "--pictures", str(folder / "walkthrough"),
+                            "--size", f"{SIZE[0]}x{SIZE[1]}", "--lang", lang.code, *map(str, lists)],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            shutil.rmtree(new, ignore_errors=True)
+            sys.exit(f"make_walkthrough: the replay in {lang.code} failed:\n" + r.stdout + r.stderr)
+        said.append(r.stdout.strip().replace(str(new), str(out)))
+        for name in PAGES:
+            (folder / name).write_text(static_page(name, lang, langs), encoding="utf-8")
+        for level, data in lists.items():
+            (folder / "walkthrough" / f"level{level}.html").write_text(
+                page(level, data["steps"], list(lists), lang, langs), encoding="utf-8")
+    for name in SHARED:
         shutil.copy(ROOT / "pages" / name, new / name)
-    for level, data in lists.items():
-        (new / "walkthrough" / f"level{level}.html").write_text(
-            page(level, data["steps"], list(lists)), encoding="utf-8")
     problems = check(new, lists)
     if problems:
         shutil.rmtree(new, ignore_errors=True)
         sys.exit("make_walkthrough: the pages made are incomplete:\n  " + "\n  ".join(problems))
     shutil.rmtree(out, ignore_errors=True)
     new.rename(out)
-    print(r.stdout.strip().replace(str(new), str(out)))
-    print(f"pages in {out}")
+    print("\n".join(said))
+    print(f"pages in {out}, in {', '.join(l.code for l in langs)}")
 
 
 class Parsed(html.parser.HTMLParser):
@@ -146,10 +211,13 @@ def png_size(path):
 
 def check(out, lists):
     problems = []
-    for name in STATIC:
+    for name in SHARED:
         if not (out / name).is_file():
             problems.append(f"{out / name} is missing")
-    pages = [out / "privacy.html"] + [out / "walkthrough" / f"level{n}.html" for n in lists]
+    pages = []
+    for lang in languages():
+        folder = out / lang.folder
+        pages += [folder / name for name in PAGES] + [folder / "walkthrough" / f"level{n}.html" for n in lists]
     for p in pages:
         if not p.is_file():
             problems.append(f"{p} is missing")

@@ -4,7 +4,7 @@
 // The page build (tools/make_walkthrough.py) runs it; a step that does not do what it says
 // fails it, naming the step.
 //
-//   escape-room-walkthrough [--assets DIR] [--pictures DIR] [--size 400x240] [LEVEL...]
+//   escape-room-walkthrough [--assets DIR] [--pictures DIR] [--size 400x240] [--lang CODE] [LEVEL...]
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
                ? std::string()
                : std::string("must be WxH, 16 to 4096 each, e.g. 400x240");
   });
+  std::string lang;
+  cli.add_option("--lang", lang, "the language the pictures show the game in (default: English)");
   cli.add_option("levels", levels, "levels to replay (default: every level with a walkthrough)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
       app::Options o;
       o.assets = assets;
       o.storeDir = store;
+      o.lang = lang;
       std::ostringstream answers;
       try {
         app::Session session(o, app::makeGame);

@@ -153,7 +153,7 @@ if [ ! -x "$walk_bin" ] && [ -z "${ER_WALKTHROUGH_BIN:-}" ]; then
   cmake --build "$src/build" --target escape-room-walkthrough -j"$jobs" >/dev/null
 fi
 [ -x "$walk_bin" ] || { echo "web/build.sh: the walkthrough pages are made by $walk_bin, which is missing" >&2; exit 1; }
-python3 "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/assets" --out "$out/pages" >/dev/null
+"$py" "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/assets" --out "$out/pages" >/dev/null
 # The service worker caches this build by name: a new build is a new cache. It keeps what every
 # player's page loads and what the player's language adds: its catalogue, its fonts and its
 # pages' text (English's pages lie in pages/, each other language's in pages/<code>/). The
