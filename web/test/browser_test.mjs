@@ -22,6 +22,10 @@
 //   - Hint opens room 1's walkthrough at the next step; the page, at the profile's size, shows
 //     that step's nudge with its answer folded, and a tap shows the answer and its picture;
 //     (desktop) with no connection the walkthroughs still open, pictures and all.
+// Then, in a browser whose language is German: the game starts in German, fetching German's
+// catalogue and fonts alone, its loader as the driver draws it in German, the page's words
+// German; the language button shows Spanish once Spanish's files are fetched, Privacy opens the
+// Spanish page, the choice holds through a reload, and ?lang=fr changes one visit only.
 // Where to tap comes from the headless driver (its `tap` answers the stage point it used), so
 // the browser is touched where the driver's tests touch.
 //
@@ -392,12 +396,81 @@ async function throttledStep(g, profile) {
               `while moving ${bench.gaps.length} apart by ${stats(bench.gaps)}`);
 }
 
+// The page in the player's language: the browser's own, a choice kept from the language
+// button, ?lang= for one visit. Each visit fetches its language's catalogue and fonts alone.
+async function checkLanguages(browser, base) {
+  const profile = { ...desktop, name: "languages", context: { ...desktop.context, locale: "de-DE" } };
+  const context = await browser.newContext(profile.context);
+  const fetched = [];
+  context.on("request", (r) => {
+    const p = new URL(r.url()).pathname;
+    if (/^\/(lang|fonts)\//.test(p)) fetched.push(p);
+  });
+  let g = await gameOn(await context.newPage(), profile);
+  await g.page.goto(base + "/index.html");
+  await g.load();
+  let d = await g.dump();
+  const only = (code) => fetched.every((p) => p.startsWith(`/lang/${code}.json`) || p.startsWith(`/fonts/${code}/`));
+  check(profile.name, "a German browser starts the game in German, fetching German's catalogue and fonts alone",
+        d.language === "de" && fetched.includes("/lang/de.json") && only("de"), `${d.language}: ${fetched.join(" ")}`);
+  check(profile.name, "the page's own words are German", (await g.page.title()) === "Entkomme dem Raum" &&
+        (await g.page.locator("#rotate").textContent()).includes("Dreh dein Handy quer"), await g.page.title());
+
+  // The loader in German, as the driver draws it in German.
+  await g.waitGame(1000);
+  await g.page.evaluate(() => Module._er_pause(1));
+  await g.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const shot = await g.page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
+                                              w: document.getElementById("game").width, h: document.getElementById("game").height }));
+  await g.page.evaluate(() => Module._er_pause(0));
+  const webPng = path.join(out, "de-web.png"), drvPng = path.join(out, "de-driver.png");
+  fs.writeFileSync(webPng, Buffer.from(shot.png.split(",")[1], "base64"));
+  driver([`wait ${shot.time}`, `screenshot ${drvPng} ${shot.w}x${shot.h}`], undefined, ["--lang", "de"]);
+  // German's loader holds about twice English's text (its title and lines are longer), and the
+  // text's edges are where the two rasterisers differ: 1.0 % of the pixels here.
+  const cmp = spawnSync(pngCompare, [webPng, drvPng, "--tolerance", String(TOLERANCE), "--max-differing", String(2 * MAX_DIFFERING)], { encoding: "utf8" });
+  check(profile.name, "the German loader matches the driver's in German", cmp.status === 0, (cmp.stdout + cmp.stderr).trim());
+
+  // The language button: the next language is fetched, then shown, and kept.
+  await g.page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
+  fetched.length = 0;
+  await g.tap("langBtn");
+  await g.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._er_dump())).language === "es", null, { polling: 50, timeout: 10000 })
+    .catch(() => {});
+  d = await g.dump();
+  check(profile.name, "the language button shows the game in Spanish once its catalogue and fonts are fetched",
+        d.language === "es" && fetched.includes("/lang/es.json") && only("es") && (await g.page.title()) === "Escapa de la sala",
+        `${d.language}: ${fetched.join(" ")}`);
+  await g.tap("play_btn");
+  await g.waitGame(500);
+  const [privacy] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("PrivacyClip")]);
+  await privacy.waitForLoadState();
+  check(profile.name, "Privacy opens the Spanish privacy page", new URL(privacy.url()).pathname.endsWith("/pages/es/privacy.html") &&
+        (await privacy.locator("html").getAttribute("lang")) === "es", privacy.url());
+  await privacy.close();
+
+  await g.page.reload();
+  await g.load();
+  check(profile.name, "the choice is kept through a reload", (await g.dump()).language === "es");
+  const page = await context.newPage();
+  g = await gameOn(page, profile);
+  await page.goto(base + "/index.html?lang=fr");
+  await g.load();
+  check(profile.name, "?lang=fr shows the visit in French", (await g.dump()).language === "fr");
+  await page.goto(base + "/index.html");
+  await g.load();
+  check(profile.name, "and keeps the choice made before", (await g.dump()).language === "es");
+  check(profile.name, "no errors on the pages", g.errors.length === 0, g.errors.join("; "));
+  await context.close();
+}
+
 const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch();
 try {
   await runProfile(browser, base, phone);
   await runProfile(browser, base, { ...desktop, storageAndOffline: true });
+  await checkLanguages(browser, base);
 } finally {
   await browser.close();
   server.close();
