@@ -82,6 +82,24 @@ async function checkWalkthrough(page, profile, what, n) {
         r.answer && r.picture === "400x240" && r.shown > 100, JSON.stringify(r));
 }
 
+// The loader, held still at one game time, against the driver's picture of that time (the
+// driver run with `args`).
+async function checkLoader(g, what, args, maxDiffering) {
+  const { page, profile } = g;
+  await g.waitGame(1000);
+  await page.evaluate(() => Module._er_pause(1));
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const shot = await page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
+                                            w: document.getElementById("game").width, h: document.getElementById("game").height }));
+  await page.evaluate(() => Module._er_pause(0));
+  const webPng = path.join(out, `${profile.name}-web.png`), drvPng = path.join(out, `${profile.name}-driver.png`);
+  fs.writeFileSync(webPng, Buffer.from(shot.png.split(",")[1], "base64"));
+  driver([`wait ${shot.time}`, `screenshot ${drvPng} ${shot.w}x${shot.h}`], undefined, args);
+  const cmp = spawnSync(pngCompare, [webPng, drvPng, "--tolerance", String(TOLERANCE), "--max-differing", String(maxDiffering)], { encoding: "utf8" });
+  check(profile.name, `${what} at ${shot.time.toFixed(1)} ms, ${shot.w}x${shot.h} px, matches the driver's`, cmp.status === 0,
+        (cmp.stdout + cmp.stderr).trim());
+}
+
 async function runProfile(browser, base, profile) {
   let g = await openGame(browser, base, profile);
   const { context } = g;
@@ -91,19 +109,7 @@ async function runProfile(browser, base, profile) {
   const first = await g.load();
   check(profile.name, "the loader's first frame", first > 0, `${first.toFixed(0)} ms after the page began to load`);
 
-  // The loader, held still at one game time, against the driver's picture of that time.
-  await g.waitGame(1000);
-  await page.evaluate(() => Module._er_pause(1));
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  const shot = await page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
-                                            w: document.getElementById("game").width, h: document.getElementById("game").height }));
-  await page.evaluate(() => Module._er_pause(0));
-  const webPng = path.join(out, `${profile.name}-web.png`), drvPng = path.join(out, `${profile.name}-driver.png`);
-  fs.writeFileSync(webPng, Buffer.from(shot.png.split(",")[1], "base64"));
-  driver([`wait ${shot.time}`, `screenshot ${drvPng} ${shot.w}x${shot.h}`]);
-  const cmp = spawnSync(pngCompare, [webPng, drvPng, "--tolerance", String(TOLERANCE), "--max-differing", String(MAX_DIFFERING)], { encoding: "utf8" });
-  check(profile.name, `the loader at ${shot.time.toFixed(1)} ms, ${shot.w}x${shot.h} px, matches the driver's`, cmp.status === 0,
-        (cmp.stdout + cmp.stderr).trim());
+  await checkLoader(g, "the loader", [], MAX_DIFFERING);
 
   // The mouse rests where Play will come: the hand shows once it is there, without a move.
   if (!profile.touch) {
@@ -416,20 +422,9 @@ async function checkLanguages(browser, base) {
   check(profile.name, "the page's own words are German", (await g.page.title()) === "Entkomme dem Raum" &&
         (await g.page.locator("#rotate").textContent()).includes("Dreh dein Handy quer"), await g.page.title());
 
-  // The loader in German, as the driver draws it in German.
-  await g.waitGame(1000);
-  await g.page.evaluate(() => Module._er_pause(1));
-  await g.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  const shot = await g.page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
-                                              w: document.getElementById("game").width, h: document.getElementById("game").height }));
-  await g.page.evaluate(() => Module._er_pause(0));
-  const webPng = path.join(out, "de-web.png"), drvPng = path.join(out, "de-driver.png");
-  fs.writeFileSync(webPng, Buffer.from(shot.png.split(",")[1], "base64"));
-  driver([`wait ${shot.time}`, `screenshot ${drvPng} ${shot.w}x${shot.h}`], undefined, ["--lang", "de"]);
   // German's loader holds about twice English's text (its title and lines are longer), and the
   // text's edges are where the two rasterisers differ: 1.0 % of the pixels here.
-  const cmp = spawnSync(pngCompare, [webPng, drvPng, "--tolerance", String(TOLERANCE), "--max-differing", String(2 * MAX_DIFFERING)], { encoding: "utf8" });
-  check(profile.name, "the German loader matches the driver's in German", cmp.status === 0, (cmp.stdout + cmp.stderr).trim());
+  await checkLoader(g, "the German loader", ["--lang", "de"], 2 * MAX_DIFFERING);
 
   // The language button: the next language is fetched, then shown, and kept.
   await g.page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
