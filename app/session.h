@@ -36,6 +36,7 @@ struct Options {
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
+  bool reducedMotion = false;      // --reduced-motion (a page: the browser's own setting)
 };
 
 // The folder of the shipped assets, found from the running executable (see findAssetDir).
@@ -101,6 +102,7 @@ class Session {
   headless::HeadlessNetwork network;
   headless::HeadlessSound sound;
   headless::HeadlessBrowser browser;
+  headless::HeadlessSpeech speech;
   // The advert bridge the device reports: unsupported, or the simulated network (--ads,
   // and the driver's `ads` command).
   headless::SwitchableAds& ads() { return *ads_; }

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <iostream>
-#include <string_view>
 #include <string>
 
 #include "app/advert_overlay.h"
@@ -41,10 +40,10 @@ EM_JS(int, er_asked_scale, (), {
   return s === "fit" ? 2 : s === "stretch" ? 1 : 0;
 });
 // The page's choice of language (web/index.html): the catalogue ?lang= named, if the game has
-// it, on the first line; the browser's languages, best first, on the second.
-EM_JS(void, er_page_languages, (char* out, int size), {
+// it, else nothing; the language the page chose by the game's own rule, else nothing.
+EM_JS(void, er_page_language, (int asked, char* out, int size), {
   var l = ER.language || {};
-  stringToUTF8((l.asked || "") + "\n" + (navigator.languages || [navigator.language || ""]).join("\n"), out, size);
+  stringToUTF8((asked ? l.asked : l.code) || "", out, size);
 });
 // The page fetches a language's catalogue and fonts, then calls er_language_fetched.
 EM_JS(void, er_fetch_language, (const char* code), { ER.fetchLanguage(UTF8ToString(code)); });
@@ -61,17 +60,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void er_language_fetched(int ok) {
   if (done) done(ok != 0);
 }
 
-// The driver's view of the game, for the browser test: {"main", "language", "shell", "level"}
-// as the driver's `dump` gives them.
+// The driver's view of the game, for the browser test: {"main", "language", "shell", "level",
+// "focus"} as the driver's `dump` gives them, and whether the browser asked for less motion.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   auto* game = static_cast<SessionGame*>(web::runningGame());
   if (!game || !game->session().game()) return "null";
   auto* g = game->session().game();
   auto& root = game->session().stage().root();
+  auto& rt = game->session().runtime();
+  auto focus = rt.focus().focused();
   dumped = nlohmann::json{{"main", {{"frame", root.currentFrame()}, {"label", root.currentLabel()}}},
                           {"language", game->session().stage().catalogue().code()},
                           {"shell", g->dumpShell()},
-                          {"level", g->dumpLevel()}}
+                          {"level", g->dumpLevel()},
+                          {"focus", focus ? nlohmann::json{{"path", focus->clip->path()}, {"name", focus->name}}
+                                          : nlohmann::json(nullptr)},
+                          {"lessMotion", rt.tweens().reducedMotion()}}
                .dump();
   return dumped.c_str();
 }
@@ -82,17 +86,11 @@ int main() {
   opt.storeDir = "/stores";
   opt.languages = "/lang";
   {
-    char asked[1024] = {0};
-    er_page_languages(asked, sizeof asked);
-    std::string_view rest(asked);
-    for (bool first = true; !rest.empty() || first; first = false) {
-      std::string_view line = rest.substr(0, rest.find('\n'));
-      rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-      if (first)
-        opt.lang = line;
-      else if (!line.empty())
-        opt.deviceLanguages.emplace_back(line);
-    }
+    char code[64] = {0};
+    er_page_language(1, code, sizeof code);
+    opt.lang = code;
+    er_page_language(0, code, sizeof code);
+    if (*code) opt.deviceLanguages = {code};
   }
   // Every language is fetched before it is shown: its catalogue, where the page has not got
   // it, and its cut of the fonts.

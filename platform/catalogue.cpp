@@ -1,46 +1,22 @@
 #include "platform/catalogue.h"
 
 #include "platform/json_reader.h"
+#include "platform/languages.h"
 #include "platform/utf8.h"
 
 namespace platform {
 
 namespace {
 
-using nlohmann::json;
 namespace rd = reader;
 
 // The largest catalogue is a few tens of KB nested 2 deep.
 constexpr rd::Limits kCatalogueLimits{4u << 20, 8};
 
-[[noreturn]] void fault(const std::string& file, const std::string& where, const std::string& what) {
-  throw rd::Error(rd::located(file, "", where, what));
-}
-
-const std::string& textAt(const json& j, const std::string& file, const std::string& where) {
-  if (!j.is_string()) fault(file, where, "must be a text, not " + rd::describe(j));
-  const std::string& s = j.get_ref<const std::string&>();
-  if (auto bad = firstInvalidUtf8(s))
-    fault(file, where, "holds invalid UTF-8 at byte " + std::to_string(*bad));
+const std::string& textAt(const rd::Node& v, const rd::Where& w) {
+  const std::string& s = rd::text(v, w);
+  if (auto bad = firstInvalidUtf8(s)) rd::fail(w, "holds invalid UTF-8 at byte " + std::to_string(*bad));
   return s;
-}
-
-// A code as BCP 47 writes them, plainly: "de", "pt-BR", "sr-Latn". Codes name files.
-bool isLanguageCode(const std::string& s) {
-  if (s.empty() || s.size() > 35) return false;
-  size_t part = 0;
-  for (size_t i = 0; i <= s.size(); ++i) {
-    if (i == s.size() || s[i] == '-') {
-      if (part == 0 || part > 8) return false;
-      part = 0;
-      continue;
-    }
-    char c = s[i];
-    bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!alnum) return false;
-    ++part;
-  }
-  return s[0] >= 'a' && s[0] <= 'z';
 }
 
 }  // namespace
@@ -55,30 +31,32 @@ std::string_view Catalogue::shown(std::string_view english) const {
 }
 
 Catalogue Catalogue::parse(const std::string& text, const std::string& file) {
-  json j = rd::parse(file, text, {}, kCatalogueLimits);
-  if (!j.is_object()) fault(file, "", "must hold one JSON object, not " + rd::describe(j));
-  for (auto& [k, v] : j.items())
-    if (k != "format" && k != "language" && k != "name" && k != "messages" && k != "//")
-      fault(file, "/" + k, "is not a field of a catalogue (format, language, name, messages)");
-  for (const char* k : {"format", "language", "name", "messages"})
-    if (!j.contains(k)) fault(file, "", std::string("has no \"") + k + "\"");
-  if (j["format"] != 1) fault(file, "/format", "must be 1, not " + rd::describe(j["format"]));
-  std::string code = textAt(j["language"], file, "/language");
-  if (!isLanguageCode(code))
-    fault(file, "/language", "must be a language code such as \"de\" or \"pt-BR\", not \"" + code + "\"");
-  std::string name = textAt(j["name"], file, "/name");
-  if (name.empty()) fault(file, "/name", "must name the language");
-  const json& m = j["messages"];
-  if (!m.is_object()) fault(file, "/messages", "must be an object of texts, not " + rd::describe(m));
+  // The reader the asset files are read with: the same faults, named the same way.
+  auto doc = rd::parseDoc(file, text, {}, kCatalogueLimits);
+  const rd::Node& root = doc->root();
+  const rd::Where w(file);
+  rd::checkFields(root, w, {"format", "language", "name", "messages"});
+  const rd::Node* parts[4];
+  const char* names[4] = {"format", "language", "name", "messages"};
+  for (int i = 0; i < 4; ++i)
+    if (!(parts[i] = rd::field(root, names[i]))) rd::fail(w, std::string("has no \"") + names[i] + "\"");
+  if (rd::integer(*parts[0], w / "format") != 1) rd::fail(w / "format", "must be 1, not " + parts[0]->dump());
+  std::string code = textAt(*parts[1], w / "language");
+  if (normalLanguageCode(code) != code)
+    rd::fail(w / "language", "must be a language code such as \"de\" or \"pt-BR\", not \"" + code + "\"");
+  std::string name = textAt(*parts[2], w / "name");
+  if (name.empty()) rd::fail(w / "name", "must name the language");
+  const rd::Node& m = *parts[3];
+  if (!m.is_object()) rd::typeError(m, w / "messages", "an object of texts");
   std::map<std::string, std::string, std::less<>> messages;
-  for (auto& [english, translated] : m.items()) {
-    std::string where = "/messages/" + english;
-    if (english.empty()) fault(file, where, "an empty text is no message");
-    const std::string& t = textAt(translated, file, where);
-    if (t.empty()) fault(file, where, "has an empty translation (leave a message out to show it in English)");
-    if (auto bad = firstInvalidUtf8(english))
-      fault(file, "/messages", "a message holds invalid UTF-8 at byte " + std::to_string(*bad));
-    messages.emplace(english, t);
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    const rd::Where at = w / "messages" / it.key();
+    if (it.key().empty()) rd::fail(at, "an empty text is no message");
+    if (auto bad = firstInvalidUtf8(it.key()))
+      rd::fail(w / "messages", "a message holds invalid UTF-8 at byte " + std::to_string(*bad));
+    const std::string& t = textAt(it.value(), at);
+    if (t.empty()) rd::fail(at, "has an empty translation (leave a message out to show it in English)");
+    messages.emplace(it.key(), t);
   }
   return Catalogue(std::move(code), std::move(name), std::move(messages));
 }

@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 namespace rd = reader;
-using nlohmann::json;
 
 constexpr rd::Limits kListLimits{1u << 20, 8};
 
@@ -99,24 +98,25 @@ CatalogueFolder::CatalogueFolder(std::filesystem::path dir,
     std::string text;
     if (std::string err = rd::readFile(file, kListLimits.maxBytes, text); !err.empty())
       throw rd::Error(file.string() + ": " + err);
-    json j = rd::parse(file.string(), text, {}, kListLimits);
-    const json* list = j.is_object() && j.value("format", 0) == 1 && j.contains("languages")
-                           ? &j["languages"]
-                           : nullptr;
-    if (!list || !list->is_array())
-      throw rd::Error(file.string() + ": must be {\"format\": 1, \"languages\": [...]}");
-    for (size_t i = 0; i < list->size(); ++i) {
-      const json& l = (*list)[i];
-      std::string where = file.string() + ":/languages/" + std::to_string(i);
-      if (!l.is_object() || !l.contains("code") || !l.contains("name") || !l["code"].is_string() ||
-          !l["name"].is_string())
-        throw rd::Error(where + ": must be {\"code\": text, \"name\": text}");
-      std::string code = l["code"];
-      if (normalLanguageCode(code) != code)
-        throw rd::Error(where + ": \"" + code + "\" is no language code (\"de\", \"pt-BR\")");
-      if (code == "en") continue;
-      available_.push_back({code, l["name"]});
+    const std::string where = file.string();
+    auto doc = rd::parseDoc(where, text, {}, kListLimits);
+    // A file the build makes: one message for any shape that is not its own.
+    const rd::Node& root = doc->root();
+    const rd::Node* format = root.is_object() ? rd::field(root, "format") : nullptr;
+    const rd::Node* list = root.is_object() ? rd::field(root, "languages") : nullptr;
+    bool ok = format && format->is_number_integer() && format->get<int64_t>() == 1 && list &&
+              list->is_array();
+    for (size_t i = 0; ok && i < list->size(); ++i) {
+      const rd::Node& l = (*list)[i];
+      const rd::Node* code = l.is_object() ? rd::field(l, "code") : nullptr;
+      const rd::Node* name = l.is_object() ? rd::field(l, "name") : nullptr;
+      ok = code && name && code->is_string() && name->is_string() &&
+           normalLanguageCode(code->get<std::string>()) == code->get<std::string>();
+      if (ok && code->get<std::string>() != "en")
+        available_.push_back({code->get<std::string>(), name->get<std::string>()});
     }
+    if (!ok)
+      throw rd::Error(where + ": must be {\"format\": 1, \"languages\": [{\"code\": \"de\", \"name\": \"Deutsch\"}, ...]}");
   } catch (const std::exception& e) {
     available_.resize(1);
     if (log_) log_(std::string(e.what()) + "; the game is shown in English");

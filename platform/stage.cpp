@@ -227,6 +227,18 @@ std::vector<ClipPtr> chainOf(Clip* target) {
 void Stage::setHighlights(std::vector<Highlight> highlights) {
   if (highlights == highlights_) return;
   highlights_ = std::move(highlights);
+  outlinesChanged();
+}
+
+void Stage::setFocusOutline(std::vector<Highlight> outline) {
+  if (outline == focusOutline_) return;
+  focusOutline_ = std::move(outline);
+  outlinesChanged();
+}
+
+void Stage::outlinesChanged() {
+  drawnOutlines_ = highlights_;
+  drawnOutlines_.insert(drawnOutlines_.end(), focusOutline_.begin(), focusOutline_.end());
   touch();
 }
 
@@ -239,6 +251,7 @@ void Stage::setCatalogue(std::shared_ptr<const Catalogue> words) {
 }
 
 HitResult Stage::pointerDown(double x, double y) {
+  if (beforePress_) beforePress_();
   pointerX_ = x;
   pointerY_ = y;
   held_ = true;

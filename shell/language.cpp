@@ -2,12 +2,8 @@
 
 namespace shell {
 
-LanguageChoice::LanguageChoice(platform::Stage& stage, platform::Languages* languages,
-                               platform::Preferences& prefs, std::function<platform::Clip*()> button)
-    : stage_(stage), languages_(languages), prefs_(prefs), button_(std::move(button)) {}
-
 void LanguageChoice::show() {
-  platform::Clip* b = button_();
+  platform::Clip* b = stage_.root().child("langBtn");
   if (!b) return;
   const platform::Catalogue& words = stage_.catalogue();
   // TRANSLATORS: the name of your language, in itself ("Deutsch"): the title screen's language

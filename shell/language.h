@@ -4,7 +4,6 @@
 // button names the language shown, in itself.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/clip.h"
@@ -16,9 +15,9 @@ namespace shell {
 
 class LanguageChoice {
  public:
-  // `button` finds the language button on the screen shown (null elsewhere).
-  LanguageChoice(platform::Stage& stage, platform::Languages* languages,
-                 platform::Preferences& prefs, std::function<platform::Clip*()> button);
+  // The button is the main timeline's `langBtn`, on the screen that shows it.
+  LanguageChoice(platform::Stage& stage, platform::Languages* languages, platform::Preferences& prefs)
+      : stage_(stage), languages_(languages), prefs_(prefs) {}
   // The button shows the name of the language the game is in.
   void show();
   // The next language: shown once its catalogue is ready (at once on a desktop), then kept.
@@ -32,7 +31,6 @@ class LanguageChoice {
   platform::Stage& stage_;
   platform::Languages* languages_;
   platform::Preferences& prefs_;
-  std::function<platform::Clip*()> button_;
   platform::Owner owner_;
 };
 

@@ -20,8 +20,7 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
       trace_(std::move(trace)),
       ads_(services, settings, trace_),
       prefs_(stores),
-      language_(rt.stage(), services.languages, prefs_,
-                [this] { return GAME_MC ? GAME_MC->child("langBtn") : nullptr; }),
+      language_(rt.stage(), services.languages, prefs_),
       _privacyPolicyUrl(settings.privacyPolicyUrl),
       WalkIdArr(settings.walkthroughUrls),
       walkthroughs_(std::move(walkthroughs)) {
@@ -433,8 +432,7 @@ std::string MainClass::hintLink() const {
   auto w = walkthroughs_.find(n);
   if (link != walkthroughPage(n) || w == walkthroughs_.end() || !live_ || live_->level() != n)
     return link;
-  int step = w->second.currentStep(live_->room());
-  return step ? link + "#" + stepAnchor(step) : link;
+  return link + w->second.pageState(live_->room());
 }
 
 // --- what the code binds, and the dump -------------------------------------------------------

@@ -56,15 +56,15 @@ TEST(CatalogueFile, EachFaultIsRefusedNamingTheFileAndThePlace) {
     const char* says;
   } rows[] = {
       {"not JSON", "{", "de.json:1:2"},
-      {"not an object", "[]", "de.json: must hold one JSON object"},
+      {"not an object", "[]", "de.json: expected an object, got an array"},
       {"no messages", "{" + ok + "}", "de.json: has no \"messages\""},
       {"another format", R"({"format": 2, "language": "de", "name": "D", "messages": {}})", "/format: must be 1"},
       {"a code that names no language", R"({"format": 1, "language": "de_DE.UTF-8", "name": "D", "messages": {}})",
        "/language: must be a language code"},
       {"no name", R"({"format": 1, "language": "de", "name": "", "messages": {}})", "/name: must name the language"},
-      {"a translation that is no text", "{" + ok + R"(, "messages": {"Yes": 1}})", "/messages/Yes: must be a text"},
+      {"a translation that is no text", "{" + ok + R"(, "messages": {"Yes": 1}})", "/messages/Yes: expected a string, got the number 1"},
       {"an empty translation", "{" + ok + R"(, "messages": {"Yes": ""}})", "/messages/Yes: has an empty translation"},
-      {"an unknown field", "{" + ok + R"(, "messages": {}, "plurals": 2})", "/plurals: is not a field of a catalogue"},
+      {"an unknown field", "{" + ok + R"(, "messages": {}, "plurals": 2})", "/plurals: unknown field \"plurals\" (allowed here: format, language, name, messages)"},
       {"a message twice", "{" + ok + R"(, "messages": {"Yes": "Ja", "Yes": "Jawohl"}})", "Yes"},
   };
   for (const Row& r : rows) {
@@ -220,7 +220,7 @@ TEST_F(LanguageStart, ABrokenCatalogueLeavesTheGameInEnglishAndSaysWhy) {
   platform::CatalogueFolder folder(langs, [&](const std::string& m) { told.push_back(m); });
   EXPECT_EQ(folder.read("de"), nullptr);
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("de.json:/messages/Yes: must be a text"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("de.json:/messages/Yes: expected a string, got the number 1"), std::string::npos) << told[0];
   // A list that cannot be read offers English alone.
   write(langs / "languages.json", "{");
   platform::CatalogueFolder broken(langs, [&](const std::string& m) { told.push_back(m); });
@@ -307,6 +307,16 @@ TEST_F(GameLanguage, HintAndPrivacyOpenThePagesOfThePlayersLanguage) {
     EXPECT_EQ(cmd("dump")["urls"], json::array({pageUrl(std::string(r.folder) + "privacy.html")}));
     std::filesystem::remove_all(stores);
   }
+  lang.clear();
+}
+
+TEST_F(GameLanguage, TheScreensAreSaidInThePlayersLanguage) {
+  lang = "de";
+  start();
+  toLevelSelect();
+  cmd("frames 1");  // a screen is said on the frame after it comes
+  // (How to play stood for no frame: not said.)
+  EXPECT_EQ(cmd("dump")["spoken"], json::array({"Wird geladen", "Entkomme dem Raum", "Wähle ein Level"}));
   lang.clear();
 }
 

@@ -66,13 +66,13 @@ class Template:
     def __init__(self):
         self.entries = {}
 
-    def add(self, msgid, where, note=None, line=None):
+    def add(self, msgid, where, note=None):
         if not msgid.strip():
             return
         e = self.entries.get(msgid)
         if e is None:
             e = self.entries[msgid] = polib.POEntry(msgid=msgid, msgstr="")
-        occ = (where, str(line) if line else "")
+        occ = (where, "")
         if occ not in e.occurrences:
             e.occurrences.append(occ)
         if note:
@@ -82,8 +82,8 @@ class Template:
 
     def merge_pot(self, text):
         for e in polib.pofile(text):
-            for where, line in e.occurrences or [("", "")]:
-                self.add(e.msgid, where, e.comment or None, line)
+            for where, _ in e.occurrences or [("", "")]:
+                self.add(e.msgid, where, e.comment or None)
 
     def po(self):
         po = polib.POFile(wrapwidth=0)
@@ -143,7 +143,9 @@ def xgettext(args, files):
         return ""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "x.pot")
-        r = subprocess.run(["xgettext", "--from-code=UTF-8", "--no-wrap", "--sort-by-file",
+        # Files without line numbers: the template changes when a message does, not when the
+        # code around it moves.
+        r = subprocess.run(["xgettext", "--from-code=UTF-8", "--no-wrap", "--sort-by-file", "--add-location=file",
                             "--add-comments=TRANSLATORS:", "-o", out, *args,
                             *[rel(f) for f in files]], cwd=ROOT, capture_output=True, text=True)
         if r.returncode != 0:
@@ -178,12 +180,20 @@ def squeeze(s):
     return re.sub(r"\s+", " ", s).strip()
 
 
+DESCRIPTION = re.compile(r'<meta name="description" content="([^"]*)">')
+
+
 def page_blocks(text):
-    """Each block of a page template that holds words: (its start and end in the text, the words)."""
+    """Each block of a page template that holds words, and its description: (its start and end
+    in the text, the words), in the order they stand."""
+    found = []
     for m in BLOCKS.finditer(text):
         inner = squeeze(m.group(3))
         if LETTER.search(TAG.sub("", inner)) and not re.fullmatch(r"\s*<(p|li|nav)\b.*", m.group(3), re.S):
-            yield m.start(3), m.end(3), inner
+            found.append((m.start(3), m.end(3), inner))
+    for m in DESCRIPTION.finditer(text):
+        found.append((m.start(1), m.end(1), html.unescape(m.group(1))))
+    return sorted(found)
 
 
 def translate_blocks(text, tr):
@@ -193,7 +203,12 @@ def translate_blocks(text, tr):
     for start, end, words in page_blocks(text):
         out.append(text[at:start])
         translated = tr(words)
-        out.append(translated if translated != words else text[start:end])
+        if translated == words:
+            out.append(text[start:end])
+        elif text[start - len('content="'):start] == 'content="':
+            out.append(html.escape(translated, quote=True))  # an attribute's value
+        else:
+            out.append(translated)
         at = end
     out.append(text[at:])
     return "".join(out)
@@ -224,7 +239,7 @@ class PageWords(html.parser.HTMLParser):
 
     def handle_data(self, data):
         if not self.skip and LETTER.search(data):
-            self.words.append((squeeze(data), self.getpos()[0]))
+            self.words.append(squeeze(data))
 
 
 def web_page(t):
@@ -232,11 +247,12 @@ def web_page(t):
     text = open(path, encoding="utf-8").read()
     p = PageWords()
     p.feed(text)
-    for words, line in p.words:
-        t.add(words, rel(path), "the web page, shown before the game starts", line)
+    for words in p.words:
+        t.add(words, rel(path), "the web page, shown before the game starts")
+    for m in re.finditer(r'aria-label="([^"]*)"', text):
+        t.add(html.unescape(m.group(1)), rel(path), "the web page: read out, not shown")
     for m in re.finditer(r"\bt\(\"((?:[^\"\\]|\\.)*)\"\)", text):
-        t.add(json.loads('"' + m.group(1) + '"'), rel(path), "the web page, shown before the game starts",
-              text.count("\n", 0, m.start()) + 1)
+        t.add(json.loads('"' + m.group(1) + '"'), rel(path), "the web page, shown before the game starts")
 
 
 def packaging(t):
@@ -397,8 +413,11 @@ def main():
     elif a.cmd == "update":
         tpl.save(os.path.join(ROOT, TEMPLATE))
         for code in languages():
-            subprocess.run(["msgmerge", "--quiet", "--update", "--backup=none", "--no-wrap",
-                            os.path.join("po", code + ".po"), TEMPLATE], cwd=ROOT, check=True)
+            po = os.path.join("po", code + ".po")
+            subprocess.run(["msgmerge", "--quiet", "--update", "--backup=none", "--no-wrap", po, TEMPLATE],
+                           cwd=ROOT, check=True)
+            # A message the sources no longer have goes (its translation stays in the history).
+            subprocess.run(["msgattrib", "--no-obsolete", "--no-wrap", "-o", po, po], cwd=ROOT, check=True)
         print(f"i18n: {TEMPLATE} made again and merged into " + ", ".join(f"po/{c}.po" for c in languages()))
     elif a.cmd == "check":
         found = []

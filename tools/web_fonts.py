@@ -38,8 +38,10 @@ DEFAULT_FAMILY = "DejaVu Sans"
 FILES = {"DejaVu Sans": "DejaVuSans", "DejaVu Serif": "DejaVuSerif", "DejaVu Sans Mono": "DejaVuSansMono"}
 # What the code writes into text fields: the time left and the score.
 CODE_TEXTS = "0123456789"
-# What the code writes into a notice from outside the game: a path, the system's reason.
-OUTSIDE_TEXTS = "".join(chr(c) for c in range(0x20, 0x7f)) + "…"
+# What the code writes into a notice from outside the game: the path of a saved game kept aside
+# (/stores/survival_01.damaged-1.json; a store folder that cannot be written is none of the
+# browser's), cut short with "…".
+OUTSIDE_TEXTS = "/._-0123456789abcdefghijklmnopqrstuvwxyz…"
 LETTER = re.compile(r"[A-Za-z]")
 
 

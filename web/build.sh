@@ -41,6 +41,10 @@ command -v xgettext >/dev/null || { echo "web/build.sh: xgettext not found (apt-
 # The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
 budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
+# The walkthroughs' pictures and the app's screenshots are stored as WebP (Debian's webp).
+for t in cwebp webpinfo; do
+  command -v "$t" >/dev/null || { echo "web/build.sh: $t not found (apt-get install webp)" >&2; exit 1; }
+done
 font_licence=/usr/share/doc/fonts-dejavu-core/copyright
 [ -f "$font_licence" ] || { echo "web/build.sh: $font_licence not found (the fonts' licence goes with them; apt-get install --reinstall fonts-dejavu-core)" >&2; exit 1; }
 
@@ -93,7 +97,7 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fexceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump,_er_language_fetched \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump,_er_language_fetched \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for
@@ -107,31 +111,41 @@ rm -rf "$out/fonts" "$out/lang" "$out/DejaVuSans.ttf" "$out/DejaVuSans-Bold.ttf"
 fonts_json=$("$py" "$src/tools/web_fonts.py" --clips "$src/assets/clips" --fonts "$font_dir" --out "$out/fonts" \
              --page "$src/web/index.html" --catalogues "$out/lang") || exit 1
 # What the page knows of the languages replaces the marker's whole line: the list a player
-# chooses from, every catalogue (the pseudo-language's too, for ?lang=pseudo), each one's fonts.
+# chooses from, every catalogue (the pseudo-language's too, for ?lang=pseudo), and the faces
+# each language's fonts/<code>/ holds.
 languages=$(echo "$fonts_json" | "$py" -c '
 import json, os, sys
 out = sys.argv[1]
-fonts = {}
+faces = {}
 for line in sys.stdin:
     f = json.loads(line)
-    fonts.setdefault(f["lang"], []).append({k: f[k] for k in ("family", "weight", "file")})
+    faces.setdefault(f["lang"], []).append([f["family"], f["weight"], f["file"].split("/")[-1][:-len(".woff2")]])
+if any(v != faces["en"] for v in faces.values()):
+    sys.exit("web/build.sh: the languages are drawn in different faces: " + json.dumps(faces))
 codes = sorted(os.path.splitext(n)[0] for n in os.listdir(os.path.join(out, "lang")) if n != "languages.json")
 listed = json.load(open(os.path.join(out, "lang", "languages.json"), encoding="utf-8"))["languages"]
-print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "fonts": fonts}, ensure_ascii=False))' "$out")
-LANGUAGES="  var languages = $languages;" awk '/@LANGUAGES@/ { print ENVIRON["LANGUAGES"]; next } { print }' \
-  "$src/web/index.html" >"$out/index.html"
+print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "faces": faces["en"]}, ensure_ascii=False,
+                 separators=(",", ":")))' "$out")
+# The page's own comments are for its readers here, not for every player's first visit.
+LANGUAGES="  var languages = $languages;" awk '/@LANGUAGES@/ { print ENVIRON["LANGUAGES"]; next }
+  /^[ \t]*\/\/|^[ \t]*\/\*.*\*\/[ \t]*$/ { next } { print }' "$src/web/index.html" >"$out/index.html"
 lang_codes=($(echo "$languages" | "$py" -c 'import json, sys; print(" ".join(json.load(sys.stdin)["catalogues"]))'))
 cp "$src/web/manifest.webmanifest" "$out/"
 # The fonts go with their licence (as Debian ships it), the game with its own.
 cp "$font_licence" "$out/DejaVu-LICENSE.txt"
 cp "$src/LICENSE" "$out/LICENSE.txt"
-mkdir -p "$out/icons"
-for size in 192 512; do
-  if [ ! -f "$out/icons/icon-$size.png" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" -newer "$out/icons/icon-$size.png" | head -1)" ]; then
-    need_icons=1
+mkdir -p "$out/icons" "$out/screenshots"
+# What the installer shows (the manifest's): the icons, a maskable one for launchers that cut
+# icons to their own shape, and screenshots (web/screenshots.txt). The page itself shows the
+# 192 px icon only.
+installer=(icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
+           screenshots/screenshot-1.webp screenshots/screenshot-2.webp screenshots/screenshot-3.webp)
+for f in "${installer[@]}"; do
+  if [ ! -f "$out/$f" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" "$src/web/screenshots.txt" -newer "$out/$f" | head -1)" ]; then
+    need_art=1
   fi
 done
-if [ "${need_icons:-0}" = 1 ]; then
+if [ "${need_art:-0}" = 1 ]; then
   # Drawn from the game's art by the desktop build's headless driver, as the launcher icon is.
   bin=${ER_DESKTOP_BIN:-$src/build/escape-room}
   if [ ! -x "$bin" ] && [ -z "${ER_DESKTOP_BIN:-}" ]; then
@@ -141,7 +155,16 @@ if [ "${need_icons:-0}" = 1 ]; then
   [ -x "$bin" ] || { echo "web/build.sh: the icons are drawn by $bin, which is missing" >&2; exit 1; }
   tmp=$(mktemp -d)
   python3 "$src/tools/make_icon.py" --bin "$bin" --assets "$src/assets" --out-dir "$tmp" 192 512 >/dev/null
+  python3 "$src/tools/make_icon.py" --bin "$bin" --assets "$src/assets" --out-dir "$tmp" --maskable 512 >/dev/null
   for size in 192 512; do cp "$tmp/hicolor/${size}x$size/apps/escape-room.png" "$out/icons/icon-$size.png"; done
+  cp "$tmp/maskable/512x512.png" "$out/icons/icon-maskable-512.png"
+  (cd "$tmp" && "$bin" --headless --assets "$src/assets" --store-dir "$tmp/stores" --script "$src/web/screenshots.txt") >"$tmp/answers"
+  if grep -q '"ok":false' "$tmp/answers"; then
+    echo "web/build.sh: the screenshots failed:" >&2; cat "$tmp/answers" >&2; exit 1
+  fi
+  for n in 1 2 3; do
+    cwebp -quiet -lossless -z 6 -metadata none "$tmp/screenshot-$n.png" -o "$out/screenshots/screenshot-$n.webp"
+  done
   rm -rf "$tmp"
 fi
 # The game's own pages (walkthroughs, privacy statement) under pages/, as the desktop build
@@ -159,7 +182,7 @@ fi
 # pages' text (English's pages lie in pages/, each other language's in pages/<code>/). The
 # pages' pictures are kept only once a page shows them (web/sw.js), but they count in the
 # version, so that new pictures never meet an old cache.
-shared=$(cd "$out" && find pages -name '*.css' -o -name '*.js' | sort)
+shared=$(cd "$out" && find pages -maxdepth 1 -name '*.css' -o -maxdepth 1 -name '*.js' -o -maxdepth 1 -name icon.png | sort)
 own_files() {  # the files of language $1
   local code=$1
   (cd "$out" && ls "fonts/$code"/*.woff2 && if [ "$code" = en ]; then
@@ -170,25 +193,32 @@ own_files() {  # the files of language $1
     fi) | sort
 }
 # What it keeps is what the page loads (the plain module and assets are only for a browser that
-# cannot unpack; the large icon is the installer's, fetched when the game is installed).
+# cannot unpack; the large icons and the screenshots are the installer's, fetched when the game
+# is installed).
 files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz manifest.webmanifest
        icons/icon-192.png $shared)
 by_language=
 for code in "${lang_codes[@]}"; do
   by_language="$by_language\"$code\": [$(own_files "$code" | sed 's/.*/"&"/' | paste -sd,)],"
 done
-version=$(cd "$out" && { cat "${files[@]}" icons/icon-512.png; find pages lang fonts -type f | sort | xargs cat; } |
+version=$(cd "$out" && { cat "${files[@]}" "${installer[@]}"; find pages lang fonts -type f | sort | xargs cat; } |
           sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
+# Each walkthrough page with the number of its room's pictures, which the worker keeps, in the
+# page's language, once the page opens.
+rooms=$(cd "$out/pages" && for p in walkthrough/level*.html; do
+  printf '"%s": %s,' "$p" "$(find "${p%.html}" -name 'step-*.webp' | wc -l)"
+done)
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" -e "s|@BY_LANGUAGE@|{${by_language%,}}|" \
-  "$src/web/sw.js" >"$out/sw.js"
+    -e "s|@ROOMS@|{${rooms%,}}|" -e '/^[ \t]*\/\//d' "$src/web/sw.js" >"$out/sw.js"
 
-# The first visit of a player of each language: every file the worker keeps for it, the page's
-# address ("./", the page again) and the worker itself. The largest must stay within the budget.
+# The first visit of a player of each language: every file the worker keeps for it at install,
+# the page's address ("./", the page again) and the worker itself (the walkthroughs' text it
+# keeps once the game has started, web/sw.js). The largest must stay within the budget.
 worst_plain=0 worst_compressed=0
 for code in "${lang_codes[@]}"; do
   plain=0 compressed=0
-  for f in index.html "${files[@]}" $(own_files "$code") sw.js; do
+  for f in index.html "${files[@]}" $(own_files "$code" | grep -v /walkthrough/) sw.js; do
     plain=$((plain + $(wc -c <"$out/$f")))
     compressed=$((compressed + $(gzip -9c "$out/$f" | wc -c)))
   done
