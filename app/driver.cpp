@@ -373,6 +373,7 @@ json Driver::command(const std::string& text) {
       a["shell"] = s_.game() ? s_.game()->dumpShell() : json::object();
       a["level"] = s_.game() ? s_.game()->dumpLevel() : json(nullptr);
       a["urls"] = s_.browser.opened;
+      a["refused"] = s_.browser.refusals();
       a["sounds"] = s_.sound.played;
       json outlines = json::array();
       for (const platform::Highlight& h : stage.highlights())

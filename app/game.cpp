@@ -34,6 +34,9 @@ ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
              traceSink(s.options().debug)),
       screens_(s.stage()) {
   s.runtime().focus().addSource(owner_, screens_);
+  if (const auto& aside = s.options().preferencesKeptAside; !aside.empty())
+    shell_.tellKeptAside(platform::Preferences::kStoreName,
+                         s.stores().dir() / (std::string(platform::Preferences::kStoreName) + ".json"), aside);
 }
 
 nlohmann::json ShellGame::dumpLevel() const {

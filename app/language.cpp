@@ -26,21 +26,15 @@ std::string inFolder(const std::string& wanted, const platform::CatalogueFolder&
 
 }  // namespace
 
-std::shared_ptr<const platform::Catalogue> startingCatalogue(
-    const std::string& asked, const std::vector<std::string>& device,
-    platform::CatalogueFolder& folder, platform::Preferences& prefs, std::ostream& log) {
+std::shared_ptr<const platform::Catalogue> startingCatalogue(const std::string& asked,
+                                                             const std::vector<std::string>& device,
+                                                             platform::CatalogueFolder& folder) {
   std::string code;
   if (!asked.empty()) {
     code = inFolder(asked, folder);
     if (code.empty())
       throw std::invalid_argument("--lang: the game has no language \"" + asked + "\" (it has " +
                                   languagesOf(folder) + ")");
-  } else if (std::string kept = prefs.text(platform::kLanguagePreference, ""); !kept.empty()) {
-    code = inFolder(kept, folder);
-    if (code.empty())
-      log << "escape-room: store \"" << platform::Preferences::kStoreName << "\": "
-          << platform::kLanguagePreference << " is \"" << kept
-          << "\", a language the game does not have; it starts in the device's own\n";
   }
   if (code.empty()) code = platform::bestLanguage(device, folder.available()).value_or("en");
   auto words = folder.read(code);

@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     opt.deviceLanguages = platform::languagesAskedBy([](const char* name) { return std::getenv(name); });
     std::optional<app::StageScale> asked;
     if (!scale.empty()) asked = app::stageScaleNamed(scale);
-    window.fit = app::rememberedStageScale(opt.storeDir, asked, std::cerr) == app::StageScale::Fit;
+    window.fit = app::rememberedStageScale(opt.storeDir, asked, std::cerr, &opt.preferencesKeptAside) ==
+                 app::StageScale::Fit;
     int rc = app::runGameWindow(opt, window, std::cerr);
     cairo::releaseFontCaches();  // the window is closed: nothing draws any more
     return rc;

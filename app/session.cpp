@@ -125,11 +125,11 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   languages_ = std::make_unique<platform::CatalogueFolder>(
       options_.languages, [](const std::string& m) { std::cerr << "escape-room: " << m << "\n"; },
       options_.fetchCatalogue);
-  {
-    platform::Preferences prefs(*stores_);
-    runtime_->stage().setCatalogue(app::startingCatalogue(
-        options_.lang, options_.deviceLanguages, *languages_, prefs, std::cerr));
-  }
+  // The kept choice is the shell's to read, with the other preferences, once it can tell a
+  // damaged file on screen; a language named for the run stands above it.
+  runtime_->stage().setCatalogue(
+      app::startingCatalogue(options_.lang, options_.deviceLanguages, *languages_));
+  languages_->setNamedForRun(!options_.lang.empty());
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
   services().browser->setPageFolder(options_.pages);

@@ -37,6 +37,9 @@ struct Options {
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
   bool reducedMotion = false;      // --reduced-motion (a page: the browser's own setting)
+  // The damaged preferences file kept aside as this launch began, before the game was made
+  // (the window and the page read the stage's scale first), for the game to tell; empty: none.
+  std::filesystem::path preferencesKeptAside;
 };
 
 // The folder of the shipped assets, found from the running executable (see findAssetDir).

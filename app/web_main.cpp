@@ -60,7 +60,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void er_language_fetched(int ok) {
   if (done) done(ok != 0);
 }
 
-// The driver's view of the game, for the browser test: {"main", "language", "shell", "level",
+// The driver's view of the game, for the browser test: {"main", "language", "shell", "level", "refused",
 // "focus"} as the driver's `dump` gives them, and whether the browser asked for less motion.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   auto* game = static_cast<SessionGame*>(web::runningGame());
@@ -73,6 +73,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
                           {"language", game->session().stage().catalogue().code()},
                           {"shell", g->dumpShell()},
                           {"level", g->dumpLevel()},
+                          {"refused", game->session().services().browser->refusals()},
                           {"focus", focus ? nlohmann::json{{"path", focus->clip->path()}, {"name", focus->name}}
                                           : nlohmann::json(nullptr)},
                           {"lessMotion", rt.tweens().reducedMotion()}}
@@ -103,7 +104,8 @@ int main() {
     int asked = er_asked_scale();
     std::optional<app::StageScale> scale;
     if (asked) scale = asked == 2 ? app::StageScale::Fit : app::StageScale::Stretch;
-    web::setStageFit(app::rememberedStageScale(opt.storeDir, scale, std::cerr) == app::StageScale::Fit);
+    web::setStageFit(app::rememberedStageScale(opt.storeDir, scale, std::cerr, &opt.preferencesKeptAside) ==
+                     app::StageScale::Fit);
     return std::make_unique<SessionGame>(opt, services);
   });
   if (!ok) EM_ASM({ if (ER.onFailure) ER.onFailure(); });

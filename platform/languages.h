@@ -36,6 +36,9 @@ class Languages {
   // that cannot be had is told on the log and handed over as null.
   virtual void load(const std::string& code, OwnerRef owner,
                     std::function<void(std::shared_ptr<const Catalogue>)> ready) = 0;
+  // The language shown was named for this run (--lang, ?lang=): a kept choice does not
+  // replace it.
+  virtual bool namedForRun() const { return false; }
 };
 
 // A code as the game names its catalogues: "es_ES.UTF-8@euro" and "es-es" become "es-ES"; the
@@ -76,12 +79,15 @@ class CatalogueFolder final : public Languages {
   // Reads one now; null (and told) when it cannot.
   std::shared_ptr<const Catalogue> read(const std::string& code);
   const std::filesystem::path& dir() const { return dir_; }
+  bool namedForRun() const override { return namedForRun_; }
+  void setNamedForRun(bool named) { namedForRun_ = named; }
 
  private:
   std::filesystem::path dir_;
   std::function<void(const std::string&)> log_;
   Fetch fetch_;
   std::vector<LanguageInfo> available_;
+  bool namedForRun_ = false;
 };
 
 }  // namespace platform

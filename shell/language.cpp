@@ -11,6 +11,17 @@ void LanguageChoice::show() {
   if (platform::Clip* name = b->child("name")) name->setText(words.english() ? words.tr("English") : words.name());
 }
 
+void LanguageChoice::start() {
+  if (!languages_ || languages_->namedForRun()) return;
+  std::string kept = prefs_.text(platform::kLanguagePreference, "");
+  if (kept.empty() || kept == stage_.catalogue().code()) return;
+  for (const auto& l : languages_->available())
+    if (l.code == kept)
+      languages_->load(kept, owner_, [this](std::shared_ptr<const platform::Catalogue> words) {
+        if (words) stage_.setCatalogue(std::move(words));
+      });
+}
+
 void LanguageChoice::next() {
   if (!languages_) return;
   const auto& all = languages_->available();

@@ -18,6 +18,9 @@ class LanguageChoice {
   // The button is the main timeline's `langBtn`, on the screen that shows it.
   LanguageChoice(platform::Stage& stage, platform::Languages* languages, platform::Preferences& prefs)
       : stage_(stage), languages_(languages), prefs_(prefs) {}
+  // The language kept from an earlier press, unless this run names its own: shown once its
+  // catalogue is ready (at once on a desktop). One the game no longer has is passed by.
+  void start();
   // The button shows the name of the language the game is in.
   void show();
   // The next language: shown once its catalogue is ready (at once on a desktop), then kept.

@@ -157,7 +157,7 @@ TEST(LanguageChoice, TheBestOfTheLanguagesTheGameHas) {
     EXPECT_EQ(platform::bestLanguage(r.asked, have), r.best) << ::testing::PrintToString(r.asked);
 }
 
-// A folder of catalogues as the build makes one, and a store folder with a kept choice.
+// A folder of catalogues as the build makes one.
 struct LanguageStart : ::testing::Test {
   TempDir dir{"er-lang", true};
   fs::path langs = dir.path / "lang";
@@ -168,46 +168,33 @@ struct LanguageStart : ::testing::Test {
     write(langs / "es.json", catalogueText("es", {{"Yes", "Sí"}}));
     write(langs / "pseudo.json", catalogueText("pseudo", {{"Yes", "[Ýéš]"}}));
   }
-  std::string start(const std::string& asked, const std::string& kept, std::vector<std::string> device,
-                    std::string* log = nullptr) {
-    platform::StoreFolder stores(dir.path / "stores");
-    platform::Preferences prefs(stores);
-    if (!kept.empty()) prefs.set(platform::kLanguagePreference, kept);
+  std::string start(const std::string& asked, std::vector<std::string> device) {
     platform::CatalogueFolder folder(langs, {});
-    std::ostringstream out;
-    auto words = app::startingCatalogue(asked, device, folder, prefs, out);
-    fs::remove_all(dir.path / "stores");
-    if (log) *log = out.str();
-    return words->code();
+    return app::startingCatalogue(asked, device, folder)->code();
   }
 };
 
-TEST_F(LanguageStart, CommandLineThenTheKeptChoiceThenTheDeviceThenEnglish) {
+TEST_F(LanguageStart, TheCommandLineThenTheDeviceThenEnglish) {
   struct Row {
     const char* what;
-    std::string asked, kept;
+    std::string asked;
     std::vector<std::string> device;
     std::string starts;
   } rows[] = {
-      {"nothing asked", "", "", {}, "en"},
-      {"the device's language", "", "", {"es-ES"}, "es"},
-      {"the device's first the game has", "", "", {"ja", "de-CH", "es"}, "de"},
-      {"a language the game lacks", "", "", {"ja"}, "en"},
-      {"the kept choice before the device", "", "de", {"es"}, "de"},
-      {"--lang before the kept choice", "es", "de", {"de"}, "es"},
-      {"--lang as a locale writes it", "es_ES.UTF-8", "", {}, "es"},
-      {"--lang may name the pseudo-language", "pseudo", "", {}, "pseudo"},
-      {"a kept choice the game no longer has", "", "sv", {"es"}, "es"},
+      {"nothing asked", "", {}, "en"},
+      {"the device's language", "", {"es-ES"}, "es"},
+      {"the device's first the game has", "", {"ja", "de-CH", "es"}, "de"},
+      {"a language the game lacks", "", {"ja"}, "en"},
+      {"--lang before the device", "es", {"de"}, "es"},
+      {"--lang as a locale writes it", "es_ES.UTF-8", {}, "es"},
+      {"--lang may name the pseudo-language", "pseudo", {}, "pseudo"},
   };
-  for (const Row& r : rows) EXPECT_EQ(start(r.asked, r.kept, r.device), r.starts) << r.what;
-  std::string log;
-  start("", "sv", {}, &log);
-  EXPECT_NE(log.find("\"sv\", a language the game does not have"), std::string::npos) << log;
+  for (const Row& r : rows) EXPECT_EQ(start(r.asked, r.device), r.starts) << r.what;
 }
 
 TEST_F(LanguageStart, ALanguageTheGameLacksOnTheCommandLineIsRefusedNamingThoseItHas) {
   try {
-    start("ja", "", {});
+    start("ja", {});
     ADD_FAILURE() << "started";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "--lang: the game has no language \"ja\" (it has en, de, es, pseudo)");
@@ -259,6 +246,34 @@ TEST_F(GameLanguage, TheButtonGoesThroughEveryLanguageAndTheChoiceSurvivesARelau
   cmd("wait 4500");
   EXPECT_EQ(language(), "de");
   EXPECT_EQ(buttonName(), "Deutsch");
+}
+
+TEST_F(GameLanguage, TheKeptChoiceStandsBeforeTheDevicesAndTheCommandLineBeforeIt) {
+  struct Row {
+    const char* what;
+    std::string kept, asked;
+    std::vector<std::string> device;
+    std::string starts;
+  } rows[] = {
+      {"the device's language", "", "", {"es-ES"}, "es"},
+      {"the kept choice before the device's", "de", "", {"es"}, "de"},
+      {"--lang before the kept choice", "de", "fr", {"es"}, "fr"},
+      {"a kept choice the game no longer has is passed by", "sv", "", {"es"}, "es"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove_all(stores);
+    if (!r.kept.empty()) {
+      platform::StoreFolder folder(stores);
+      platform::Preferences(folder).set(platform::kLanguagePreference, r.kept);
+    }
+    lang = r.asked;
+    device = r.device;
+    start();
+    EXPECT_EQ(language(), r.starts);
+  }
+  lang.clear();
+  device.clear();
 }
 
 TEST_F(GameLanguage, TheCommandLinesLanguageHoldsForItsRunAlone) {

@@ -16,12 +16,12 @@
 //     shape, inside the screen's safe area, and is kept by the page;
 //   - (phone) one step of play with the CPU slowed four times, its frame times reported (a
 //     benchmark: not a check);
-//   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
-//     the service worker's cache;
+//   - (desktop) a damaged stored save is kept aside; damaged preferences too, told on screen;
+//     with no connection the page loads from the service worker's cache;
 //   - the speaker mutes the game, and the choice holds through a reload;
-//   - Hint opens room 1's walkthrough at the next step, naming the steps done; the page, at the
-//     profile's size, shows that step's nudge with its answer folded and no picture loaded, and
-//     a tap shows the answer and its picture;
+//   - Hint opens room 1's walkthrough at the next step, naming the steps done, and no link is
+//     refused; the page, at the profile's size, shows that step's nudge with its answer folded
+//     and no picture loaded, and a tap shows the answer and its picture;
 //   - (desktop) the manifest as chromium reads it: no error, an id, a maskable icon, screenshots,
 //     each of them served;
 //   - (desktop) a walkthrough page opened once online keeps its room's pictures: with no
@@ -199,6 +199,9 @@ async function runProfile(browser, base, profile) {
   await checkWalkthrough(hintPage, profile, "the walkthrough opened by Hint", 2);
   await hintPage.close();
   await page.bringToFront();
+  d = await g.dump();
+  check(profile.name, "the dump lists no link refused", Array.isArray(d.refused) && d.refused.length === 0,
+        JSON.stringify(d.refused));
 
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
@@ -283,17 +286,21 @@ async function runProfile(browser, base, profile) {
   }
 
   if (profile.storageAndOffline) {
+    // A stored file damaged as the next page starts, before the game, once (the page that goes
+    // saves on its way out); the page reloaded.
+    const reloadDamaged = async (file, bytes) => {
+      await context.addInitScript(([file, bytes]) => {
+        if (sessionStorage.getItem("damaged " + file)) return;
+        sessionStorage.setItem("damaged " + file, "1");
+        localStorage.setItem("escape-room/stores/" + file, bytes);
+      }, [file, bytes]);
+      g.errors.length = 0;
+      await page.reload();
+      await g.load();
+    };
     // A damaged stored value is a damaged save file: kept aside under a name of its own, said
     // on the console, and the level starts afresh.
-    // Written as the next page starts, before the game: the page that goes saves on its way out.
-    await context.addInitScript(() => {
-      if (sessionStorage.getItem("damaged")) return;
-      sessionStorage.setItem("damaged", "1");
-      localStorage.setItem("escape-room/stores/survival_01.json", "{ not a save");
-    });
-    g.errors.length = 0;
-    await page.reload();
-    await g.load();
+    await reloadDamaged("survival_01.json", "{ not a save");
     await g.toStartPage();
     const kept = await page.evaluate(() => ({
       aside: localStorage.getItem("escape-room/stores/survival_01.damaged-1.json"),
@@ -302,6 +309,18 @@ async function runProfile(browser, base, profile) {
     check(profile.name, "a damaged stored save is kept aside and reported",
           kept.aside === "{ not a save" && kept.save === null && g.errors.some((e) => e.includes("survival_01")),
           g.errors.join("; "));
+
+    // Damaged preferences: the page reads the stage's scale from them before the game is
+    // made; kept aside there, they are told on screen by the game all the same.
+    await reloadDamaged("preferences.json", "{ no preferences");
+    const prefsAside = await page.waitForFunction(
+      () => localStorage.getItem("escape-room/stores/preferences.damaged-1.json"), null, { timeout: 5000 })
+      .then((h) => h.jsonValue()).catch(() => null);
+    const notice = (await g.dump()).shell.storeNotice;
+    check(profile.name, "damaged preferences are kept aside, reported and told on screen",
+          prefsAside === "{ no preferences" && g.errors.some((e) => e.includes("preferences")) &&
+          typeof notice === "string" && notice.includes("preferences.damaged-1.json"),
+          `${notice}; ${g.errors.join("; ")}`);
 
     // The page as an installed app: the manifest as chromium reads it, and what it names.
     // (A CDP session left attached to the page keeps it from hearing that it went offline.)
