@@ -391,6 +391,7 @@ void dumpCommand(const Call& c) {
   Session& s = c.s;
   c.a["main"] = {{"frame", stage.root().currentFrame()}, {"label", stage.root().currentLabel()}};
   c.a["input"] = stage.root().inputEnabled();
+  c.a["language"] = stage.catalogue().code();
   c.a["shell"] = s.game() ? s.game()->dumpShell() : json::object();
   c.a["level"] = s.game() ? s.game()->dumpLevel() : json(nullptr);
   c.a["urls"] = s.browser.opened;

@@ -13,6 +13,7 @@
 #include "engine/room_list.h"
 #include "shell/settings.h"
 #include "headless/headless.h"
+#include "platform/languages.h"
 #include "platform/runtime.h"
 #include "headless/sim_ads.h"
 
@@ -28,6 +29,11 @@ struct Options {
   std::filesystem::path storeDir;  // empty: the default data folder
   std::filesystem::path settings;  // empty: settings.json of the asset folder
   std::filesystem::path pages;     // the game's own pages; empty: found (findPageDir)
+  std::filesystem::path languages; // the catalogues; empty: found (findLanguageDir)
+  std::string lang;                // --lang: the language of this run (app/language.h)
+  std::vector<std::string> deviceLanguages;  // what the device asks for, best first
+  // Fetches a catalogue the folder lacks (the web page); none on a desktop.
+  platform::CatalogueFolder::Fetch fetchCatalogue;
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
@@ -59,6 +65,12 @@ inline constexpr const char* kAppFolder = "escape-room";
 // installed layout: share/escape-room/pages). The folder need not exist: a page that is not
 // there is not opened.
 std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir);
+// The same for the catalogues the build makes: `lang/` of the build tree, else `lang` beside the
+// asset folder (share/escape-room/lang).
+std::filesystem::path findLanguageDir(const std::filesystem::path& exe,
+                                      const std::filesystem::path& assetDir);
+// Where this executable finds the catalogues for the asset folder.
+std::filesystem::path defaultLanguageDir(const std::filesystem::path& assetDir);
 
 class Session;
 
@@ -87,6 +99,8 @@ class Session {
   // The rooms the game offers: those of the options, else the shipped ones.
   const engine::RoomList& rooms() const;
   platform::StoreFolder& stores() { return *stores_; }
+  // The languages the game has, and the catalogue in use: runtime().stage().catalogue().
+  platform::CatalogueFolder& languages() { return *languages_; }
   // What the game is given: the backend's services, the headless ones in the gaps.
   platform::Services services();
   Game* game() { return game_.get(); }
@@ -108,6 +122,7 @@ class Session {
   shell::Settings settings_;
   std::unique_ptr<platform::Runtime> runtime_;
   std::unique_ptr<platform::StoreFolder> stores_;
+  std::unique_ptr<platform::CatalogueFolder> languages_;
   std::unique_ptr<Game> game_;
 };
 

@@ -26,7 +26,7 @@ class SessionGame final : public desktop::WindowGame {
       // No advert bridge from the window: the session's (unsupported, or simulated with
       // --ads) is the one the game sees.
       : session_(options, makeGame, services, std::move(clips)),
-        advert_(session_.ads().simulated()) {}
+        advert_(session_.ads().simulated(), &session_.stage()) {}
   platform::Runtime& runtime() override { return session_.runtime(); }
   platform::Overlay* overlay() override { return &advert_; }
   // Without the icon's symbol (--validate names the fault) the window keeps the default icon.
@@ -34,6 +34,7 @@ class SessionGame final : public desktop::WindowGame {
     if (!session_.runtime().assets().find(kIconSymbol)) return std::nullopt;
     return drawIcon(session_.runtime().assets(), side);
   }
+  std::string title() override { return session_.stage().catalogue().tr("Escape the Room"); }
 
  private:
   Session session_;

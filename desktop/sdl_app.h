@@ -52,6 +52,8 @@ class WindowGame {
   virtual platform::Overlay* overlay() { return nullptr; }
   // The window's icon, `side` pixels square; nothing leaves the window system's default.
   virtual std::optional<cairo::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
+  // The window's title, in the player's language.
+  virtual std::string title() { return kWindowTitle; }
 };
 // Makes the game on the window's services; throws (an asset or settings error) to refuse.
 using GameMaker = std::function<std::unique_ptr<WindowGame>(const platform::Services&)>;

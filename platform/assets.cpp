@@ -356,8 +356,9 @@ class Loader {
         for (size_t i = 0; i < ts->size(); ++i) {
           const Node& t = (*ts)[i];
           Where wt = w / "texts" / i;
-          checkFields(t, wt, {"text", "box", "font", "size", "bold", "color", "align", "style"});
+          checkFields(t, wt, {"text", "box", "font", "size", "bold", "color", "align", "style", "fit"});
           p.texts.push_back(readText(t, wt, true));
+          if (auto* x = field(t, "fit")) p.texts.back().style.fit = boolean(*x, wt / "fit");
         }
       }
       return p;

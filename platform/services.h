@@ -211,6 +211,8 @@ class AdBridge {
 };
 
 // Everything the game reaches beyond the display tree, clock and stores.
+class Languages;  // platform/languages.h
+
 struct Services {
   Lifecycle* lifecycle = nullptr;
   Keys* keys = nullptr;
@@ -219,6 +221,7 @@ struct Services {
   Browser* browser = nullptr;
   AdBridge* ads = nullptr;
   Speech* speech = nullptr;
+  Languages* languages = nullptr;  // the game's catalogues: the session's own, never a backend's
 };
 
 }  // namespace platform

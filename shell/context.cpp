@@ -1,5 +1,7 @@
 #include "shell/context.h"
 
+#include "shell/language.h"
+
 namespace shell {
 
 std::string label(Screen s) { return "a" + std::to_string(int(s)); }
@@ -40,7 +42,7 @@ void ShellContext::openLink(const std::string& link) {
   if (platform::isWebAddress(link))
     svc_.browser->open(link);
   else
-    svc_.browser->openPage(link);
+    svc_.browser->openPage(language_ ? language_->page(link) : link);
 }
 
 }  // namespace shell

@@ -18,6 +18,8 @@
 
 namespace shell {
 
+class LanguageChoice;
+
 // The main timeline's screens, in the order of its labels "a1".."a5".
 enum class Screen { Loading = 1, PlayPage, Instructions, LevelSelect, Game };
 // The label of a screen: "a1" for Loading, ...; all five in their order.
@@ -60,8 +62,12 @@ class ShellContext {
   // One script per label the code names.
   void bindLabels(platform::Clip& clip,
                   std::initializer_list<std::pair<std::string, std::function<void()>>> labels);
-  // Opens a link of the settings: a web address, or a page of the game's own.
+  // Opens a link of the settings: a web address, or a page of the game's own (in the language
+  // the game is shown in).
   void openLink(const std::string& link);
+  // The title screen's language choice, once the preferences it keeps are read.
+  void setLanguage(LanguageChoice& language) { language_ = &language; }
+  LanguageChoice* language() const { return language_; }
 
   // --- adverts as the flow asks for them ---------------------------------------------------
   // Asks for the interstitial and schedules its follow-ups (the shell's, main_class.h); false
@@ -82,6 +88,7 @@ class ShellContext {
   Trace trace_;
   platform::Clip& main_;
   std::function<bool()> request_;
+  LanguageChoice* language_ = nullptr;
   platform::Owner owner_;
 };
 

@@ -10,7 +10,7 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
                      const engine::RoomList& rooms, Walkthroughs walkthroughs, Trace trace)
     : ads_(services, settings, trace),
       ctx_(rt, services, ads_, trace),
-      sound_(ctx_, stores, keys_),
+      sound_(ctx_, keys_),
       select_(ctx_, rooms, game_),
       pause_(ctx_, game_, screens_, keys_),
       game_(ctx_, stores, rooms, settings.walkthroughUrls, std::move(walkthroughs), select_, pause_, sound_, keys_),
@@ -21,7 +21,12 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
   ctx_.main().stop();
   ctx_.main().setPosition(0, 0);
   notices_.listen();
-  sound_.openPreferences();
+  prefs_.emplace(stores);
+  sound_.usePreferences(*prefs_);
+  // The kept language before anything is said or drawn.
+  language_.emplace(rt.stage(), services.languages, *prefs_);
+  language_->start();
+  ctx_.setLanguage(*language_);
   // The main timeline is the stage's root, so it is on the stage from the start.
   keys_.connect();
   keys_.activate();
@@ -51,7 +56,8 @@ bool MainClass::requestInterstitial() {
 std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms) {
   std::vector<std::string> screenChildren = {"mainloadmc", "play_btn",   "rateBtn",    "PrivacyClip",
                                              "next_btns",  "level_ad",   "Loadpan_mc", "StartGameMc",
-                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice"};
+                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice",
+                                             "langBtn"};
   std::vector<std::string> holderLabels, levelClips;
   for (const engine::RoomEntry& row : rooms.rows()) {
     std::string id = std::to_string(row.level);
@@ -66,6 +72,7 @@ std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
       {"soundBtn", {"on", "off"}, {}, "MainClass"},
       {"storeNotice", {}, {"msg"}, "MainClass"},
+      {"langBtn", {}, {"name"}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
       {"StartGameMc", holderLabels, levelClips, "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "shell/adverts.h"
 #include "shell/context.h"
 #include "shell/game_screen.h"
+#include "shell/language.h"
 #include "shell/level_select.h"
 #include "shell/notices.h"
 #include "shell/screens.h"
@@ -74,6 +76,9 @@ class MainClass {
 
   Adverts ads_;
   ShellContext ctx_;
+  // Opened once the store notices listen: a damaged file is told on screen, not only on stderr.
+  std::optional<platform::Preferences> prefs_;
+  std::optional<LanguageChoice> language_;  // the title screen's button; made with prefs_
   ShellSound sound_;
   LevelSelect select_;
   AdvertPause pause_;

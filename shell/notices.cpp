@@ -3,6 +3,7 @@
 #include "engine/room_data.h"
 #include "lifecycle/level.h"
 #include "shell/game_screen.h"
+#include "platform/catalogue.h"
 #include "platform/preferences.h"
 #include "shell/layout.h"
 
@@ -85,10 +86,13 @@ void Notices::hideStoreNotice() {
 
 void Notices::tellUnwritableStore(const std::string& why) {
   size_t colon = why.find(": ");
-  showStoreNotice("Nothing can be saved in the game's folder (" +
-                      why.substr(colon == std::string::npos ? 0 : colon + 2) + "):\n" +
-                      shortPath(stores_.dir(), kNoticePath) +
-                      "\nPlay on without saving, or quit and make that folder writable.",
+  const platform::Catalogue& words = ctx_.runtime().stage().catalogue();
+  // TRANSLATORS: {reason} is the system's own words (in English), {path} a folder's path.
+  showStoreNotice(platform::fill(words.tr("Nothing can be saved in the game's folder ({reason}):\n"
+                                          "{path}\n"
+                                          "Play on without saving, or quit and make that folder writable."),
+                                 {{"reason", why.substr(colon == std::string::npos ? 0 : colon + 2)},
+                                  {"path", shortPath(stores_.dir(), kNoticePath)}}),
                   kCentredNoticeX, [this] { return !ctx_.on(Screen::Game); });
 }
 
@@ -96,27 +100,31 @@ void Notices::tellKeptAside(const std::string& store, const std::filesystem::pat
                             const std::filesystem::path& aside) {
   // The player's choices are read as the game starts: told from then until a level is entered,
   // as an unwritable folder is.
+  const platform::Catalogue& words = ctx_.runtime().stage().catalogue();
   if (store == platform::Preferences::kStoreName) {
-    showStoreNotice(aside.empty() ? "Your preferences could not be read, nor moved out of the way:\n" +
-                                        shortPath(file, kNoticePath) +
-                                        "\nstays as it is, and your choices are not kept."
-                                  : "Your preferences could not be read, so they were kept aside as\n" +
-                                        shortPath(aside, kNoticePath) +
-                                        "\nfor you to look at. The game starts with its usual choices.",
-                    kCentredNoticeX, [this] { return !ctx_.on(Screen::Game); });
+    showStoreNotice(
+        platform::fill(aside.empty() ? words.tr("Your preferences could not be read, nor moved out of the way:\n"
+                                                "{path}\n"
+                                                "stays as it is, and your choices are not kept.")
+                                     : words.tr("Your preferences could not be read, so they were kept aside as\n"
+                                                "{path}\n"
+                                                "for you to look at. The game starts with its usual choices."),
+                       {{"path", shortPath(aside.empty() ? file : aside, kNoticePath)}}),
+        kCentredNoticeX, [this] { return !ctx_.on(Screen::Game); });
     return;
   }
   const engine::RoomEntry* row = nullptr;
   for (const engine::RoomEntry& r : rooms_.rows())
     if (r.room().storeName == store) row = &r;
-  std::string text =
-      aside.empty()
-          ? "Your saved game could not be read, nor moved out of the way:\n" +
-                shortPath(file, kNoticePath) +
-                "\nstays as it is, and nothing is saved over it."
-          : "Your saved game could not be read, so it was kept aside as\n" +
-                shortPath(aside, kNoticePath) +
-                "\nfor you to look at. A new game starts the level afresh.";
+  // TRANSLATORS: {path} is a file's path, on a line of its own.
+  std::string text = platform::fill(
+      aside.empty() ? words.tr("Your saved game could not be read, nor moved out of the way:\n"
+                               "{path}\n"
+                               "stays as it is, and nothing is saved over it.")
+                    : words.tr("Your saved game could not be read, so it was kept aside as\n"
+                               "{path}\n"
+                               "for you to look at. A new game starts the level afresh."),
+      {{"path", shortPath(aside.empty() ? file : aside, kNoticePath)}});
   // Told on the level's start page, which is being set up now: shown once it stands, and for
   // as long as it does.
   ctx_.clock().after(ctx_.owner(), 0, [this, text, level = row ? row->level : 0] {

@@ -5,6 +5,7 @@
 #include "engine/tables.h"
 #include "shell/advert_pause.h"
 #include "shell/game_screen.h"
+#include "shell/language.h"
 #include "shell/level_select.h"
 #include "shell/sound.h"
 #include "shell/system_keys.h"
@@ -112,6 +113,10 @@ void Screens::showPlayPage() {
   ctx_.ads().disposeInterstitial();
   ctx_.restoreInput();
   sound_.wireButton();
+  if (LanguageChoice* language = ctx_.language()) {
+    language->show();
+    clicking("langBtn", "LANGUAGE_BTN_FUN", [language] { language->next(); });
+  }
   clicking("play_btn", "PLAY_FUN", onTo("play_btn", "PLAY_FUN", Screen::Instructions));
   clicking("rateBtn", "rateBtnFun", {});
 }

@@ -8,8 +8,8 @@ namespace {
 constexpr const char* kMutedKey = "muted";  // in the preferences store
 }  // namespace
 
-void ShellSound::openPreferences() {
-  prefs_.emplace(stores_);
+void ShellSound::usePreferences(platform::Preferences& prefs) {
+  prefs_ = &prefs;
   muted_ = prefs_->flag(kMutedKey, false);
 }
 

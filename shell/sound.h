@@ -17,12 +17,10 @@ class SystemKeys;
 
 class ShellSound {
  public:
-  ShellSound(ShellContext& ctx, platform::StoreFolder& stores, const SystemKeys& keys)
-      : ctx_(ctx), stores_(stores), keys_(keys) {}
+  ShellSound(ShellContext& ctx, const SystemKeys& keys) : ctx_(ctx), keys_(keys) {}
 
-  // Reads the player's choices; opened once the store notices listen, so that a damaged file
-  // is told on screen, not only on stderr.
-  void openPreferences();
+  // The player's choices, read once the store notices listen: the mute switch is kept there.
+  void usePreferences(platform::Preferences& prefs);
 
   // The button sound ("Button"); its name is recorded even when nothing is heard.
   void playButton(const std::string& name);
@@ -41,9 +39,8 @@ class ShellSound {
   bool audible() const;  // not muted, the app in front
 
   ShellContext& ctx_;
-  platform::StoreFolder& stores_;
   const SystemKeys& keys_;
-  std::optional<platform::Preferences> prefs_;
+  platform::Preferences* prefs_ = nullptr;
   bool muted_ = false;
   std::string lastButton_;  // subSoundClass: the button sound last played
   int lastChannel_ = 0;     // subSoundChannel

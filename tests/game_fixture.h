@@ -91,6 +91,8 @@ struct GameFixture : ::testing::Test {
   std::unique_ptr<app::Driver> driver;
   std::string adsMode = "unsupported";
   bool debug = false;  // the developer's trace lines go to std::cerr
+  std::string lang;    // --lang (before start): the language of the run
+  std::vector<std::string> device;  // the languages the device asks for (the window's environment)
   // The shipped rooms, or with fourthRoom set (before SetUp), also the fourth room.
   bool fourthRoom = false;
   std::filesystem::path assets = ER_SOURCE_ASSETS;
@@ -115,6 +117,8 @@ struct GameFixture : ::testing::Test {
     o.storeDir = stores;
     o.ads = adsMode;
     o.debug = debug;
+    o.lang = lang;
+    o.deviceLanguages = device;
     if (fourthRoom) o.rooms = &fourth_room::rooms();
     return o;
   }
