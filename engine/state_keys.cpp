@@ -40,8 +40,8 @@ using R = LevelRun;
 
 }  // namespace
 
-const std::vector<StateKey>& stateKeys() {
-  static const std::vector<StateKey> keys = {
+// A table of constants, made when the program is compiled.
+constexpr StateKey kKeys[] = {
       // Stored, in the order a save writes them.
       {"SameCount", Shape::Number, true, &at<&S::run, &R::sameCount>, zero, fixed<100000>},
       {"SAME_HIT_ARR", Shape::Flag, true, &at<&S::run, &R::sameHit>},
@@ -73,9 +73,9 @@ const std::vector<StateKey>& stateKeys() {
       {"GME_IN_WIN_PRESSED", Shape::Flag, false, &at<&S::windowPressed>},
       {"GME_IN_WIN_NUM", Shape::Whole, false, &at<&S::windowFrame>},
       {"puzzles", Shape::Puzzles, false, &at<&S::puzzles>},
-  };
-  return keys;
-}
+};
+
+std::span<const StateKey> stateKeys() { return kKeys; }
 
 std::pair<const void*, size_t> StateKey::fieldIn(const RoomState& s) const {
   return std::visit(

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,7 +65,7 @@ struct StateKey {
 };
 
 // Every row: the stored keys first, in the order a save writes them.
-const std::vector<StateKey>& stateKeys();
+std::span<const StateKey> stateKeys();
 
 // Writes every stored key as a save writes it (the store is not flushed).
 void writeSaved(const RoomState& s, const RoomData& room, platform::Store& store);

@@ -14,7 +14,7 @@ void AdvertPause::bind() {
     return;
   }
   clip_->gotoAndStop("a1");
-  ctx_.bindLabels(*clip_, {{"a1", [this] { clip_->gotoAndStop("a1"); }}, {"a2", [this] { pauseStarts(); }}});
+  ctx_.bindLabels(*clip_, this, {{"a1", &AdvertPause::pauseRests}, {"a2", &AdvertPause::pauseStarts}});
 }
 
 void AdvertPause::pauseStarts() {
@@ -25,13 +25,18 @@ void AdvertPause::pauseStarts() {
     ctx_.trace("nMc has no ins on a2");
     return;
   }
-  ctx_.bindLabels(*inner_, {{"a1", [this] { inner_->gotoAndStop("a1"); }},
-                            {"a2", [this] { innerPlays(); }},
-                            {"a3",
-                             [this] {
-                               if (keys_.undisturbed()) ctx_.requestInterstitial();
-                             }},
-                            {"a4", [this] { innerEnds(); }}});
+  ctx_.bindLabels(*inner_, this,
+                  {{"a1", &AdvertPause::innerRests},
+                   {"a2", &AdvertPause::innerPlays},
+                   {"a3", &AdvertPause::innerAsks},
+                   {"a4", &AdvertPause::innerEnds}});
+}
+
+void AdvertPause::pauseRests() { clip_->gotoAndStop("a1"); }
+void AdvertPause::innerRests() { inner_->gotoAndStop("a1"); }
+
+void AdvertPause::innerAsks() {
+  if (keys_.undisturbed()) ctx_.requestInterstitial();
 }
 
 void AdvertPause::innerPlays() {

@@ -43,8 +43,11 @@ class AdvertPause {
   void dump(nlohmann::json& out) const;
 
  private:
+  void pauseRests();   // nMc "a1"
   void pauseStarts();  // nMc reaches "a2": ins gets its scripts
-  void innerPlays();   // ins "a2": input blocked, the advert asked for at "a3"
+  void innerRests();   // ins "a1"
+  void innerPlays();   // ins "a2": input blocked
+  void innerAsks();    // ins "a3": the advert asked for
   void innerEnds();    // ins "a4"
 
   ShellContext& ctx_;

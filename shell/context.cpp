@@ -32,11 +32,6 @@ void ShellContext::unbutton(platform::Clip* c, const char* handler) {
   if (c) c->disarm(owner_, handler);
 }
 
-void ShellContext::bindLabels(platform::Clip& clip,
-                              std::initializer_list<std::pair<std::string, std::function<void()>>> labels) {
-  for (auto& [name, script] : labels) clip.setLabelScript(name, owner_, script);
-}
-
 void ShellContext::openLink(const std::string& link) {
   if (!svc_.browser || link.empty()) return;
   if (platform::isWebAddress(link))

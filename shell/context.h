@@ -59,9 +59,13 @@ class ShellContext {
   // Makes `c` a button whose click runs `onClick` under `handler`; null stays null.
   platform::Clip* button(platform::Clip* c, const char* handler, std::function<void()> onClick);
   void unbutton(platform::Clip* c, const char* handler);
-  // One script per label the code names.
-  void bindLabels(platform::Clip& clip,
-                  std::initializer_list<std::pair<std::string, std::function<void()>>> labels);
+  // One script per label the code names, each running one of the part's own handlers.
+  template <class Part>
+  void bindLabels(platform::Clip& clip, Part* part,
+                  std::initializer_list<std::pair<const char*, void (Part::*)()>> labels) {
+    for (auto& [name, handler] : labels)
+      clip.setLabelScript(name, owner_, [part, h = handler] { (part->*h)(); });
+  }
   // Opens a link of the settings: a web address, or a page of the game's own (in the language
   // the game is shown in).
   void openLink(const std::string& link);

@@ -15,11 +15,14 @@ namespace shell {
 using platform::Clip;
 
 void Screens::bind() {
-  ctx_.bindLabels(ctx_.main(), {{label(Screen::Loading), [this] { showLoading(); }},
-                                {label(Screen::PlayPage), [this] { showPlayPage(); }},
-                                {label(Screen::Instructions), [this] { showInstructions(); }},
-                                {label(Screen::LevelSelect), [this] { showLevelSelect(); }},
-                                {label(Screen::Game), [this] { showGame(); }}});
+  static constexpr std::pair<Screen, void (Screens::*)()> pages[] = {
+      {Screen::Loading, &Screens::showLoading},         {Screen::PlayPage, &Screens::showPlayPage},
+      {Screen::Instructions, &Screens::showInstructions}, {Screen::LevelSelect, &Screens::showLevelSelect},
+      {Screen::Game, &Screens::showGame}};
+  for (const auto& entry : pages) {
+    void (Screens::*page)() = entry.second;
+    ctx_.main().setLabelScript(label(entry.first), ctx_.owner(), [this, page] { (this->*page)(); });
+  }
 }
 
 // --- the loading screen ----------------------------------------------------------------------
@@ -28,11 +31,12 @@ void Screens::showLoading() {
   ctx_.show(Screen::Loading);
   Clip* l = ctx_.child("mainloadmc");
   if (!l) return;
-  ctx_.bindLabels(*l, {{"a1", [this] { loaderWaits(); }},
-                       {"a2", [this] { loaderLoads(); }},
-                       {"a3", [this] { loaderPasses(); }},
-                       {"a4", [this] { loaderAsks(); }},
-                       {"a5", [this] { loaderEnds(); }}});
+  ctx_.bindLabels(*l, this,
+                  {{"a1", &Screens::loaderWaits},
+                   {"a2", &Screens::loaderLoads},
+                   {"a3", &Screens::loaderPasses},
+                   {"a4", &Screens::loaderAsks},
+                   {"a5", &Screens::loaderEnds}});
 }
 
 void Screens::loaderWaits() {
@@ -143,10 +147,11 @@ void Screens::showGame() {
   panel_ = ctx_.main().childPtr("Loadpan_mc");
   if (panel_) {
     panel_->gotoAndStop("a1");
-    ctx_.bindLabels(*panel_, {{"a1", [this] { panelRests(); }},
-                              {"a2", [this] { ctx_.blockInput(); }},
-                              {"a3", [this] { ctx_.restoreInput(); }},
-                              {"a4", [this] { panelEnds(); }}});
+    ctx_.bindLabels(*panel_, this,
+                    {{"a1", &Screens::panelRests},
+                     {"a2", &Screens::panelBlocks},
+                     {"a3", &Screens::panelRestores},
+                     {"a4", &Screens::panelEnds}});
     panel_->gotoAndPlay("a2");
   } else {
     ctx_.trace("main timeline has no Loadpan_mc on a5");
@@ -156,6 +161,8 @@ void Screens::showGame() {
 }
 
 void Screens::panelRests() { panel_->gotoAndStop("a1"); }
+void Screens::panelBlocks() { ctx_.blockInput(); }
+void Screens::panelRestores() { ctx_.restoreInput(); }
 
 void Screens::panelEnds() {
   panel_->gotoAndStop("a4");

@@ -76,6 +76,8 @@ class Screens {
   void loaderEnds();
   // The loading panel's labels: at rest, holding input from "a2" to "a3", done at "a4".
   void panelRests();
+  void panelBlocks();
+  void panelRestores();
   void panelEnds();
   bool panelFrom2() const;
   void clicking(const char* name, const char* handler, std::function<void()> then);

@@ -39,14 +39,7 @@ class Puzzle {
   // A kind is a puzzle.
   template <class Kind>
     requires(!std::is_same_v<std::decay_t<Kind>, Puzzle>)
-  Puzzle(Kind kind) : kind_(std::make_unique<Model<Kind>>(std::move(kind))) {}  // NOLINT(google-explicit-constructor)
-  Puzzle(const Puzzle& other) : kind_(other.kind_ ? other.kind_->clone() : nullptr) {}
-  Puzzle& operator=(const Puzzle& other) {
-    kind_ = other.kind_ ? other.kind_->clone() : nullptr;
-    return *this;
-  }
-  Puzzle(Puzzle&&) = default;
-  Puzzle& operator=(Puzzle&&) = default;
+  Puzzle(Kind kind) : kind_(std::make_shared<const Model<Kind>>(std::move(kind))) {}  // NOLINT(google-explicit-constructor)
 
   explicit operator bool() const { return kind_ != nullptr; }
   // The children the puzzle names in its interior (the --validate check).
@@ -61,17 +54,21 @@ class Puzzle {
   std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const {
     return kind_ ? kind_->run(ctx, zoom) : nullptr;
   }
-  // The kind itself when it is K, else null (a test that varies a room's puzzle).
+  // The kind itself when it is K, else null (a test that varies a room's puzzle). Copies of a
+  // puzzle share its kind until one is changed this way, which makes the kind its own.
   template <class K>
   K* as() {
-    auto* m = dynamic_cast<Model<K>*>(kind_.get());
-    return m ? &m->kind : nullptr;
+    auto* m = dynamic_cast<const Model<K>*>(kind_.get());
+    if (!m) return nullptr;
+    auto own = std::make_shared<Model<K>>(*m);
+    K* kind = &own->kind;
+    kind_ = std::move(own);
+    return kind;
   }
 
  private:
   struct Concept {
     virtual ~Concept() = default;
-    virtual std::unique_ptr<Concept> clone() const = 0;
     virtual std::vector<std::string> pieceNames() const = 0;
     virtual std::any freshState() const = 0;
     virtual void dump(const std::any& state, nlohmann::json& out) const = 0;
@@ -80,7 +77,6 @@ class Puzzle {
   template <class K>
   struct Model final : Concept {
     explicit Model(K k) : kind(std::move(k)) {}
-    std::unique_ptr<Concept> clone() const override { return std::make_unique<Model>(kind); }
     std::vector<std::string> pieceNames() const override { return kind.pieceNames(); }
     std::any freshState() const override {
       if constexpr (requires { typename K::State; })
@@ -98,7 +94,7 @@ class Puzzle {
     std::unique_ptr<PuzzleRun> run(PuzzleContext& ctx, int zoom) const override { return kind.run(ctx, zoom); }
     K kind;
   };
-  std::unique_ptr<Concept> kind_;
+  std::shared_ptr<const Concept> kind_;
 };
 
 }  // namespace engine
