@@ -54,7 +54,10 @@ ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
 # -Os: the module is the largest part of the first visit, and the page's turns take a few
 # milliseconds whichever way it is built (the drawing is the browser's). -flto: the link drops
 # what no path reaches across files (the module 13 % smaller compressed; -Oz saves 1 % more).
-flags=(-std=c++20 -Os -flto -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
+# -fwasm-exceptions: C++ exceptions as the browser's own wasm exceptions; emulated in
+# JavaScript instead (-fexceptions), every call that may throw goes out through JavaScript and
+# back, which cost a quarter of the start and made the module a fifth larger.
+flags=(-std=c++20 -Os -flto -fwasm-exceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
 # Objects of other flags are stale, however new they are.
@@ -85,7 +88,7 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
-em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fexceptions \
+em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
