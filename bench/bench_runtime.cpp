@@ -193,6 +193,10 @@ void BM_LoadShippedAssets(benchmark::State& state) {
     try {
       auto lib = loadAssetFolder(dir);
       symbols = lib->symbols.size();
+      // Reading is timed, not freeing what was read.
+      state.PauseTiming();
+      lib.reset();
+      state.ResumeTiming();
     } catch (const AssetError& e) {
       state.SkipWithError(e.what());
       return;

@@ -25,9 +25,15 @@ Rect Shape::bounds() const {
   return r;
 }
 
+Paint Paint::times(double k) const {
+  Paint p = *this;
+  p.a_ = float(double(a_) * k);
+  return p;
+}
+
 bool Shape::paints() const {
-  bool stroked = stroke && stroke->a > 0 && strokeWidth > 0;
-  bool filled = fill && fill->a > 0 && kind != ShapeKind::Line;
+  bool stroked = stroke && stroke.alpha() > 0 && strokeWidth > 0;
+  bool filled = fill && fill.alpha() > 0 && kind != ShapeKind::Line;
   if (!stroked && !filled) return false;
   if (kind == ShapeKind::Polygon || kind == ShapeKind::Line) return points.size() >= 2;
   return box.w > 0 && box.h > 0;
@@ -77,6 +83,17 @@ const std::string* Symbol::labelOn(int frame) const {
   for (const FrameLabel& l : labels)
     if (l.frame == frame) return &l.name;
   return nullptr;
+}
+
+const Symbol* AssetLibrary::find(std::string_view name) const {
+  auto it = symbols.find(name);
+  if (it == symbols.end() && readRest) {
+    auto rest = std::move(readRest);
+    readRest = nullptr;
+    rest();
+    it = symbols.find(name);
+  }
+  return it == symbols.end() ? nullptr : it->second.get();
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // immutable once loaded; clips on the stage are instances of it (see clip.h).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,18 +19,42 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
-enum class ShapeKind { Rect, Ellipse, Polygon, Line };
+enum class ShapeKind : uint8_t { Rect, Ellipse, Polygon, Line };
+
+// A shape's fill or stroke: a colour, or none, read like a std::optional<Color>. Kept in
+// single precision (finer than any screen shows), so that the thousands of shapes of a game's
+// art take half the memory.
+class Paint {
+ public:
+  Paint() = default;
+  Paint(std::nullopt_t) {}  // NOLINT: "none", as an optional's
+  Paint(const Color& c)     // NOLINT: a colour paints
+      : r_(float(c.r)), g_(float(c.g)), b_(float(c.b)), a_(float(c.a)), set_(true) {}
+  Paint(const std::optional<Color>& c) : Paint(c ? Paint(*c) : Paint()) {}  // NOLINT
+
+  bool has_value() const { return set_; }
+  explicit operator bool() const { return set_; }
+  Color operator*() const { return {r_, g_, b_, a_}; }
+  double alpha() const { return a_; }
+  // The same paint, its alpha times `k`.
+  Paint times(double k) const;
+  bool operator==(const Paint&) const = default;
+
+ private:
+  float r_ = 0, g_ = 0, b_ = 0, a_ = 0;
+  bool set_ = false;
+};
 
 // One vector shape in the symbol's own coordinates.
 struct Shape {
   ShapeKind kind = ShapeKind::Rect;
+  bool hit = true;  // false: drawn but transparent to the pointer
   Rect box;                   // Rect: the rectangle; Ellipse: its bounding box
   double radius = 0;          // Rect: corner radius
   std::vector<Point> points;  // Polygon (closed) and Line (open polyline)
-  std::optional<Color> fill;
-  std::optional<Color> stroke;
+  Paint fill;
+  Paint stroke;
   double strokeWidth = 1;
-  bool hit = true;  // false: drawn but transparent to the pointer
 
   // The outline's box, with half the stroke width around it when the shape has a stroke (a
   // line always has one). The same box serves hit tests and the renderer's repaint areas.
@@ -87,13 +113,15 @@ struct Placement {
   std::string name;    // instance name (clips and text fields; optional for clips)
   std::string symbol;  // Clip: the symbol instantiated
   std::vector<Shape> shapes;      // Graphics
-  std::vector<TextSpec> texts;    // Graphics: static texts, drawn after the shapes
-  TextSpec field;                 // TextField
+  // Graphics: static texts, drawn after the shapes. TextField: one, the field's start text,
+  // style and box (fieldText()).
+  std::vector<TextSpec> texts;
   Transform base;
   std::vector<Keyframe> keys;     // empty: the placement stands still at `base`
-  std::map<std::string, std::string> texts_set;  // Clip: start texts of its named fields
-  std::string where;  // "file.json:/symbols/Name/items/3" for messages
+  // Clip: start texts of its named fields, (field, text), each field once.
+  std::vector<std::pair<std::string, std::string>> texts_set;
 
+  const TextSpec& fieldText() const { return texts.front(); }
   bool onFrame(int f) const { return f >= from && f <= to; }
   Transform transformAt(int frame) const;
   Rect graphicsBounds() const;  // Graphics: union of shape and text boxes (local)
@@ -124,11 +152,11 @@ struct AssetLibrary {
   double stageHeight = 480;
   std::string main;  // name of the main timeline's symbol
   std::map<std::string, std::shared_ptr<const Symbol>, std::less<>> symbols;
+  // While the folder is still being read (platform/assets.h): asked for a symbol it lacks,
+  // the library reads the rest first, once.
+  mutable std::function<void()> readRest;
 
-  const Symbol* find(std::string_view name) const {
-    auto it = symbols.find(name);
-    return it == symbols.end() ? nullptr : it->second.get();
-  }
+  const Symbol* find(std::string_view name) const;
 };
 
 }  // namespace platform
