@@ -26,6 +26,7 @@ jobs=${JOBS:-4}
 export NODE_PATH=/usr/share/nodejs
 command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get install emscripten)" >&2; exit 1; }
 font_dir=/usr/share/fonts/truetype/dejavu
+[ -f /usr/include/boost/json/basic_parser.hpp ] || { echo "web/build.sh: Boost.JSON's headers not found (apt-get install libboost-json1.81-dev)" >&2; exit 1; }
 [ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
 # fontTools is Debian's (python3-fonttools, python3-brotli for WOFF2): the system's Python has it
 # even where another python3 comes first on the PATH.
@@ -50,6 +51,7 @@ ln -s "$src/platform" "$inc/backend/platform"
 ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
+ln -s /usr/include/boost "$inc/libs/boost"
 
 # -Os: the module is the largest part of the first visit, and the page's turns take a few
 # milliseconds whichever way it is built (the drawing is the browser's). -flto: the link drops
