@@ -923,7 +923,7 @@ AssetFolderReader::AssetFolderReader(const std::filesystem::path& dir, Later lat
     return;
   }
   // Nothing is ever missing for long: a symbol asked for before the rest is in reads it.
-  l.loader.library()->readRest = [this] {
+  l.loader.library()->readRest.read = [this] {
     try {
       finish();
     } catch (const AssetError&) {
@@ -934,7 +934,7 @@ AssetFolderReader::AssetFolderReader(const std::filesystem::path& dir, Later lat
 
 AssetFolderReader::~AssetFolderReader() {
   // The library may outlive its reader (the stage holds it): it must not call back.
-  loading_->loader.library()->readRest = nullptr;
+  loading_->loader.library()->readRest.read = nullptr;
 }
 
 std::shared_ptr<const AssetLibrary> AssetFolderReader::library() const { return loading_->loader.library(); }
@@ -959,7 +959,7 @@ bool AssetFolderReader::step() {
         break;
       case Loading::Stage::Publish:
         asAssetError([&] { l.loader.publish(true); });
-        l.loader.library()->readRest = nullptr;
+        l.loader.library()->readRest.read = nullptr;
         l.stage = Loading::Stage::Done;
         break;
       case Loading::Stage::Done:
@@ -967,7 +967,7 @@ bool AssetFolderReader::step() {
     }
   } catch (const AssetError& e) {
     l.fault = e.what();
-    l.loader.library()->readRest = nullptr;
+    l.loader.library()->readRest.read = nullptr;
     throw;
   }
   return !done();

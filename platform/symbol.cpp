@@ -87,9 +87,9 @@ const std::string* Symbol::labelOn(int frame) const {
 
 const Symbol* AssetLibrary::find(std::string_view name) const {
   auto it = symbols.find(name);
-  if (it == symbols.end() && readRest) {
-    auto rest = std::move(readRest);
-    readRest = nullptr;
+  if (it == symbols.end() && readRest.read) {
+    auto rest = std::move(readRest.read);
+    readRest.read = nullptr;
     rest();
     it = symbols.find(name);
   }

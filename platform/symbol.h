@@ -153,8 +153,15 @@ struct AssetLibrary {
   std::string main;  // name of the main timeline's symbol
   std::map<std::string, std::shared_ptr<const Symbol>, std::less<>> symbols;
   // While the folder is still being read (platform/assets.h): asked for a symbol it lacks,
-  // the library reads the rest first, once.
-  mutable std::function<void()> readRest;
+  // the library reads the rest first, once. A copy of the library does not read on: it holds
+  // what was read when it was made.
+  struct Rest {
+    std::function<void()> read;
+    Rest() = default;
+    Rest(const Rest&) {}
+    Rest& operator=(const Rest&) { return *this; }
+  };
+  mutable Rest readRest;
 
   const Symbol* find(std::string_view name) const;
 };

@@ -91,6 +91,7 @@ struct GameFixture : ::testing::Test {
   std::unique_ptr<app::Driver> driver;
   std::string adsMode = "unsupported";
   bool debug = false;  // the developer's trace lines go to std::cerr
+  bool levelArtLater = false;  // the levels' art read while the loader plays, as in the window
   // The shipped rooms, or with fourthRoom set (before SetUp), also the fourth room.
   bool fourthRoom = false;
   std::filesystem::path assets = ER_SOURCE_ASSETS;
@@ -117,6 +118,7 @@ struct GameFixture : ::testing::Test {
     o.storeDir = stores;
     o.ads = adsMode;
     o.debug = debug;
+    o.levelArtLater = levelArtLater;
     session = std::make_unique<app::Session>(o, fourthRoom ? app::gameOn(fourth_room::rooms())
                                                            : app::GameFactory(app::makeGame));
     driver = std::make_unique<app::Driver>(*session, out);
