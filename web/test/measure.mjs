@@ -45,6 +45,21 @@ function cpuTicks(pids) {
   }
   return t;
 }
+// Context switches of every thread of these processes: how often they wake.
+function switches(pids) {
+  let n = 0;
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) {}
+    for (const t of tasks) {
+      try {
+        const st = fs.readFileSync(`/proc/${pid}/task/${t}/status`, "utf8");
+        for (const m of st.matchAll(/ctxt_switches:\s+(\d+)/g)) n += Number(m[1]);
+      } catch (e) {}
+    }
+  }
+  return n;
+}
 function rssMB(pids) {
   let kb = 0;
   for (const pid of pids) {
@@ -59,12 +74,16 @@ function pageRenderer() {
 async function cpuOver(g, what, over = seconds) {
   const pids = pageRenderer();
   const frames0 = await g.page.evaluate(() => ER.framesAsked);
-  const t0 = cpuTicks(pids), w0 = Date.now();
+  const turns0 = await g.page.evaluate(() => ER.turns || 0);
+  const t0 = cpuTicks(pids), s0 = switches(pids), w0 = Date.now();
   await g.page.waitForTimeout(over * 1000);
-  const t1 = cpuTicks(pids), w1 = Date.now();
+  const t1 = cpuTicks(pids), s1 = switches(pids), w1 = Date.now();
   const frames = (await g.page.evaluate(() => ER.framesAsked)) - frames0;
-  const cpu = (100 * (t1 - t0) / tick) / ((w1 - w0) / 1000);
-  console.log(`${what}: renderer CPU ${cpu.toFixed(1)} %, ${(frames / ((w1 - w0) / 1000)).toFixed(1)} animation frames asked a second`);
+  const turns = (await g.page.evaluate(() => ER.turns || 0)) - turns0;
+  const secs = (w1 - w0) / 1000;
+  const cpu = (100 * (t1 - t0) / tick) / secs;
+  console.log(`${what}: renderer CPU ${cpu.toFixed(1)} %, ${(frames / secs).toFixed(1)} animation frames asked a second, ` +
+              `${(turns / secs).toFixed(1)} turns a second, the renderer's threads woken ${((s1 - s0) / secs).toFixed(1)} times a second`);
 }
 
 // A page that shows one canvas of the screen's size, filled, as soon as it can: when it
