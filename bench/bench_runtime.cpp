@@ -1,6 +1,8 @@
 // Benchmarks of the runtime: one tick of a large display tree, the renderer's full and cached
-// paths on a busy scene, and loading the shipped asset files.
+// paths on a busy scene, and loading the shipped asset files (the time, and the heap the
+// library then holds against the bytes of its JSON).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -186,8 +188,24 @@ void BM_RenderCachedFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCachedFirstFrame)->Apply(sizes);
 
+// The heap a library holds once read, against the bytes of its JSON.
+void heldAgainstJson(benchmark::State& state, const std::filesystem::path& dir) {
+  size_t json = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".json") json += e.file_size();
+  malloc_trim(0);
+  size_t before = mallinfo2().uordblks;
+  auto lib = loadAssetFolder(dir);
+  malloc_trim(0);
+  size_t held = mallinfo2().uordblks - before;
+  state.counters["heldMB"] = double(held) / 1e6;
+  state.counters["jsonMB"] = double(json) / 1e6;
+  state.counters["held_per_json_byte"] = double(held) / double(json);
+}
+
 void BM_LoadShippedAssets(benchmark::State& state) {
   const std::filesystem::path dir = std::filesystem::path(ER_SOURCE_ASSETS) / "clips";
+  heldAgainstJson(state, dir);
   size_t symbols = 0;
   for (auto _ : state) {
     try {

@@ -43,19 +43,19 @@ std::pair<std::string, std::string> nameDuplicate(const std::vector<std::string>
   return {symbol, what};
 }
 
-std::vector<Point> points(const Node& v, const Where& w, size_t least, const char* what) {
+std::vector<SinglePoint> points(const Node& v, const Where& w, size_t least, const char* what) {
   if (!v.is_array()) typeError(v, w, "an array of [x, y] points");
   if (v.size() < least)
     fail(w, std::string(what) + " needs " + std::to_string(least) + " points or more, not " +
                 std::to_string(v.size()));
-  std::vector<Point> out;
+  std::vector<SinglePoint> out;
   out.reserve(v.size());
   for (size_t i = 0; i < v.size(); ++i) {
     const Node& p = v[i];
     // The place is made only for a message.
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
       numbers<2>(p, w / i, "an [x, y] point");
-    out.push_back({p[0].get<double>(), p[1].get<double>()});
+    out.push_back(Point{p[0].get<double>(), p[1].get<double>()});
   }
   return out;
 }
@@ -175,6 +175,7 @@ struct Style {
 struct SourceFile {
   std::string name;
   std::unique_ptr<const reader::Doc> doc;
+  std::shared_ptr<const std::string> shared = std::make_shared<const std::string>(name);  // for its symbols
   const Node& root() const { return doc->root(); }
 };
 
@@ -400,7 +401,7 @@ class Loader {
       checkName(it.key(), wsym, "symbol name");
       std::string name(it.key());
       if (auto at = lib_->symbols.find(name); at != lib_->symbols.end())  // of a group before
-        fail(wsym, "duplicate symbol " + quote(name) + ": already defined in " + at->second->file);
+        fail(wsym, "duplicate symbol " + quote(name) + ": already defined in " + *at->second->file);
       auto [at, fresh] = pending_.emplace(name, f.name);
       if (!fresh)
         fail(wsym, "duplicate symbol " + quote(name) + ": already defined in " + at->second);
@@ -413,7 +414,7 @@ class Loader {
     Fields fields(v, w, kSymbolFields);
     auto s = std::make_shared<Symbol>();
     s->name = name;
-    s->file = f.name;
+    s->file = f.shared;
     if (const Node* fr = fields[kSymFrames]) {
       s->frames = integer(*fr, w / "frames");
       if (s->frames < 1)
@@ -631,12 +632,12 @@ class Loader {
       auto c = numbers<4>(*e, w / "ellipse", "an [cx, cy, rx, ry] ellipse");
       if (c[2] < 0 || c[3] < 0) fail(w / "ellipse", "an ellipse's radii must be 0 or more");
       s.kind = ShapeKind::Ellipse;
-      s.box = {c[0] - c[2], c[1] - c[3], 2 * c[2], 2 * c[3]};
+      s.box = Rect{c[0] - c[2], c[1] - c[3], 2 * c[2], 2 * c[3]};
     } else if (const Node* c = f[kCircle]) {
       auto n = numbers<3>(*c, w / "circle", "a [cx, cy, r] circle");
       if (n[2] < 0) fail(w / "circle", "a circle's radius must be 0 or more");
       s.kind = ShapeKind::Ellipse;
-      s.box = {n[0] - n[2], n[1] - n[2], 2 * n[2], 2 * n[2]};
+      s.box = Rect{n[0] - n[2], n[1] - n[2], 2 * n[2], 2 * n[2]};
     } else if (const Node* p = f[kPolygon]) {
       s.kind = ShapeKind::Polygon;
       s.points = points(*p, w / "polygon", 3, "a polygon");
@@ -707,7 +708,7 @@ class Loader {
   }
 
   static Where itemWhere(const Symbol& s, size_t i) {
-    return Where{s.file, s.name} / "symbols" / s.name / "items" / i;
+    return Where{*s.file, s.name} / "symbols" / s.name / "items" / i;
   }
 
   // Every symbol, in name order, and where each name is in the list.
@@ -786,12 +787,12 @@ class Loader {
             }
           // The display tree is walked recursively when drawn and hit-tested.
           if (levels > kMaxNesting)
-            fail(Where{s.file, s.name} / "symbols" / s.name,
+            fail(Where{*s.file, s.name} / "symbols" / s.name,
                  "symbol " + quote(s.name) + " nests clips more than " +
                      std::to_string(kMaxNesting) + " levels deep");
           depth[top.s] = levels;
           if (count > kMaxClips)
-            fail(Where{s.file, s.name} / "symbols" / s.name,
+            fail(Where{*s.file, s.name} / "symbols" / s.name,
                  "an instance of symbol " + quote(s.name) + " would hold more than " +
                      std::to_string(kMaxClips) + " clips (counting every clip placement of it "
                      "and of the symbols it places)");

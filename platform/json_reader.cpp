@@ -129,6 +129,9 @@ void checkSize(const std::string& file, std::string_view text, const Limits& lim
                 " bytes, above the limit of " + std::to_string(limits.maxBytes));
 }
 
+// An object with more keys than this looks for a duplicate in a hash set, not member by member.
+constexpr size_t kKeysLookedAtOneByOne = 16;
+
 std::string tooDeep(const std::string& file, const Limits& limits) {
   return file + ": lists and objects are nested deeper than the limit of " +
          std::to_string(limits.maxDepth);
@@ -197,8 +200,7 @@ class TreeBuilder final : public Reading<Json> {
   bool end_array() override { return close(); }
 
   bool key(string_t& k) override {
-    Open& top = open_.back();
-    if (!top.keys.insert(k).second) {
+    if (seen(open_.back(), k)) {
       duplicate(k);
       return false;
     }
@@ -210,8 +212,26 @@ class TreeBuilder final : public Reading<Json> {
   struct Open {
     json* value;
     std::string token;  // how it is reached from its parent
-    std::unordered_set<std::string> keys;
+    // An ordered object's keys once it has many; a sorted one finds its own.
+    std::unique_ptr<std::unordered_set<std::string>> keys;
   };
+
+  // The key is in the object already: looked up in it when it is sorted, else member by member
+  // while it is small and in a hash set once it has many keys.
+  static bool seen(Open& top, const std::string& k) {
+    const auto& members = top.value->template get_ref<const typename json::object_t&>();
+    if constexpr (!std::is_same_v<Json, nlohmann::ordered_json>) {
+      return members.count(k) != 0;
+    } else {
+      if (!top.keys && members.size() < kKeysLookedAtOneByOne)
+        return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
+      if (!top.keys) {
+        top.keys = std::make_unique<std::unordered_set<std::string>>();
+        for (const auto& m : members) top.keys->insert(m.first);
+      }
+      return !top.keys->insert(k).second;
+    }
+  }
 
   json* insert(json v, std::string& token) {
     if (open_.empty()) {
@@ -243,7 +263,7 @@ class TreeBuilder final : public Reading<Json> {
   bool open(json v) {
     std::string token;
     json* at = insert(std::move(v), token);
-    open_.push_back({at, token, {}});
+    open_.push_back({at, token, nullptr});
     return true;
   }
   bool close() {
@@ -281,9 +301,6 @@ Json parseAs(const std::string& file, const std::string& text, const DuplicateNa
 
 namespace {
 namespace bj = boost::json;
-
-// An object with more keys than this looks for a duplicate in a hash set, not member by member.
-constexpr size_t kKeysLookedAtOneByOne = 16;
 
 // What the parser's fault is, in words.
 std::string syntaxDetail(const bj::error_code& ec, std::string_view text, size_t at) {

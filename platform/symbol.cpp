@@ -9,7 +9,7 @@ Rect Shape::bounds() const {
   if (kind == ShapeKind::Polygon || kind == ShapeKind::Line) {
     if (points.empty()) return {};
     double l = points[0].x, t = points[0].y, rr = l, bb = t;
-    for (const Point& p : points) {
+    for (const Point p : points) {
       l = std::min(l, p.x);
       t = std::min(t, p.y);
       rr = std::max(rr, p.x);
@@ -27,7 +27,7 @@ Rect Shape::bounds() const {
 
 Paint Paint::times(double k) const {
   Paint p = *this;
-  p.a_ = float(double(a_) * k);
+  if (has_value()) p.a_ = std::max(0.0f, float(double(a_) * k));
   return p;
 }
 

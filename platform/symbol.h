@@ -2,6 +2,7 @@
 // immutable once loaded; clips on the stage are instances of it (see clip.h).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,19 +22,45 @@ struct Color {
 
 enum class ShapeKind : uint8_t { Rect, Ellipse, Polygon, Line };
 
-// A shape's fill or stroke: a colour, or none, read like a std::optional<Color>. Kept in
-// single precision (finer than any screen shows), so that the thousands of shapes of a game's
-// art take half the memory.
+// A shape is kept in single precision, finer than any screen shows, so that the thousands of
+// shapes of a game's art take about half the memory; each part reads and is set as the
+// double-precision type it stands for.
+
+// A number.
+class Single {
+ public:
+  Single(double v = 0) : v_(float(v)) {}  // NOLINT: set as a double
+  operator double() const { return v_; }  // NOLINT: read as one
+ private:
+  float v_;
+};
+
+// A point of a polygon or line.
+struct SinglePoint {
+  SinglePoint(const Point& p = {}) : x(float(p.x)), y(float(p.y)) {}  // NOLINT
+  operator Point() const { return {x, y}; }                           // NOLINT
+  float x, y;
+};
+
+// A rectangle.
+struct SingleRect {
+  SingleRect(const Rect& r = {}) : x(float(r.x)), y(float(r.y)), w(float(r.w)), h(float(r.h)) {}  // NOLINT
+  operator Rect() const { return {x, y, w, h}; }  // NOLINT
+  bool empty() const { return Rect(*this).empty(); }
+  float x, y, w, h;
+};
+
+// A fill or stroke: a colour, or none, read like a std::optional<Color>.
 class Paint {
  public:
   Paint() = default;
   Paint(std::nullopt_t) {}  // NOLINT: "none", as an optional's
   Paint(const Color& c)     // NOLINT: a colour paints
-      : r_(float(c.r)), g_(float(c.g)), b_(float(c.b)), a_(float(c.a)), set_(true) {}
+      : r_(float(c.r)), g_(float(c.g)), b_(float(c.b)), a_(std::max(0.0f, float(c.a))) {}
   Paint(const std::optional<Color>& c) : Paint(c ? Paint(*c) : Paint()) {}  // NOLINT
 
-  bool has_value() const { return set_; }
-  explicit operator bool() const { return set_; }
+  bool has_value() const { return a_ >= 0; }
+  explicit operator bool() const { return has_value(); }
   Color operator*() const { return {r_, g_, b_, a_}; }
   double alpha() const { return a_; }
   // The same paint, its alpha times `k`.
@@ -41,20 +68,20 @@ class Paint {
   bool operator==(const Paint&) const = default;
 
  private:
-  float r_ = 0, g_ = 0, b_ = 0, a_ = 0;
-  bool set_ = false;
+  float r_ = 0, g_ = 0, b_ = 0;
+  float a_ = -1;  // none below 0 (a colour's alpha is never less than 0)
 };
 
 // One vector shape in the symbol's own coordinates.
 struct Shape {
   ShapeKind kind = ShapeKind::Rect;
-  bool hit = true;  // false: drawn but transparent to the pointer
-  Rect box;                   // Rect: the rectangle; Ellipse: its bounding box
-  double radius = 0;          // Rect: corner radius
-  std::vector<Point> points;  // Polygon (closed) and Line (open polyline)
+  bool hit = true;            // false: drawn but transparent to the pointer
+  Single radius = 0;          // Rect: corner radius
+  Single strokeWidth = 1;
+  SingleRect box;             // Rect: the rectangle; Ellipse: its bounding box
+  std::vector<SinglePoint> points;  // Polygon (closed) and Line (open polyline)
   Paint fill;
   Paint stroke;
-  double strokeWidth = 1;
 
   // The outline's box, with half the stroke width around it when the shape has a stroke (a
   // line always has one). The same box serves hit tests and the renderer's repaint areas.
@@ -134,7 +161,7 @@ struct FrameLabel {
 
 struct Symbol {
   std::string name;
-  std::string file;  // the asset file it came from
+  std::shared_ptr<const std::string> file;  // the asset file it came from, shared by its symbols
   int frames = 1;
   std::vector<FrameLabel> labels;  // in frame order
   bool button = false;             // button-mode hint: hand cursor when the pointer is over it

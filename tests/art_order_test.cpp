@@ -132,7 +132,7 @@ struct LevelArtLater : GameFixture {
 
 size_t symbolsOfLevelFiles(const platform::AssetLibrary& lib) {
   size_t n = 0;
-  for (auto& [name, s] : lib.symbols) n += app::isLevelArt(s->file);
+  for (auto& [name, s] : lib.symbols) n += app::isLevelArt(*s->file);
   return n;
 }
 

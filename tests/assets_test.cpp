@@ -294,7 +294,7 @@ TEST(Assets, GoodFilesLoadIntoTheModel) {
   EXPECT_EQ(lib->stageHeight, 360);
   const Symbol* m = lib->find("Main");
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->file, "room.json");
+  EXPECT_EQ(*m->file, "room.json");
   EXPECT_EQ(m->frames, 20);
 
   // JSON objects come back sorted by key; the labels must be sorted by frame.
