@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 #include <iostream>
+#include <utility>
+#include <variant>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -130,31 +132,23 @@ bool within(const Clip* c, const Clip* ancestor) {
   return false;
 }
 
-// The point a finger would press: the centre of the clip's visible bounds, or, where the centre
-// is not on the clip's own drawing, the nearest point that is.
+// The point a finger would press (platform::pressPoint), or why there is none.
 platform::Point pressPoint(platform::Stage& stage, Clip& c) {
-  if (!c.visibleOnStage()) throw CommandError("\"" + c.path() + "\" is not visible");
-  platform::Rect all = c.stageBounds();
-  if (all.empty()) throw CommandError("\"" + c.path() + "\" draws nothing to press");
-  // Only the part on the stage can be touched.
-  platform::Rect b = all.intersected(stageRect(stage));
-  if (b.empty())
-    throw CommandError("\"" + c.path() + "\" lies outside the stage, at " + pointText(all.centre()) +
-                       ": no finger can press there");
-  platform::Point centre = b.centre();
-  if (stage.hitTestIn(c, centre.x, centre.y)) return centre;
-  double step = std::max(1.0, std::min(b.w, b.h) / 32);
-  double bestD = std::numeric_limits<double>::max();
-  platform::Point best{};
-  for (double y = b.y + step / 2; y < b.bottom(); y += step)
-    for (double x = b.x + step / 2; x < b.right(); x += step)
-      if (stage.hitTestIn(c, x, y)) {
-        double d = std::hypot(x - centre.x, y - centre.y);
-        if (d < bestD) bestD = d, best = {x, y};
-      }
-  if (bestD == std::numeric_limits<double>::max())
-    throw CommandError("\"" + c.path() + "\" has no drawing that the pointer can hit");
-  return best;
+  platform::PressPoint p = platform::pressPoint(stage, c);
+  switch (p.why) {
+    case platform::Unpressable::None:
+      return p.at;
+    case platform::Unpressable::Hidden:
+      throw CommandError("\"" + c.path() + "\" is not visible");
+    case platform::Unpressable::DrawsNothing:
+      throw CommandError("\"" + c.path() + "\" draws nothing to press");
+    case platform::Unpressable::OffStage:
+      throw CommandError("\"" + c.path() + "\" lies outside the stage, at " + pointText(p.at) +
+                         ": no finger can press there");
+    case platform::Unpressable::NoDrawingToHit:
+      break;
+  }
+  throw CommandError("\"" + c.path() + "\" has no drawing that the pointer can hit");
 }
 
 json pointerAnswer(const platform::HitResult& r, Clip* target) {
@@ -182,13 +176,43 @@ json treeOf(const Clip& c) {
   return j;
 }
 
-platform::SystemKey keyOf(const std::string& w) {
-  if (w == "back") return platform::SystemKey::Back;
-  if (w == "menu") return platform::SystemKey::Menu;
-  if (w == "search") return platform::SystemKey::Search;
-  if (w == "mute") return platform::SystemKey::Mute;
-  if (w == "reveal") return platform::SystemKey::Reveal;
-  throw CommandError("usage: key back|menu|search|mute|reveal");
+constexpr const char* kKeyUsage =
+    "key back|menu|search|mute|reveal|escape|tab|shift+tab|left|right|up|down|enter";
+
+// A key as the driver names it: one of the system keys (Escape is back), or one that moves or
+// uses the focus.
+std::variant<platform::SystemKey, platform::FocusKey> keyOf(const std::string& w) {
+  using platform::FocusKey;
+  using platform::SystemKey;
+  static const std::pair<const char*, std::variant<SystemKey, FocusKey>> keys[] = {
+      {"back", SystemKey::Back},       {"escape", SystemKey::Back},    {"menu", SystemKey::Menu},
+      {"search", SystemKey::Search},   {"mute", SystemKey::Mute},      {"reveal", SystemKey::Reveal},
+      {"tab", FocusKey::Next},         {"shift+tab", FocusKey::Previous},
+      {"left", FocusKey::Left},        {"right", FocusKey::Right},     {"up", FocusKey::Up},
+      {"down", FocusKey::Down},        {"enter", FocusKey::Press},
+  };
+  for (auto& [name, key] : keys)
+    if (w == name) return key;
+  throw CommandError(std::string("usage: ") + kKeyUsage);
+}
+
+platform::PadButton padOf(const std::string& w) {
+  using platform::PadButton;
+  static const std::pair<const char*, PadButton> buttons[] = {
+      {"a", PadButton::A},   {"b", PadButton::B},         {"x", PadButton::X},
+      {"y", PadButton::Y},   {"start", PadButton::Start}, {"up", PadButton::Up},
+      {"down", PadButton::Down}, {"left", PadButton::Left}, {"right", PadButton::Right},
+  };
+  for (auto& [name, button] : buttons)
+    if (w == name) return button;
+  throw CommandError("usage: pad a|b|x|y|start|up|down|left|right");
+}
+
+// What the focus stands on: its path and name, or null while it is hidden.
+json focusJson(platform::Focus& focus) {
+  auto f = focus.focused();
+  if (!f) return nullptr;
+  return {{"path", f->clip->path()}, {"name", f->name}};
 }
 
 }  // namespace
@@ -296,8 +320,19 @@ json Driver::command(const std::string& text) {
       }
       a.update(pointerAnswer(r, nullptr));
     } else if (cmd == "key") {
-      want(w, 1, 1, "key back|menu|search|mute|reveal");
-      a["suppressed"] = s_.keys.press(keyOf(w[1]));
+      want(w, 1, 1, kKeyUsage);
+      auto key = keyOf(w[1]);
+      if (auto* k = std::get_if<platform::SystemKey>(&key))
+        a["suppressed"] = platform::deliverKey(rt.focus(), s_.keys, *k);
+      else
+        rt.focus().key(std::get<platform::FocusKey>(key));
+      a["focus"] = focusJson(rt.focus());
+    } else if (cmd == "pad") {
+      want(w, 1, 1, "pad a|b|x|y|start|up|down|left|right");
+      platform::PadButton b = padOf(w[1]);
+      bool suppressed = platform::deliverPad(rt.focus(), s_.keys, b);
+      if (platform::padIsSystemKey(b)) a["suppressed"] = suppressed;
+      a["focus"] = focusJson(rt.focus());
     } else if (cmd == "background") {
       want(w, 0, 0, "background");
       s_.lifecycle.deactivated.emit();
@@ -342,6 +377,8 @@ json Driver::command(const std::string& text) {
       for (const platform::Highlight& h : stage.highlights())
         outlines.push_back({{"box", rectJson(h.box)}, {"alpha", h.alpha}});
       a["highlights"] = outlines;
+      a["focus"] = focusJson(rt.focus());
+      a["spoken"] = s_.speech.said;
       a["quit"] = s_.lifecycle.quitRequested();
       a["time"] = double(rt.now()) / 1000.0;
     } else if (cmd == "screenshot") {
@@ -361,8 +398,11 @@ json Driver::command(const std::string& text) {
       a["file"] = w[1];
       a["size"] = json::array({width, height});
     } else if (cmd == "icon") {
-      want(w, 2, 2, "icon FILE SIZE");
-      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024));
+      want(w, 2, 3, "icon FILE SIZE [maskable]");
+      if (w.size() > 3 && w[3] != "maskable")
+        throw CommandError("icon: the third word may only be \"maskable\", not \"" + w[3] + "\"");
+      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024),
+                           w.size() > 3 ? kMaskableIconSymbol : kIconSymbol);
       std::string why;
       if (!icon.writePng(w[1], &why)) throw CommandError(why);
       a["file"] = w[1];
@@ -372,7 +412,7 @@ json Driver::command(const std::string& text) {
       ended_ = true;
     } else {
       throw CommandError("unknown command \"" + cmd +
-                         "\" (commands: wait frames tap drag tapxy down move up key background "
+                         "\" (commands: wait frames tap drag tapxy down move up key pad background "
                          "foreground network ads find tree dump screenshot icon quit)");
     }
     a["ok"] = true;

@@ -14,10 +14,24 @@ std::function<void(const std::string&)> traceSink(bool debug) {
 }
 }  // namespace
 
+std::string ScreenNames::screenName() const {
+  static const std::pair<const char*, const char*> names[] = {
+      {"a1", "Loading"},        {"a2", "Escape the Room"}, {"a3", "How to play"},
+      {"a4", "Choose a level"}, {"a5", "Level"},
+  };
+  std::string label = stage_.root().currentLabel();
+  for (auto& [l, name] : names)
+    if (label == l) return name;
+  return {};
+}
+
 ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
     : shell_(s.runtime(), s.services(), s.stores(), s.settings(), rooms,
              shell::loadWalkthroughs(s.options().assets / "walkthrough", rooms),
-             traceSink(s.options().debug)) {}
+             traceSink(s.options().debug)),
+      screens_(s.stage()) {
+  s.runtime().focus().addSource(owner_, screens_);
+}
 
 nlohmann::json ShellGame::dumpLevel() const {
   const auto* lvl = shell_.liveLevel();
@@ -29,6 +43,7 @@ const engine::RoomList& shippedRooms() { return lifecycle::shippedRooms(); }
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms) {
   auto b = shell::MainClass::bindings(rooms);
   b.push_back({std::string("@") + kIconSymbol, {}, {}, "app::drawIcon"});
+  b.push_back({std::string("@") + kMaskableIconSymbol, {}, {}, "app::drawIcon"});
   return b;
 }
 

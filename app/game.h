@@ -12,6 +12,17 @@
 
 namespace app {
 
+// The names of the shell's screens, said as each is entered: the main timeline's labels.
+class ScreenNames : public platform::FocusSource {
+ public:
+  explicit ScreenNames(const platform::Stage& stage) : stage_(stage) {}
+  void focusTargets(std::vector<platform::FocusTarget>&) override {}
+  std::string screenName() const override;
+
+ private:
+  const platform::Stage& stage_;
+};
+
 // The shell on top of a session: what the driver dumps.
 class ShellGame : public Game {
  public:
@@ -23,6 +34,8 @@ class ShellGame : public Game {
 
  private:
   shell::MainClass shell_;
+  ScreenNames screens_;
+  platform::Owner owner_;
 };
 
 // The rooms the game ships with.

@@ -11,16 +11,16 @@
 
 namespace app {
 
-cairo::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side) {
+cairo::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side, const char* symbol) {
   if (side < 1 || side > 1024)
     throw std::invalid_argument("icon size " + std::to_string(side) + " must lie from 1 to 1024");
-  if (!lib.find(kIconSymbol))
-    throw std::invalid_argument(std::string("the asset files have no symbol \"") + kIconSymbol +
+  if (!lib.find(symbol))
+    throw std::invalid_argument(std::string("the asset files have no symbol \"") + symbol +
                                 "\" (the icon)");
   // The icon's symbol as the main timeline of a stage of its own size: the renderer stretches
   // that stage over the buffer, as it does the game's.
   auto own = std::make_shared<platform::AssetLibrary>(lib);
-  own->main = kIconSymbol;
+  own->main = symbol;
   own->stageWidth = own->stageHeight = kIconSide;
   platform::Stage stage(own);
   platform::Renderer renderer(stage);

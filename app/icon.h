@@ -15,10 +15,14 @@ struct AssetLibrary;
 namespace app {
 
 inline constexpr const char* kIconSymbol = "AppIcon";
+// The same picture, opaque to its edges and smaller in the middle, for a launcher that cuts an
+// icon to its own shape (the web app's "maskable" icon).
+inline constexpr const char* kMaskableIconSymbol = "AppIconMaskable";
 inline constexpr double kIconSide = 256;
 
 // The icon `side` pixels square (1..1024); the caller includes cairo/cairo_canvas.h. Throws
 // std::invalid_argument naming the size, or the symbol when the library lacks it.
-cairo::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side);
+cairo::PixelBuffer drawIcon(const platform::AssetLibrary& lib, int side,
+                            const char* symbol = kIconSymbol);
 
 }  // namespace app

@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "driver commands to run instead of stdin")->check(CLI::ExistingFile);
   cli.add_flag("--debug", opt.debug, "write the developer's trace lines to stderr");
   cli.add_flag("--fullscreen", window.fullscreen, "start the window on the full screen (F11 switches)");
+  cli.add_flag("--speak", window.speak,
+               "read aloud what the game says (screens, the focused thing's name) through "
+               "speech-dispatcher");
+  cli.add_flag("--reduced-motion", opt.reducedMotion,
+               "less motion: flights, shakes and fades end at once");
   std::string present = "surface";
   cli.add_option("--renderer", present,
                  "how the window presents: surface (the window's own surface, no GPU needed; "
@@ -98,6 +103,11 @@ int main(int argc, char** argv) {
   }
   if (validateOnly) return validate(opt.assets);
 
+  if (window.speak && headless) {
+    std::cerr << "escape-room: --speak is for the window; the driver's `dump` lists what was "
+                 "said (spoken)\n";
+    return 2;
+  }
   if (shot->count()) {
     if (headless) {
       std::cerr << "escape-room: --screenshot-after is for the window; the driver has "

@@ -100,6 +100,7 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
     clips = art_->library();
   }
   runtime_ = std::make_unique<platform::Runtime>(std::move(clips));
+  runtime_->tweens().setReducedMotion(options_.reducedMotion);
   runtime_->stage().setErrorSink(
       [](const std::string& m) { std::cerr << "escape-room: asset fault: " << m << "\n"; });
   stores_ = std::make_unique<platform::StoreFolder>(
@@ -107,6 +108,7 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
   services().browser->setPageFolder(options_.pages);
+  runtime_->focus().setSpeech(services().speech);
   ads_ = std::make_unique<headless::SwitchableAds>(runtime_->clock(), *services().lifecycle);
   if (!ads_->setMode(options_.ads))
     throw std::invalid_argument("--ads must be unsupported, fill or nofill, not \"" + options_.ads + "\"");
@@ -148,7 +150,8 @@ platform::Services Session::services() {
   auto pick = [](auto* own, auto* fallback) { return own ? own : fallback; };
   return platform::Services{pick(backend_.lifecycle, &lifecycle), pick(backend_.keys, &keys),
                             pick(backend_.network, &network),     pick(backend_.sound, &sound),
-                            pick(backend_.browser, &browser),     pick(backend_.ads, static_cast<platform::AdBridge*>(ads_.get()))};
+                            pick(backend_.browser, &browser),     pick(backend_.ads, static_cast<platform::AdBridge*>(ads_.get())),
+                            pick(backend_.speech, &speech)};
 }
 
 }  // namespace app

@@ -32,10 +32,11 @@ struct Options {
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
-  // The levels' art (isLevelArt) is read while the loader plays, a file a frame, so that the
-  // first picture waits only for the shell's (the window and the page); else all of it is
-  // read before the game starts (the driver, the tools). Either way no level starts before
-  // its art is in (platform::AssetFolderReader).
+  bool reducedMotion = false;      // --reduced-motion (a page: the browser's own setting)
+  // The levels' art (isLevelArt) is read while the loader plays, a step every half frame, so
+  // that the first picture waits only for the shell's (the window and the page); else all of
+  // it is read before the game starts (the driver, the tools). Either way no level starts
+  // before its art is in (platform::AssetFolderReader).
   bool levelArtLater = false;
   // Told once every asset file is in (the window checks the code's bindings then).
   std::function<void(const platform::AssetLibrary&)> whenArtIn;
@@ -106,6 +107,7 @@ class Session {
   headless::HeadlessNetwork network;
   headless::HeadlessSound sound;
   headless::HeadlessBrowser browser;
+  headless::HeadlessSpeech speech;
   // The advert bridge the device reports: unsupported, or the simulated network (--ads,
   // and the driver's `ads` command).
   headless::SwitchableAds& ads() { return *ads_; }

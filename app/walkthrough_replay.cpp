@@ -1,6 +1,7 @@
 #include "app/walkthrough_replay.h"
 
 #include "app/game.h"
+#include "platform/clip.h"
 
 namespace app {
 
@@ -87,14 +88,35 @@ void WalkthroughReplay::play(int n) {
                  (lvl.room().openZoom() ? "zoom view " + std::to_string(lvl.room().openZoom())
                                         : std::string("no zoom view")) +
                  " is open");
-  // Hint now points at the next step, or at the page's top once all are done.
+  // Hint now tells the page that steps 1 to n are done, and points at the next step, or at
+  // the page's top once all are done.
   const std::string page = shell::walkthroughPage(w_.level);
   const auto& links = session_.settings().walkthroughUrls;
   if (w_.level < int(links.size()) && links[w_.level] == page) {
-    std::string want = n < int(w_.steps.size()) ? page + "#" + shell::stepAnchor(n + 1) : page;
+    std::string want = page + "?done=" + (n == 1 ? "1" : "1-" + std::to_string(n)) +
+                       (n < int(w_.steps.size()) ? "#" + shell::stepAnchor(n + 1) : "");
     std::string got = shellOf(session_).hintLink();
     if (got != want) fault(n, "afterwards Hint would open " + inQuotes(got) + ", not " + inQuotes(want));
   }
+}
+
+void WalkthroughReplay::doorSwung() {
+  std::string where = "walkthrough of level " + std::to_string(w_.level) + ", the exit door after the last step";
+  // The close-up closes first; then the wall shows the door (m<n>_2.door) playing its swing.
+  for (int frame = 0; frame < 240; ++frame) {
+    nlohmann::json door = driver_.command("find door");
+    if (door.value("ok", false)) {
+      const std::string path = door.value("path", "");
+      const platform::Clip* clip = session_.stage().root().descendant(path);
+      auto open = clip ? clip->frameOf("a3") : std::nullopt;
+      if (!open) throw ReplayFault(where + ": " + path + " has no label \"a3\" (open)");
+      if (clip->currentFrame() >= *open)
+        throw ReplayFault(where + ": " + path + " stands open before it was seen swinging");
+      if (clip->currentFrame() + 1 == *open) return;
+    }
+    command("frames 1", where);
+  }
+  throw ReplayFault(where + ": the exit door did not swing open within 10 s");
 }
 
 void WalkthroughReplay::finish() {
@@ -111,6 +133,7 @@ void WalkthroughReplay::run(const std::function<void(int n)>& afterStep) {
   start();
   for (int n = 1; n <= int(w_.steps.size()); ++n) {
     play(n);
+    if (n == int(w_.steps.size())) doorSwung();
     if (afterStep) afterStep(n);
   }
   finish();

@@ -32,9 +32,14 @@ class WalkthroughReplay {
   void start();
   // Plays step n (from 1) from the state the step before left, and checks it.
   void play(int n);
+  // After the last step: frame by frame while the exit door swings open, to its last frame
+  // before it stands open (there the level's end dims the room): the moment the last step's
+  // picture shows. Within 10 s.
+  void doorSwung();
   // After the last step: the level-complete page must come, on its own, within 20 s.
   void finish();
-  // All of it, calling `afterStep(n)` once step n has been checked.
+  // All of it, calling `afterStep(n)` once step n has been checked; for the last step once the
+  // door has swung open (doorSwung).
   void run(const std::function<void(int n)>& afterStep = {});
 
   // A command that must answer ok; the fault names `where`.

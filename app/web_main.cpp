@@ -42,16 +42,21 @@ EM_JS(int, er_asked_scale, (), {
 
 }  // namespace
 
-// The driver's view of the game, for the browser test: {"main", "shell", "level"} as the
-// driver's `dump` gives them.
+// The driver's view of the game, for the browser test: {"main", "shell", "level", "focus"} as
+// the driver's `dump` gives them, and whether the browser asked for less motion.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_dump() {
   auto* game = static_cast<SessionGame*>(web::runningGame());
   if (!game || !game->session().game()) return "null";
   auto* g = game->session().game();
   auto& root = game->session().stage().root();
+  auto& rt = game->session().runtime();
+  auto focus = rt.focus().focused();
   dumped = nlohmann::json{{"main", {{"frame", root.currentFrame()}, {"label", root.currentLabel()}}},
                           {"shell", g->dumpShell()},
-                          {"level", g->dumpLevel()}}
+                          {"level", g->dumpLevel()},
+                          {"focus", focus ? nlohmann::json{{"path", focus->clip->path()}, {"name", focus->name}}
+                                          : nlohmann::json(nullptr)},
+                          {"lessMotion", rt.tweens().reducedMotion()}}
                .dump();
   return dumped.c_str();
 }

@@ -6,6 +6,13 @@ add_executable(escape-room-walkthrough tools/walkthrough.cpp)
 target_link_libraries(escape-room-walkthrough PRIVATE er_app)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The pictures are stored as lossless WebP, made and checked by Debian's webp package.
+find_program(ER_CWEBP cwebp)
+find_program(ER_WEBPINFO webpinfo)
+if(NOT ER_CWEBP OR NOT ER_WEBPINFO)
+  message(FATAL_ERROR "cwebp and webpinfo make and check the walkthroughs' pictures: "
+                      "apt-get install webp (tools/install-deps.sh installs it)")
+endif()
 file(GLOB er_step_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/walkthrough/*.json)
 file(GLOB er_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pages/*)
 # The pictures show the rooms: any change to the art or the settings draws them again.
@@ -19,6 +26,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:Python3::Interpreter>
           ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py --tool $<TARGET_FILE:escape-room-walkthrough>
           --assets ${CMAKE_SOURCE_DIR}/assets --out ${ER_PAGES_DIR}
+          --cwebp ${ER_CWEBP} --webpinfo ${ER_WEBPINFO}
   COMMAND ${CMAKE_COMMAND} -E touch ${er_pages_stamp}
   DEPENDS escape-room-walkthrough ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py ${er_step_lists}
           ${er_page_sources} ${er_page_art} ${CMAKE_SOURCE_DIR}/assets/settings.json
@@ -26,10 +34,12 @@ add_custom_command(
   VERBATIM)
 add_custom_target(escape-room-pages ALL DEPENDS ${er_pages_stamp})
 
-# Every page parses, links only to files that are there, and every step has its picture.
+# Every page parses, links only to files that are there, has its description and icon, and
+# every step has its title and its picture (a WebP of the right size, loaded when shown, with
+# words for what it shows).
 add_test(NAME walkthrough_pages
          COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py
-                 --check ${ER_PAGES_DIR} --assets ${CMAKE_SOURCE_DIR}/assets)
+                 --check ${ER_PAGES_DIR} --assets ${CMAKE_SOURCE_DIR}/assets --webpinfo ${ER_WEBPINFO})
 
 # The tests open these pages (and copy them into an installed layout): made before the tests.
 add_dependencies(er_tests escape-room-pages)

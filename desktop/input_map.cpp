@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -32,6 +33,77 @@ std::optional<SystemKey> systemKeyFor(const SDL_KeyboardEvent& key) {
     return SystemKey::Search;
   if (key.keysym.sym == SDLK_m && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return SystemKey::Mute;
   return std::nullopt;
+}
+
+std::optional<platform::FocusKey> focusKeyFor(const SDL_KeyboardEvent& key) {
+  using platform::FocusKey;
+  if (key.type != SDL_KEYDOWN) return std::nullopt;
+  Uint16 mod = key.keysym.mod;
+  if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_TAB:
+      return mod & KMOD_SHIFT ? FocusKey::Previous : FocusKey::Next;
+    case SDL_SCANCODE_LEFT:
+      return FocusKey::Left;
+    case SDL_SCANCODE_RIGHT:
+      return FocusKey::Right;
+    case SDL_SCANCODE_UP:
+      return FocusKey::Up;
+    case SDL_SCANCODE_DOWN:
+      return FocusKey::Down;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      // A held Enter would press again and again.
+      if (key.repeat) return std::nullopt;
+      return FocusKey::Press;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<platform::PadButton> padButtonFor(const SDL_ControllerButtonEvent& button) {
+  using platform::PadButton;
+  if (button.type != SDL_CONTROLLERBUTTONDOWN) return std::nullopt;
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<platform::PadButton> StickMap::map(const SDL_ControllerAxisEvent& axis) {
+  using platform::PadButton;
+  bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+  int& way = across ? x_ : y_;
+  int v = axis.value;
+  if (std::abs(v) < kRelease) {
+    way = 0;
+    return std::nullopt;
+  }
+  int pushed = v >= kPush ? 1 : v <= -kPush ? -1 : 0;
+  if (pushed == 0 || pushed == way) return std::nullopt;
+  way = pushed;
+  // SDL's y grows downwards, as the stage's does.
+  if (across) return pushed > 0 ? PadButton::Right : PadButton::Left;
+  return pushed > 0 ? PadButton::Down : PadButton::Up;
 }
 
 bool togglesFullscreen(const SDL_KeyboardEvent& key) {

@@ -18,6 +18,26 @@ namespace desktop {
 //   back:   Escape, AC Back        menu: F1, Menu (and the PC keyboard's menu key, Application)
 //   search: Ctrl+F, AC Search      mute: M                reveal: Space
 std::optional<platform::SystemKey> systemKeyFor(const SDL_KeyboardEvent& key);
+// The key that moves or uses the focus (platform/focus.h), or nothing: Tab (with Shift: back
+// through the reading order), the arrows, Enter. A held key moves on; Enter does not repeat.
+std::optional<platform::FocusKey> focusKeyFor(const SDL_KeyboardEvent& key);
+// A game controller's button as the pad's input, or nothing (a release, a button the game
+// leaves alone). A and B by place, as SDL's mapping names them on every pad.
+std::optional<platform::PadButton> padButtonFor(const SDL_ControllerButtonEvent& button);
+
+// A stick as four more D-pad buttons: pushed past half way from the middle it is one push
+// that way; it must come back near the middle before that way pushes again, so that a stick
+// resting near the threshold does not chatter.
+class StickMap {
+ public:
+  static constexpr int kPush = 16384;    // of SDL's 32767
+  static constexpr int kRelease = 8192;
+  std::optional<platform::PadButton> map(const SDL_ControllerAxisEvent& axis);
+
+ private:
+  int x_ = 0, y_ = 0;  // -1, 0, 1: the way each axis is pushed now
+};
+
 // F11 switches between the window and the full screen.
 bool togglesFullscreen(const SDL_KeyboardEvent& key);
 

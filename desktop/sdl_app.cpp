@@ -11,10 +11,12 @@
 
 #include "cairo/cairo_canvas.h"
 #include "desktop/fullscreen.h"
+#include "desktop/gamepads.h"
 #include "desktop/input_map.h"
 #include "desktop/network.h"
 #include "desktop/presenter.h"
 #include "desktop/sdl_services.h"
+#include "desktop/speech.h"
 #include "desktop/window_icon.h"
 
 namespace desktop {
@@ -63,9 +65,10 @@ class WindowApp final : public platform::LoopBackend {
         sound_(window.soundDir, log),
         browser_(log),
         network_(window.network),
+        speech_(window.speak, log),
         // No advert bridge of our own: the game's maker picks one (none, or simulated).
         game_(makeGame(platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_,
-                                          nullptr})),
+                                          nullptr, &speech_})),
         runtime_(game_->runtime()),
         stage_(runtime_.stage()) {}
 
@@ -107,6 +110,8 @@ class WindowApp final : public platform::LoopBackend {
   DesktopSound sound_;
   DesktopBrowser browser_;
   DesktopNetwork network_;
+  DesktopSpeech speech_;
+  Gamepads gamepads_;
   std::unique_ptr<WindowGame> game_;  // after the services: the game goes first
   platform::Runtime& runtime_;
   platform::Stage& stage_;
@@ -228,7 +233,15 @@ void WindowApp::take(const SDL_Event& e, std::vector<platform::Input>& inputs) {
         fullscreen_->toggle();
       } else if (auto key = systemKeyFor(e.key)) {
         inputs.push_back(platform::KeyInput{*key, e.key.keysym.sym});
+      } else if (auto move = focusKeyFor(e.key)) {
+        inputs.push_back(platform::FocusInput{*move});
       }
+      return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+      if (auto pad = gamepads_.take(e)) inputs.push_back(*pad);
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_FINGERDOWN:
@@ -319,10 +332,9 @@ int WindowApp::run() {
   while (!lifecycle_.quitRequested()) {
     inputs.clear();
     SDL_Event e;
-    if (wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e)) {
-      take(e, inputs);
-      while (SDL_PollEvent(&e)) take(e, inputs);
-    }
+    if (wait > 0 && SDL_WaitEventTimeout(&e, wait)) take(e, inputs);
+    gamepads_.update(realNow());  // what it reads comes as events
+    while (SDL_PollEvent(&e)) take(e, inputs);
     Micros wake = loop.turn(inputs);
     if (lifecycle_.quitRequested()) break;
     setIcon();
@@ -331,6 +343,8 @@ int WindowApp::run() {
     wake = std::min(wake, nextPoll_);
     if (shotAt >= 0) wake = std::min(wake, shotAt);
     if (wake - realNow() > kRestingWait) sound_.rest();
+    // Nor past reading the gamepads, which is no turn of the game's.
+    wake = std::min(wake, gamepads_.nextUpdate());
     wait = platform::millisUntil(wake, realNow());
   }
   return game_->exitCode();

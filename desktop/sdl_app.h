@@ -1,5 +1,6 @@
 // The desktop window: a game on real time in an SDL2 window, the stage stretched over it,
-// mouse, touch and keys as input, and the desktop services (desktop/sdl_services.h).
+// mouse, touch, keys and gamepads as input, and the desktop services (desktop/sdl_services.h,
+// desktop/speech.h).
 //
 // The window knows the game only as a runtime to drive and draw, made by the entry point once
 // the window's services exist, and runs it in the frame loop every backend shares
@@ -39,6 +40,7 @@ struct WindowOptions {
   std::string screenshotFile;
   std::filesystem::path soundDir;  // <name>.wav for each sound the game plays
   std::optional<bool> network;     // forced on or off; unset: the system's own state
+  bool speak = false;  // read what the game says aloud (speech-dispatcher, desktop/speech.h)
 };
 
 // What the window runs.

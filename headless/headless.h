@@ -55,6 +55,13 @@ class HeadlessSound : public platform::Sound {
   int stops = 0;
 };
 
+// What the game said, in order (the driver's `spoken`).
+class HeadlessSpeech : public platform::Speech {
+ public:
+  void say(const std::string& line) override { said.push_back(line); }
+  std::vector<std::string> said;
+};
+
 class HeadlessBrowser : public platform::Browser {
  public:
   std::vector<std::string> opened;   // what reached the system's browser, in order

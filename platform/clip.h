@@ -170,6 +170,11 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool offEnterFrame(const OwnerRef& owner, std::string_view name);
   bool hasEnterFrame() const { return !enterFrame_.empty(); }
 
+  // What a player who cannot see the clip hears it called when the focus comes to it
+  // (platform/focus.h); empty: its instance name is said.
+  const std::string& accessibleName() const { return accessibleName_; }
+  void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+
   // --- dynamic attributes (num, ind, dx, dy, ...) -----------------------------------
   void setAttr(const std::string& key, double v) { attrs_[key] = v; }
   double attr(const std::string& key, double fallback = 0) const;
@@ -231,6 +236,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::vector<Handler> handlers_[3];
   std::vector<FrameHook> enterFrame_;
   std::map<std::string, double> attrs_;
+  std::string accessibleName_;
 };
 
 }  // namespace platform

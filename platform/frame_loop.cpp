@@ -87,8 +87,12 @@ void FrameLoop::apply(const Input& in) {
   } else if (auto* h = std::get_if<HoverInput>(&in)) {
     mouseInside_ = h->inside;
   } else if (auto* k = std::get_if<KeyInput>(&in)) {
-    KeyEvent e{k->key, k->code, false};
-    keys_.keyDown.emit(e);
+    deliverKey(runtime_.focus(), keys_, k->key, k->code);
+  } else if (auto* f = std::get_if<FocusInput>(&in)) {
+    // Under a picture that covers the stage there is nothing to move to; keys still count.
+    if (!covered()) runtime_.focus().key(f->key);
+  } else if (auto* pad = std::get_if<PadInput>(&in)) {
+    if (!covered() || padIsSystemKey(pad->button)) deliverPad(runtime_.focus(), keys_, pad->button);
   } else if (auto* a = std::get_if<ActiveInput>(&in)) {
     // An up that happens elsewhere never comes: the pointer is held no longer.
     if (!a->active) pressed_ = false;
@@ -100,10 +104,12 @@ void FrameLoop::apply(const Input& in) {
   }
 }
 
+bool FrameLoop::covered() const { return overlay_ && overlay_->showing(); }
+
 void FrameLoop::pointer(const PointerInput& in) {
   if (in.phase == PointerPhase::Down) pressed_ = true;
   if (in.phase == PointerPhase::Up) pressed_ = false;
-  if (overlay_ && overlay_->showing()) {
+  if (covered()) {
     bool hand = overlay_->pointer(in);
     if (in.mouse) setHand(hand);
     return;
@@ -137,7 +143,7 @@ bool FrameLoop::draw() {
   const IRect whole{0, 0, canvas->width(), canvas->height()};
   std::vector<IRect> rects;
   auto& stage = runtime_.stage();
-  bool covered = overlay_ && overlay_->showing();
+  bool covered = this->covered();
   if (covered) {
     // It stands still: drawn once, and the game left alone under it.
     bool kept = overlayDrawn_ && canvas->targetId() == overlayTarget_ &&

@@ -105,6 +105,7 @@ class FrameLoop {
   void catchUp();
   void apply(const Input& in);
   void pointer(const PointerInput& in);
+  bool covered() const;  // the overlay shows
   void setHand(bool hand);
   bool draw();
   Micros wakeAt(bool input);

@@ -30,6 +30,20 @@ struct KeyInput {
   int code = 0;
 };
 
+// A key that moves the focus or uses what it stands on (platform/focus.h): Tab and Shift+Tab,
+// the arrows, Enter.
+enum class FocusKey { Next, Previous, Left, Right, Up, Down, Press };
+struct FocusInput {
+  FocusKey key = FocusKey::Next;
+};
+
+// A gamepad's button, the D-pad and the left stick pushed one way (a backend turns a stick into
+// one push each time it leaves the middle), named by where it sits on the pad.
+enum class PadButton { A, B, X, Y, Start, Up, Down, Left, Right };
+struct PadInput {
+  PadButton button = PadButton::A;
+};
+
 // The app came to the front (true) or went to the background (false).
 struct ActiveInput {
   bool active = true;
@@ -43,6 +57,7 @@ struct OnlineInput {
 // The player closed the app's window.
 struct CloseInput {};
 
-using Input = std::variant<PointerInput, HoverInput, KeyInput, ActiveInput, OnlineInput, CloseInput>;
+using Input = std::variant<PointerInput, HoverInput, KeyInput, FocusInput, PadInput, ActiveInput,
+                           OnlineInput, CloseInput>;
 
 }  // namespace platform

@@ -3,12 +3,13 @@
 namespace platform {
 
 Runtime::Runtime(std::shared_ptr<const AssetLibrary> assets)
-    : assets_(assets), stage_(std::move(assets)), tweens_(clock_) {}
+    : assets_(assets), stage_(std::move(assets)), tweens_(clock_), focus_(stage_) {}
 
 void Runtime::frame() {
   ++frames_;
   tweens_.update(clock_.now());
   stage_.tick();
+  focus_.frame();
 }
 
 void Runtime::advanceTo(Micros t) {

@@ -1,4 +1,5 @@
-// Runtime: one clock driving delays, timers, tweens and the frames of the display tree.
+// Runtime: one clock driving delays, timers, tweens, the frames of the display tree and the
+// focus that follows them.
 // The headless backend feeds it virtual time; the desktop feeds it real time. Either way the
 // order is the same (docs/runtime.md).
 #pragma once
@@ -6,6 +7,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/focus.h"
 #include "platform/stage.h"
 #include "platform/tween.h"
 
@@ -18,6 +20,7 @@ class Runtime {
   Stage& stage() { return stage_; }
   Clock& clock() { return clock_; }
   Tweener& tweens() { return tweens_; }
+  Focus& focus() { return focus_; }
   const AssetLibrary& assets() const { return *assets_; }
   int frameRate() const { return assets_->frameRate; }
   Micros now() const { return clock_.now(); }
@@ -40,6 +43,7 @@ class Runtime {
   Stage stage_;
   Clock clock_;
   Tweener tweens_;  // after clock_: it reads the clock
+  Focus focus_;     // after stage_: it watches the stage's presses
   uint64_t frames_ = 0;
 };
 

@@ -46,13 +46,18 @@ std::string percentEncoded(const std::string& path) {
 
 }  // namespace
 
-bool isOwnPage(const std::string& page, bool fragment) {
-  std::string_view path = page, frag;
-  if (auto hash = page.find('#'); hash != std::string::npos) {
-    if (!fragment) return false;
-    path = std::string_view(page).substr(0, hash);
-    frag = std::string_view(page).substr(hash + 1);
-    if (frag.empty() || !std::all_of(frag.begin(), frag.end(), nameChar)) return false;
+bool isOwnPage(const std::string& page, bool state) {
+  std::string_view path = page;
+  if (auto hash = path.find('#'); hash != std::string_view::npos) {
+    std::string_view frag = path.substr(hash + 1);
+    if (!state || frag.empty() || !std::all_of(frag.begin(), frag.end(), nameChar)) return false;
+    path = path.substr(0, hash);
+  }
+  if (auto mark = path.find('?'); mark != std::string_view::npos) {
+    std::string_view query = path.substr(mark + 1);
+    auto queryChar = [](char c) { return nameChar(c) || c == '=' || c == ',' || c == '&'; };
+    if (!state || query.empty() || !std::all_of(query.begin(), query.end(), queryChar)) return false;
+    path = path.substr(0, mark);
   }
   if (path.size() < 6 || path.substr(path.size() - 5) != ".html") return false;
   for (size_t start = 0;;) {
@@ -70,8 +75,9 @@ std::string ownPageUrl(const std::filesystem::path& folder, const std::string& p
     why = "\"" + page + "\" is not a page of the game's own";
     return "";
   }
-  auto hash = page.find('#');
-  std::string path = page.substr(0, hash), frag = hash == std::string::npos ? "" : page.substr(hash);
+  // What the page is to show (query and fragment) stays as it is; only the file is looked up.
+  auto state = page.find_first_of("?#");
+  std::string path = page.substr(0, state), shown = state == std::string::npos ? "" : page.substr(state);
   std::error_code ec;
   fs::path root = folder.empty() ? fs::path() : fs::canonical(folder, ec);
   if (root.empty() || ec) {
@@ -89,7 +95,7 @@ std::string ownPageUrl(const std::filesystem::path& folder, const std::string& p
     why = (root / path).string() + " leads out of the page folder " + root.string();
     return "";
   }
-  return "file://" + percentEncoded(file.string()) + frag;
+  return "file://" + percentEncoded(file.string()) + shown;
 }
 
 void Browser::open(const std::string& url) {

@@ -1,5 +1,5 @@
 // Platform services other than the display tree: lifecycle, system keys, network, sound,
-// browser and the advert bridge. The game sees only these interfaces; the headless backend
+// speech, browser and the advert bridge. The game sees only these interfaces; the headless backend
 // (headless.h) and the desktop frontend implement them.
 #pragma once
 
@@ -104,6 +104,17 @@ class Sound {
   virtual void stopAll() = 0;
 };
 
+// --- speech ------------------------------------------------------------------------------
+// Words for a player who cannot see the screen: the game decides what to say (a screen entered,
+// the name of what the focus came to, what an action did), the backend says it (a screen
+// reader's live region in a page, the desktop's speech synthesiser, the driver's record).
+class Speech {
+ public:
+  virtual ~Speech() = default;
+  // One line, said after the ones before it.
+  virtual void say(const std::string& line) = 0;
+};
+
 // --- browser -------------------------------------------------------------------------------
 // What a browser backend opens: only http:// and https:// addresses without spaces or
 // control characters, so a setting cannot make it run or open anything else.
@@ -111,12 +122,13 @@ bool isWebAddress(const std::string& url);
 
 // A page the game ships (its walkthroughs, its privacy statement), named relative to the
 // game's page folder: plain names of letters, digits, "_" and "-" (dots inside a name) joined
-// by "/", ending in ".html", and with `fragment` an optional "#" and a fragment of the same
-// letters ("walkthrough/level1.html#step-3"). No "..", "." or empty part: the name cannot
-// leave the folder.
-bool isOwnPage(const std::string& page, bool fragment = true);
+// by "/", ending in ".html". With `state`, as the game opens a page, it may carry what the page
+// is to show: an optional query of the same letters and "=", "," and "&" after a "?", then an
+// optional "#" and a fragment of those letters ("walkthrough/level1.html?done=1-4,7#step-5").
+// No "..", "." or empty part: the name cannot leave the folder.
+bool isOwnPage(const std::string& page, bool state = true);
 
-// The file: URL of own page `page` (fragment kept) in `folder`: the file's canonical path,
+// The file: URL of own page `page` (query and fragment kept) in `folder`: the file's canonical path,
 // symlinks resolved, percent-encoded. Empty, with `why` told, unless the page names a regular
 // file that lies inside the folder.
 std::string ownPageUrl(const std::filesystem::path& folder, const std::string& page, std::string& why);
@@ -196,6 +208,7 @@ struct Services {
   Sound* sound = nullptr;
   Browser* browser = nullptr;
   AdBridge* ads = nullptr;
+  Speech* speech = nullptr;
 };
 
 }  // namespace platform

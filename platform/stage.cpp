@@ -229,10 +229,23 @@ std::vector<ClipPtr> chainOf(Clip* target) {
 void Stage::setHighlights(std::vector<Highlight> highlights) {
   if (highlights == highlights_) return;
   highlights_ = std::move(highlights);
+  outlinesChanged();
+}
+
+void Stage::setFocusOutline(std::vector<Highlight> outline) {
+  if (outline == focusOutline_) return;
+  focusOutline_ = std::move(outline);
+  outlinesChanged();
+}
+
+void Stage::outlinesChanged() {
+  drawnOutlines_ = highlights_;
+  drawnOutlines_.insert(drawnOutlines_.end(), focusOutline_.begin(), focusOutline_.end());
   touch();
 }
 
 HitResult Stage::pointerDown(double x, double y) {
+  if (beforePress_) beforePress_();
   pointerX_ = x;
   pointerY_ = y;
   held_ = true;

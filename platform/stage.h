@@ -91,13 +91,22 @@ class Stage {
   // The outlines drawn over everything (drawn last, in this order). Setting the same list
   // again changes nothing, so an unchanged picture is still not drawn again.
   void setHighlights(std::vector<Highlight> highlights);
-  const std::vector<Highlight>& highlights() const { return highlights_; }
+  // The focus's outline (platform/focus.h), kept apart so that each of the two owners sets
+  // its own list whole; drawn after the others.
+  void setFocusOutline(std::vector<Highlight> outline);
+  // Everything outlined now: the highlights, then the focus's outline.
+  const std::vector<Highlight>& highlights() const { return drawnOutlines_; }
+
+  // Runs before each pointer down is delivered (the focus hides at a press, and lets go of
+  // what it holds first). One hook; setting another replaces it.
+  void setBeforePress(std::function<void()> hook) { beforePress_ = std::move(hook); }
 
  private:
   friend class Clip;
   // The subtree's part of idle(); `shown`: nothing above it hides it or plays unseen.
   bool still(const Clip& c, bool shown) const;
   bool showsWhilePlaying(const Clip& c) const;
+  void outlinesChanged();
   std::shared_ptr<const AssetLibrary> assets_;
   ClipPtr root_;
   uint64_t tick_ = 0;
@@ -108,6 +117,9 @@ class Stage {
   bool held_ = false;
   uint64_t presses_ = 0;
   std::vector<Highlight> highlights_;
+  std::vector<Highlight> focusOutline_;
+  std::vector<Highlight> drawnOutlines_;  // both, as drawn
+  std::function<void()> beforePress_;
   std::vector<std::weak_ptr<Clip>> downChain_;
   std::vector<std::weak_ptr<Clip>> order_;  // tick()'s walk, kept so that a tick allocates nothing
   mutable std::unique_ptr<PlayReach> reach_;

@@ -46,8 +46,9 @@ void set(Clip& c, TweenProp p, double v) {
 }  // namespace
 
 void Tweener::to(OwnerRef owner, const ClipPtr& clip, TweenProp prop, double target, double ms,
-                 Ease e, std::function<void()> done) {
+                 Ease e, std::function<void()> done, Motion motion) {
   if (!clip) return;
+  if (motion == Motion::Cosmetic) ms = cosmeticMs(ms);
   std::erase_if(tweens_, [&](const Item& t) { return t.clip.lock() == clip && t.prop == prop; });
   tweens_.push_back(Item{std::move(owner), clip, prop, get(*clip, prop), target, clock_.now(),
                          std::max<Micros>(0, msToMicros(ms)), e, std::move(done)});

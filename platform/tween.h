@@ -15,14 +15,26 @@ enum class Ease { SineIn, QuadOut, Linear };
 
 double ease(Ease e, double t);  // t in 0..1
 
+// Whether a tween only shows a move (a flight, a shake) or the game waits on its time.
+enum class Motion { Needed, Cosmetic };
+
 class Tweener {
  public:
   explicit Tweener(const Clock& clock) : clock_(clock) {}
   // Tweens `prop` of the clip from its current value to `to` over ms. A new tween of the same
   // property of the same clip replaces the running one, whose completion then never runs.
-  // The completion runs once the time is up, unless the owner is gone.
+  // The completion runs once the time is up, unless the owner is gone. A cosmetic tween is
+  // shortened with less motion (below).
   void to(OwnerRef owner, const ClipPtr& clip, TweenProp prop, double to, double ms, Ease e,
-          std::function<void()> done = {});
+          std::function<void()> done = {}, Motion motion = Motion::Needed);
+  // Less motion, for a player whom moving pictures trouble (the system's reduced-motion
+  // setting, --reduced-motion): a cosmetic tween lands on its value at the next update and
+  // completes then, as it would have at its end. Game time and what is stored do not change.
+  void setReducedMotion(bool on) { reduced_ = on; }
+  bool reducedMotion() const { return reduced_; }
+  // How long a cosmetic change of `ms` lasts now (for what the game animates by itself, as a
+  // fade): `ms`, or nothing with less motion.
+  double cosmeticMs(double ms) const { return reduced_ ? 0 : ms; }
   // Brings every tween to the value of time `now`; completions run in the order the tweens
   // were started.
   void update(Micros now);
@@ -43,6 +55,7 @@ class Tweener {
   };
   const Clock& clock_;
   std::vector<Item> tweens_;
+  bool reduced_ = false;
 };
 
 }  // namespace platform

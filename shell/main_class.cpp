@@ -421,8 +421,7 @@ std::string MainClass::hintLink() const {
   auto w = walkthroughs_.find(n);
   if (link != walkthroughPage(n) || w == walkthroughs_.end() || !live_ || live_->level() != n)
     return link;
-  int step = w->second.currentStep(live_->room());
-  return step ? link + "#" + stepAnchor(step) : link;
+  return link + w->second.pageState(live_->room());
 }
 
 // --- what the code binds, and the dump -------------------------------------------------------

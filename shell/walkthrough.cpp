@@ -16,6 +16,8 @@ namespace reader = platform::reader;
 constexpr reader::Limits kLimits{1u << 20, 8};
 // As the driver: a longer line is refused there.
 constexpr size_t kMaxActionBytes = 4096;
+// A title is read at a glance, in a list of every step: a few words.
+constexpr size_t kMaxTitleChars = 60;
 
 [[noreturn]] void fail(const std::string& file, int step, const std::string& what) {
   throw WalkthroughError("walkthrough " + file + ": " +
@@ -38,6 +40,12 @@ const std::string& line(const json& v, const std::string& file, int step, const 
   for (unsigned char c : s)
     if (c < ' ' || c == 0x7f) fail(file, step, "\"" + key + "\" must be one line without control characters");
   return s;
+}
+
+// Characters, not bytes: a UTF-8 continuation byte starts none.
+size_t characters(const std::string& s) {
+  return size_t(std::count_if(s.begin(), s.end(),
+                              [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
 void knownKeys(const json& v, const std::string& file, int step, const std::set<std::string>& keys) {
@@ -100,6 +108,21 @@ int Walkthrough::currentStep(const engine::RoomView& room) const {
   return 0;
 }
 
+std::string Walkthrough::pageState(const engine::RoomView& room) const {
+  // Runs of steps done, as "first-last", or "n" for a run of one.
+  std::string done;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i].done.holds(room)) continue;
+    size_t last = i;
+    while (last + 1 < steps.size() && steps[last + 1].done.holds(room)) ++last;
+    done += (done.empty() ? "" : ",") + std::to_string(i + 1) +
+            (last > i ? "-" + std::to_string(last + 1) : "");
+    i = last;
+  }
+  int next = currentStep(room);
+  return (done.empty() ? "" : "?done=" + done) + (next ? "#" + stepAnchor(next) : "");
+}
+
 Walkthrough Walkthrough::parse(const std::string& text, const std::string& file,
                                const engine::RoomData& room) {
   json j;
@@ -123,10 +146,14 @@ Walkthrough Walkthrough::parse(const std::string& text, const std::string& file,
     int n = int(i) + 1;
     const json& s = steps[i];
     if (!s.is_object()) fail(file, n, "must be an object, not " + reader::describe(s));
-    knownKeys(s, file, n, {"nudge", "answer", "done", "at", "actions"});
-    for (const char* k : {"nudge", "answer", "done", "at", "actions"})
+    knownKeys(s, file, n, {"title", "nudge", "answer", "done", "at", "actions"});
+    for (const char* k : {"title", "nudge", "answer", "done", "at", "actions"})
       if (!s.contains(k)) fail(file, n, std::string("\"") + k + "\" is missing");
     WalkStep step;
+    step.title = line(s["title"], file, n, "title");
+    if (characters(step.title) > kMaxTitleChars)
+      fail(file, n, "\"title\" must be short, at most " + std::to_string(kMaxTitleChars) +
+                        " characters, not " + std::to_string(characters(step.title)));
     step.nudge = line(s["nudge"], file, n, "nudge");
     step.answer = line(s["answer"], file, n, "answer");
     step.done = doneOf(s["done"], file, n, room);

@@ -33,6 +33,7 @@ struct StepDone {
 std::string describe(const StepDone& done, const engine::RoomData& room);
 
 struct WalkStep {
+  std::string title;   // a few words naming what the step does, so a player can find their place
   std::string nudge;   // points the way without solving
   std::string answer;  // the solution, in the game's voice
   StepDone done;
@@ -51,6 +52,11 @@ struct Walkthrough {
   // The number (from 1) of the first step not done in the room as it stands; 0 when every
   // step is done.
   int currentStep(const engine::RoomView& room) const;
+  // What the level's page is to show for the room as it stands, as Hint adds it to the page's
+  // name: the steps done, in order and out of it, as a query the page's script reads
+  // ("?done=1-4,7"; none while no step is done), and the first step not done as the anchor the
+  // page opens at ("#step-5"; none once all are done). "?done=1-4,7#step-5".
+  std::string pageState(const engine::RoomView& room) const;
 
   // Throws WalkthroughError naming the file, the step (from 1) and the field at fault.
   static Walkthrough parse(const std::string& text, const std::string& file,

@@ -44,11 +44,13 @@ SDL_Event keyEvent(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod = KMOD_NONE, boo
 }
 
 TEST(DesktopInput, KeysBecomeTheGamesSystemKeys) {
+  using platform::FocusKey;
   struct Case {
     const char* what;
     SDL_Event event;
     std::optional<SystemKey> key;
     bool fullscreen = false;
+    std::optional<FocusKey> focus = std::nullopt;
   } cases[] = {
       {"Escape", keyEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), SystemKey::Back},
       {"AC Back (a remote, a phone's back key)", keyEvent(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK),
@@ -83,11 +85,33 @@ TEST(DesktopInput, KeysBecomeTheGamesSystemKeys) {
        std::nullopt},
       {"F11", keyEvent(SDL_SCANCODE_F11, SDLK_F11), std::nullopt, true},
       {"F11 held (repeat)", keyEvent(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true), std::nullopt},
+      // The keys of the focus.
+      {"Tab", keyEvent(SDL_SCANCODE_TAB, SDLK_TAB), std::nullopt, false, FocusKey::Next},
+      {"Shift+Tab", keyEvent(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), std::nullopt, false,
+       FocusKey::Previous},
+      {"Tab held (repeat) goes on", keyEvent(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, true),
+       std::nullopt, false, FocusKey::Next},
+      {"Alt+Tab (the desktop's)", keyEvent(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT), std::nullopt},
+      {"Ctrl+Tab", keyEvent(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LCTRL), std::nullopt},
+      {"Left", keyEvent(SDL_SCANCODE_LEFT, SDLK_LEFT), std::nullopt, false, FocusKey::Left},
+      {"Right", keyEvent(SDL_SCANCODE_RIGHT, SDLK_RIGHT), std::nullopt, false, FocusKey::Right},
+      {"Up held (repeat) goes on", keyEvent(SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, true),
+       std::nullopt, false, FocusKey::Up},
+      {"Down", keyEvent(SDL_SCANCODE_DOWN, SDLK_DOWN), std::nullopt, false, FocusKey::Down},
+      {"Enter", keyEvent(SDL_SCANCODE_RETURN, SDLK_RETURN), std::nullopt, false, FocusKey::Press},
+      {"keypad Enter", keyEvent(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), std::nullopt, false,
+       FocusKey::Press},
+      // Holding Enter must not press again and again.
+      {"Enter held (repeat)", keyEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, true),
+       std::nullopt},
+      {"Enter released", keyEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, SDL_KEYUP),
+       std::nullopt},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(desktop::systemKeyFor(c.event.key), c.key);
     EXPECT_EQ(desktop::togglesFullscreen(c.event.key), c.fullscreen);
+    EXPECT_EQ(desktop::focusKeyFor(c.event.key), c.focus);
   }
 }
 

@@ -85,6 +85,8 @@ TEST_F(DriverFixture, BadCommandsAnswerWithAnErrorAndDoNotStopTheDriver) {
       {"screenshot /no/such/dir/a.png", "/no/such/dir/a.png"},
       {"icon a.png", "usage: icon FILE SIZE"},
       {"icon a.png 0", "SIZE must be a whole number from 1 to 1024"},
+      {"icon a.png 64 round", "the third word may only be \"maskable\""},
+      {"icon a.png 64 maskable x", "usage: icon FILE SIZE [maskable]"},
       {"icon a.png 64", "no symbol \"AppIcon\""},
   };
   for (auto& c : cases) {

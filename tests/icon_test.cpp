@@ -77,6 +77,28 @@ TEST(Icon, TheWindowsIconIsTheLaunchersPicture) {
   EXPECT_EQ(surface->h, n);
 }
 
+// The web app's maskable icon: a launcher may cut it to a circle of 40 % of its side, or any
+// shape holding that circle, so it is opaque to its edges and all of its picture lies inside.
+TEST(Icon, TheMaskableIconIsOpaqueWithItsPictureInsideTheSafeCircle) {
+  auto lib = platform::loadAssetFolder(fs::path(ER_SOURCE_ASSETS) / "clips");
+  const int n = 128;
+  cairo::PixelBuffer icon = app::drawIcon(*lib, n, app::kMaskableIconSymbol);
+  const cairo::Rgba8 ground = icon.rgba(0, 0);
+  int opaque = 0, outsideDiffers = 0, picture = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      cairo::Rgba8 p = icon.rgba(x, y);
+      opaque += p.a == 255;
+      double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0;
+      bool outside = dx * dx + dy * dy > (0.4 * n) * (0.4 * n);
+      if (outside) outsideDiffers += !(p == ground);
+      else picture += !(p == ground);
+    }
+  EXPECT_EQ(opaque, n * n);
+  EXPECT_EQ(outsideDiffers, 0) << "pixels of the picture outside the safe circle";
+  EXPECT_GT(picture, n * n / 10) << "the door and key are drawn";
+}
+
 // SDL takes an icon's alpha straight; Cairo keeps it premultiplied. A half-transparent orange
 // must stay orange, not turn dark brown.
 TEST(Icon, TheWindowGetsStraightAlpha) {

@@ -180,6 +180,39 @@ TEST(Tween, StoppedWhereItStandsWithoutItsCompletion) {
   w.rt.tweens().stop(nullptr);  // nothing to stop: nothing happens
 }
 
+// Less motion shortens only what is cosmetic: a cosmetic tween lands on its value and
+// completes at the next frame, a needed one keeps its time, and the clock is the clock.
+TEST(Tween, LessMotionEndsCosmeticTweensAtTheNextFrame) {
+  struct Case {
+    const char* what;
+    bool reduced;
+    Motion motion;
+    Micros doneAt;  // the first frame (40 ms apart) at or after the end
+  } cases[] = {
+      {"cosmetic, less motion", true, Motion::Cosmetic, 40'000},
+      {"needed, less motion", true, Motion::Needed, 400'000},
+      {"cosmetic, full motion", false, Motion::Cosmetic, 400'000},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.rt.tweens().setReducedMotion(c.reduced);
+    auto clip = w.rt.stage().root().childPtr("panel");
+    Micros doneAt = -1;
+    w.rt.tweens().to(w.owner, clip, TweenProp::X, 300, 400, Ease::QuadOut,
+                     [&] { doneAt = w.rt.now(); }, c.motion);
+    w.rt.advance(1000);
+    EXPECT_EQ(doneAt, c.doneAt);
+    EXPECT_EQ(clip->x(), 300);
+    EXPECT_EQ(w.rt.now(), 1'000'000);
+  }
+  Clock clock;
+  Tweener t{clock};
+  EXPECT_EQ(t.cosmeticMs(500), 500);
+  t.setReducedMotion(true);
+  EXPECT_EQ(t.cosmeticMs(500), 0);
+}
+
 TEST(Pointer, TopmostVisibleDrawingIsHitAndEventsBubble) {
   World w;
   w.panel().child("under")->on(PointerKind::Click, w.owner, "u", w.logs("under"));

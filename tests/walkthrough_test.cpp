@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/walkthrough_replay.h"
+#include "platform/assets.h"
 #include "platform/services.h"
 #include "tests/game_fixture.h"
 #include "tests/temp_dir.h"
@@ -34,7 +35,16 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
   int steps = int(w.steps.size()), presses = 0;
   try {
     replay.run([&](int n) {
-      if (n == steps) return;  // the door is opening: the level is over
+      if (n == steps) {
+        // The door has swung open (the last step's picture), and the level's end has not yet
+        // dimmed the room.
+        auto door = replay.command("find door", "the door after the last step");
+        const auto* clip = session->stage().root().descendant(door["path"].get<std::string>());
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->currentFrame() + 1, clip->frameOf("a3").value_or(0)) << door.dump();
+        EXPECT_EQ(cmd("find nMc")["label"], "a1") << "the level's end covers the room already";
+        return;
+      }
       // The real button, through the real pointer path, opens the page of the next step; only
       // an item looked at in the inspection window covers it.
       auto a = replay.command("tap HINT_BTN", "Hint after step " + std::to_string(n));
@@ -43,7 +53,8 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
         return;
       }
       ++presses;
-      std::string page = shell::walkthroughPage(level) + "#" + shell::stepAnchor(n + 1);
+      std::string page = shell::walkthroughPage(level) + "?done=" +
+                         (n == 1 ? "1" : "1-" + std::to_string(n)) + "#" + shell::stepAnchor(n + 1);
       ASSERT_EQ(int(session->browser.opened.size()), presses) << "after step " << n;
       EXPECT_EQ(session->browser.opened.back(), pageUrl(page)) << "after step " << n;
     });
@@ -121,15 +132,39 @@ TEST_F(GameFixture, HintPointsAtTheFirstStepNotDoneWhateverOrderThingsWereDoneIn
   ASSERT_NE(lvl, nullptr);
   EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-1");
   lvl->give(1);
-  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-2");
-  // Step 4 (the painting) done before steps 2 and 3: Hint still asks for step 2.
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html?done=1#step-2");
+  // Step 4 (the painting) done before steps 2 and 3: Hint still asks for step 2, and tells the
+  // page that step 4 is done too.
   lvl->setFlag(3);
-  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-2");
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html?done=1,4#step-2");
+  // Steps 7 and 8 (the sun safe's letter, read) and 10 out of order as well.
+  lvl->give(4);
+  lvl->setFlag(8);
+  lvl->give(5);
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html?done=1,4,7-8,10#step-2");
   lvl->give(2);
   lvl->setFlag(4);
-  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html#step-5");
+  EXPECT_EQ(shell().hintLink(), "walkthrough/level1.html?done=1-4,7-8,10#step-5");
   cmd("tap HINT_BTN");
-  EXPECT_EQ(cmd("dump")["urls"], nlohmann::json::array({pageUrl("walkthrough/level1.html#step-5")}));
+  EXPECT_EQ(cmd("dump")["urls"],
+            nlohmann::json::array({pageUrl("walkthrough/level1.html?done=1-4,7-8,10#step-5")}));
+}
+
+// How to play says what Hint does: it opens a page, at the player's step, not a video.
+TEST(HintLink, HowToPlaySaysHintOpensTheWalkthroughPageAtYourStep) {
+  auto lib = platform::loadAssetFolder(fs::path(ER_SOURCE_ASSETS) / "clips");
+  const platform::Symbol* howTo = lib->find("HowToArt");
+  ASSERT_NE(howTo, nullptr);
+  std::vector<std::string> aboutHint;
+  for (const auto& item : howTo->items)
+    for (const auto& t : item.texts) {
+      EXPECT_EQ(t.text.find("video"), std::string::npos) << t.text;
+      if (t.text.find("Hint") != std::string::npos || t.text.find("hint") != std::string::npos)
+        aboutHint.push_back(t.text);
+    }
+  ASSERT_EQ(aboutHint.size(), 1u);
+  EXPECT_NE(aboutHint[0].find("walkthrough page"), std::string::npos) << aboutHint[0];
+  EXPECT_NE(aboutHint[0].find("step you are on"), std::string::npos) << aboutHint[0];
 }
 
 TEST(HintLink, OnlyTheLevelsOwnWalkthroughPageGetsTheStep) {
@@ -167,8 +202,8 @@ TEST(HintLink, OnlyTheLevelsOwnWalkthroughPageGetsTheStep) {
 
 std::string twoSteps() {
   return R"({"format": 1, "level": 1, "steps": [
-    {"nudge": "n", "answer": "a", "done": {"taken": 1}, "at": 22, "actions": ["tap m22"]},
-    {"nudge": "n", "answer": "a", "done": {"flag": 4}, "at": 2, "actions": ["drag md2 m2_1.hitMc"]}]})";
+    {"title": "t", "nudge": "n", "answer": "a", "done": {"taken": 1}, "at": 22, "actions": ["tap m22"]},
+    {"title": "t", "nudge": "n", "answer": "a", "done": {"flag": 4}, "at": 2, "actions": ["drag md2 m2_1.hitMc"]}]})";
 }
 
 TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
@@ -184,12 +219,21 @@ TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
       {"another room's level", "\"level\": 1", "\"level\": 2", "\"level\" must be 1"},
       {"a field of no step list", R"("steps": [)", R"("x": 1, "steps": [)", "level1.json: unknown field \"x\""},
       {"no steps", R"("steps": [)", R"("steps": [], "//": [)", "\"steps\" must be a non-empty list"},
-      {"a step without its nudge", R"({"nudge": "n", "answer": "a", "done": {"flag": 4})",
-       R"({"answer": "a", "done": {"flag": 4})", "step 2: \"nudge\" is missing"},
+      {"a step without its nudge", R"({"title": "t", "nudge": "n", "answer": "a", "done": {"flag": 4})",
+       R"({"title": "t", "answer": "a", "done": {"flag": 4})", "step 2: \"nudge\" is missing"},
+      {"a step without its title", R"({"title": "t", "nudge": "n", "answer": "a", "done": {"flag": 4})",
+       R"({"nudge": "n", "answer": "a", "done": {"flag": 4})", "step 2: \"title\" is missing"},
+      {"an empty title", R"("title": "t", "nudge": "n", "answer": "a", "done": {"taken")",
+       R"("title": "", "nudge": "n", "answer": "a", "done": {"taken")", "step 1: \"title\" must be a non-empty text"},
+      {"a title of two lines", R"("title": "t", "nudge": "n", "answer": "a", "done": {"taken")",
+       R"("title": "a\tb", "nudge": "n", "answer": "a", "done": {"taken")", "step 1: \"title\" must be one line"},
+      {"a title that is a paragraph", R"("title": "t", "nudge": "n", "answer": "a", "done": {"taken")",
+       R"("title": "Open the little wooden box with the keyhole on the sideboard, then", "nudge": "n", "answer": "a", "done": {"taken")",
+       "step 1: \"title\" must be short, at most 60 characters, not 66"},
       {"an empty answer", R"("answer": "a", "done": {"taken")", R"("answer": "", "done": {"taken")",
        "step 1: \"answer\" must be a non-empty text"},
-      {"a nudge of two lines", R"({"nudge": "n", "answer": "a", "done": {"taken")",
-       R"({"nudge": "one\ntwo", "answer": "a", "done": {"taken")", "step 1: \"nudge\" must be one line"},
+      {"a nudge of two lines", R"("nudge": "n", "answer": "a", "done": {"taken")",
+       R"("nudge": "one\ntwo", "answer": "a", "done": {"taken")", "step 1: \"nudge\" must be one line"},
       {"a flag the room has not", "{\"flag\": 4}", "{\"flag\": 42}",
        "step 2: \"done.flag\" must be one of the room's flags 1..41, not the number 42"},
       {"an item the room has not", "{\"taken\": 1}", "{\"taken\": 0}",
@@ -222,8 +266,14 @@ TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
       EXPECT_NE(m.find(c.expected), std::string::npos) << m;
     }
   }
-  auto w = shell::Walkthrough::parse(twoSteps(), "level1.json", app::shippedRooms().find(1)->room());
+  // A title's length is in characters, not bytes: sixty accented letters are short enough.
+  std::string accented, text = twoSteps();
+  for (int i = 0; i < 60; ++i) accented += "\u00e9";
+  text.replace(text.find("\"t\""), 3, "\"" + accented + "\"");
+  auto w = shell::Walkthrough::parse(text, "level1.json", app::shippedRooms().find(1)->room());
   ASSERT_EQ(w.steps.size(), 2u);
+  EXPECT_EQ(w.steps[0].title, accented);
+  EXPECT_EQ(w.steps[1].title, "t");
   EXPECT_EQ(w.steps[1].done, (shell::StepDone{shell::StepDone::Flag, 4}));
   EXPECT_EQ(w.steps[1].at, 2);
 }
@@ -284,6 +334,9 @@ TEST(OwnPages, ANameCannotLeaveThePageFolder) {
       {"privacy.html", true, true},
       {"walkthrough/level1.html", true, true},
       {"walkthrough/level1.html#step-12", true, false},
+      {"walkthrough/level1.html?done=1-4,7#step-5", true, false},
+      {"walkthrough/level1.html?done=1-37", true, false},
+      {"walkthrough/level1.html?a=1&b=2", true, false},
       {"walkthrough/level-1.v2.html", true, true},
       {"../privacy.html", false, false},
       {"walkthrough/../../etc/passwd.html", false, false},
@@ -295,7 +348,12 @@ TEST(OwnPages, ANameCannotLeaveThePageFolder) {
       {"a b.html", false, false},
       {"level1.html#", false, false},
       {"level1.html#a#b", false, false},
-      {"level1.html?x=1", false, false},
+      {"level1.html?", false, false},
+      {"level1.html?done=../x", false, false},
+      {"level1.html?done=1#", false, false},
+      {"level1.html#step-1?done=1", false, false},
+      {"level1.html?done=1 2", false, false},
+      {"walkthrough?done=1/level1.html", false, false},
       {"file:///etc/passwd", false, false},
       {"https://example.org/a.html", false, false},
       {"C:\\x.html", false, false},
@@ -333,6 +391,8 @@ TEST(OwnPages, OnlyAFileInsideTheFolderBecomesAFileUrl) {
     const char* why;
   } cases[] = {
       {"walkthrough/level1.html#step-3", "file://" + encoded + "/walkthrough/level1.html#step-3", ""},
+      {"walkthrough/level1.html?done=1-2#step-3",
+       "file://" + encoded + "/walkthrough/level1.html?done=1-2#step-3", ""},
       {"walkthrough/level2.html", "", "no page "},
       {"dir.html", "", "no page "},
       {"link.html", "", "leads out of the page folder"},

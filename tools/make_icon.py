@@ -5,8 +5,11 @@ game's headless driver, so the icon is drawn by the same renderer as the game an
 own icon, at each size straight from the vector art.
 
   tools/make_icon.py --bin build/escape-room --out-dir build/icons 16 32 48 256
+  tools/make_icon.py --bin build/escape-room --out-dir build/icons --maskable 512
 
-writes OUT/hicolor/NxN/apps/escape-room.png for each size N.
+writes OUT/hicolor/NxN/apps/escape-room.png for each size N; with --maskable the icon for
+launchers that cut it to their own shape (AppIconMaskable: opaque to its edges, the picture
+inside the middle 80 %), OUT/maskable/NxN.png.
 """
 import argparse, json, pathlib, subprocess, sys, tempfile
 
@@ -19,6 +22,7 @@ def main():
     ap.add_argument("--out-dir", required=True, help="folder to hold hicolor/")
     ap.add_argument("--bin", required=True, help="the escape-room executable")
     ap.add_argument("--assets", default=str(ROOT / "assets"))
+    ap.add_argument("--maskable", action="store_true", help="draw the maskable icon instead")
     a = ap.parse_args()
     for n in a.sizes:
         if not 8 <= n <= 1024:
@@ -27,9 +31,12 @@ def main():
     script = ""
     outs = []
     for n in a.sizes:
-        out = pathlib.Path(a.out_dir).resolve() / "hicolor" / f"{n}x{n}" / "apps" / "escape-room.png"
+        if a.maskable:
+            out = pathlib.Path(a.out_dir).resolve() / "maskable" / f"{n}x{n}.png"
+        else:
+            out = pathlib.Path(a.out_dir).resolve() / "hicolor" / f"{n}x{n}" / "apps" / "escape-room.png"
         out.parent.mkdir(parents=True, exist_ok=True)
-        script += f"icon {out} {n}\n"
+        script += f"icon {out} {n}{' maskable' if a.maskable else ''}\n"
         outs.append(out)
     script += "quit\n"
     with tempfile.TemporaryDirectory() as stores:

@@ -1,10 +1,12 @@
 // escape-room-walkthrough: replays each room's step list (assets/walkthrough/level<N>.json)
 // through the headless driver from a new game, checking every step, and with --pictures draws
-// the moment each step is done, with the game's own renderer, into DIR/level<N>/step-<n>.png.
-// The page build (tools/make_walkthrough.py) runs it; a step that does not do what it says
-// fails it, naming the step.
+// the moment each step is done, with the game's own renderer, into DIR/level<N>/step-<n>.png
+// (the last step's once the exit door has swung open). With --icon it also draws the game's
+// icon for the pages (their favicon). The page build (tools/make_walkthrough.py) runs it; a
+// step that does not do what it says fails it, naming the step.
 //
-//   escape-room-walkthrough [--assets DIR] [--pictures DIR] [--size 400x240] [LEVEL...]
+//   escape-room-walkthrough [--assets DIR] [--pictures DIR] [--size 400x240] [--icon FILE]
+//                           [LEVEL...]
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 
 #include "app/driver.h"
 #include "app/game.h"
+#include "app/icon.h"
 #include "app/session.h"
 #include "app/walkthrough_replay.h"
 #include "cairo/cairo_canvas.h"
@@ -37,12 +40,26 @@ int main(int argc, char** argv) {
                ? std::string()
                : std::string("must be WxH, 16 to 4096 each, e.g. 400x240");
   });
+  fs::path icon;
+  cli.add_option("--icon", icon, "draw the game's icon, 64 pixels square, into FILE (PNG)");
   cli.add_option("levels", levels, "levels to replay (default: every level with a walkthrough)");
   CLI11_PARSE(cli, argc, argv);
 
   int rc = 0;
   try {
     if (assets.empty()) assets = app::defaultAssetDir();
+    if (!icon.empty()) {
+      app::Options o;
+      o.assets = assets;
+      o.storeDir = fs::temp_directory_path() / ("escape-room-walkthrough-" + std::to_string(::getpid()) + "-icon");
+      std::string why;
+      {
+        app::Session session(o, app::makeGame);
+        if (!app::drawIcon(session.runtime().assets(), 64).writePng(icon.string(), &why))
+          throw std::runtime_error("the icon " + icon.string() + ": " + why);
+      }
+      fs::remove_all(o.storeDir);
+    }
     const auto& rooms = app::shippedRooms();
     shell::Walkthroughs all = shell::loadWalkthroughs(assets / "walkthrough", rooms);
     if (levels.empty())

@@ -1,5 +1,6 @@
 // The page's side of the web backend (web/*.cpp call it through EM_JS): the canvases the game
-// draws on, the browser's events turned into the game's, the stores in localStorage, sound.
+// draws on, the browser's events (keys and gamepads among them) turned into the game's, the
+// stores in localStorage, sound, and the game's lines for a screen reader.
 // Emitted before the compiled module, so Module, HEAPU8 and FS are in scope.
 var ER = (globalThis.ER = globalThis.ER || {});
 
@@ -271,9 +272,18 @@ ER.listen = function (stageW, stageH) {
     Module._er_key(0);
   });
   // The desktop's keys for the system keys: Escape (or Backspace) back, F1 menu, Ctrl+F search,
-  // M mute, Space a look at what reacts. Held keys repeat nothing.
+  // M mute, Space a look at what reacts; held, they repeat nothing. Tab, Shift+Tab and the
+  // arrows move the focus (held, they move on) and Enter presses what it is on: the page's own
+  // use of them (leaving the canvas, scrolling) would take the game from a keyboard player.
+  var focusKeys = { ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, Enter: 6 };
   window.addEventListener("keydown", function (e) {
     var plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+    var move = !plain ? -1 : e.key === "Tab" ? (e.shiftKey ? 1 : 0) : e.key in focusKeys ? focusKeys[e.key] : -1;
+    if (move >= 0) {
+      e.preventDefault();
+      if (!(e.repeat && move === 6)) Module._er_focus_key(move);
+      return;
+    }
     var key = e.key === "Escape" || e.key === "Backspace" || e.key === "BrowserBack" ? 0
             : e.key === "F1" || e.key === "ContextMenu" ? 1
             : (e.key === "f" || e.key === "F") && e.ctrlKey && !e.altKey && !e.metaKey ? 2
@@ -284,6 +294,66 @@ ER.listen = function (stageW, stageH) {
     if (e.repeat) return;
     Module._er_key(key);
   });
+  ER.listenPads();
+  // Less motion, as the player set it for every page (the query is kept: its listener lives
+  // with it).
+  var less = (ER.lessMotionQuery = matchMedia("(prefers-reduced-motion: reduce)"));
+  if (less.addEventListener) less.addEventListener("change", function () { Module._er_motion(less.matches ? 1 : 0); });
+};
+ER.lessMotion = function () { return matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0; };
+
+// --- gamepads: the Gamepad API, read while one is connected and the page shows --------------
+// A standard pad's buttons in the game's order (A, B, X, Y, Start, up, down, left, right), and
+// the left stick as four more: past half way one push, back near the middle to push again.
+ER.padButtons = [0, 1, 2, 3, 9, 12, 13, 14, 15];
+ER.pads = {};
+ER.padTimer = 0;
+ER.listenPads = function () {
+  function poll() {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var seen = {};
+    for (var i = 0; i < pads.length; ++i) {
+      var p = pads[i];
+      if (!p || !p.connected || p.mapping !== "standard") continue;
+      seen[p.index] = true;
+      var was = ER.pads[p.index] || (ER.pads[p.index] = { buttons: [], x: 0, y: 0 });
+      ER.padButtons.forEach(function (b, button) {
+        var down = !!(p.buttons[b] && p.buttons[b].pressed);
+        if (down && !was.buttons[button]) Module._er_pad(button);
+        was.buttons[button] = down;
+      });
+      [["x", p.axes[0] || 0, 8, 7], ["y", p.axes[1] || 0, 6, 5]].forEach(function (a) {
+        var v = a[1], way = v >= 0.5 ? 1 : v <= -0.5 ? -1 : 0;
+        if (Math.abs(v) < 0.25) was[a[0]] = 0;
+        else if (way && way !== was[a[0]]) { was[a[0]] = way; Module._er_pad(way > 0 ? a[2] : a[3]); }
+      });
+    }
+    for (var k in ER.pads) if (!seen[k]) delete ER.pads[k];
+  }
+  // About 30 reads a second, only while a pad is connected and the page shows.
+  function follow() {
+    var any = false, pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < pads.length; ++i) if (pads[i] && pads[i].connected) any = true;
+    var want = any && document.visibilityState === "visible";
+    if (want && !ER.padTimer) ER.padTimer = setInterval(poll, 33);
+    if (!want && ER.padTimer) { clearInterval(ER.padTimer); ER.padTimer = 0; }
+  }
+  window.addEventListener("gamepadconnected", follow);
+  window.addEventListener("gamepaddisconnected", follow);
+  document.addEventListener("visibilitychange", follow);
+  follow();
+};
+
+// --- speech: what the game says, in the page's live region for a screen reader -------------
+// Each line is a paragraph of its own, so that a line said twice is read twice; the last few
+// stay.
+ER.say = function (line) {
+  var said = document.getElementById("said");
+  if (!said) return;
+  var p = document.createElement("p");
+  p.textContent = line;
+  said.appendChild(p);
+  while (said.childNodes.length > 8) said.removeChild(said.firstChild);
 };
 ER.online = function () { return navigator.onLine ? 1 : 0; };
 // The same rule as the page's prompt to turn the phone (index.html).

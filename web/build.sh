@@ -38,6 +38,10 @@ done
 # The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
 budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
+# The walkthroughs' pictures and the app's screenshots are stored as WebP (Debian's webp).
+for t in cwebp webpinfo; do
+  command -v "$t" >/dev/null || { echo "web/build.sh: $t not found (apt-get install webp)" >&2; exit 1; }
+done
 font_licence=/usr/share/doc/fonts-dejavu-core/copyright
 [ -f "$font_licence" ] || { echo "web/build.sh: $font_licence not found (the fonts' licence goes with them; apt-get install --reinstall fonts-dejavu-core)" >&2; exit 1; }
 
@@ -94,7 +98,7 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for
@@ -114,13 +118,18 @@ cp "$src/web/manifest.webmanifest" "$out/"
 # The fonts go with their licence (as Debian ships it), the game with its own.
 cp "$font_licence" "$out/DejaVu-LICENSE.txt"
 cp "$src/LICENSE" "$out/LICENSE.txt"
-mkdir -p "$out/icons"
-for size in 192 512; do
-  if [ ! -f "$out/icons/icon-$size.png" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" -newer "$out/icons/icon-$size.png" | head -1)" ]; then
-    need_icons=1
+mkdir -p "$out/icons" "$out/screenshots"
+# What the installer shows (the manifest's): the icons, a maskable one for launchers that cut
+# icons to their own shape, and screenshots (web/screenshots.txt). The page itself shows the
+# 192 px icon only.
+installer=(icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
+           screenshots/screenshot-1.webp screenshots/screenshot-2.webp screenshots/screenshot-3.webp)
+for f in "${installer[@]}"; do
+  if [ ! -f "$out/$f" ] || [ -n "$(find "$src/assets/clips" "$src/tools/make_icon.py" "$src/web/screenshots.txt" -newer "$out/$f" | head -1)" ]; then
+    need_art=1
   fi
 done
-if [ "${need_icons:-0}" = 1 ]; then
+if [ "${need_art:-0}" = 1 ]; then
   # Drawn from the game's art by the desktop build's headless driver, as the launcher icon is.
   bin=${ER_DESKTOP_BIN:-$src/build/escape-room}
   if [ ! -x "$bin" ] && [ -z "${ER_DESKTOP_BIN:-}" ]; then
@@ -130,7 +139,16 @@ if [ "${need_icons:-0}" = 1 ]; then
   [ -x "$bin" ] || { echo "web/build.sh: the icons are drawn by $bin, which is missing" >&2; exit 1; }
   tmp=$(mktemp -d)
   python3 "$src/tools/make_icon.py" --bin "$bin" --assets "$src/assets" --out-dir "$tmp" 192 512 >/dev/null
+  python3 "$src/tools/make_icon.py" --bin "$bin" --assets "$src/assets" --out-dir "$tmp" --maskable 512 >/dev/null
   for size in 192 512; do cp "$tmp/hicolor/${size}x$size/apps/escape-room.png" "$out/icons/icon-$size.png"; done
+  cp "$tmp/maskable/512x512.png" "$out/icons/icon-maskable-512.png"
+  (cd "$tmp" && "$bin" --headless --assets "$src/assets" --store-dir "$tmp/stores" --script "$src/web/screenshots.txt") >"$tmp/answers"
+  if grep -q '"ok":false' "$tmp/answers"; then
+    echo "web/build.sh: the screenshots failed:" >&2; cat "$tmp/answers" >&2; exit 1
+  fi
+  for n in 1 2 3; do
+    cwebp -quiet -lossless -z 6 -metadata none "$tmp/screenshot-$n.png" -o "$out/screenshots/screenshot-$n.webp"
+  done
   rm -rf "$tmp"
 fi
 # The game's own pages (walkthroughs, privacy statement) under pages/, as the desktop build
@@ -146,14 +164,19 @@ python3 "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/asset
 # The service worker caches this build by name: a new build is a new cache. The pages' text is
 # cached at install; their pictures only once a page shows them (web/sw.js), but they count in
 # the version, so that new pictures never meet an old cache.
-pages=$(cd "$out" && find pages -name '*.html' -o -name '*.css' -o -name '*.js' | sort)
+pages=$(cd "$out" && find pages -name '*.html' -o -name '*.css' -o -name '*.js' -o -name icon.png | sort)
 # What it keeps is what the page loads (the plain module and assets are only for a browser that
-# cannot unpack; the large icon is the installer's, fetched when the game is installed).
+# cannot unpack; the large icons and the screenshots are the installer's, fetched when the game
+# is installed).
 files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz "${font_files[@]}"
        manifest.webmanifest icons/icon-192.png $pages)
-version=$(cd "$out" && { cat "${files[@]}" icons/icon-512.png; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
+version=$(cd "$out" && { cat "${files[@]}" "${installer[@]}"; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" "$src/web/sw.js" >"$out/sw.js"
+# Each walkthrough page with its room's pictures, which the worker keeps once the page opens.
+rooms=$(cd "$out" && for p in pages/walkthrough/level*.html; do
+  printf '"%s": [%s],' "$p" "$(find "${p%.html}" -name 'step-*.webp' | sort -V | sed 's/.*/"&"/' | paste -sd, -)"
+done)
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" -e "s|@ROOMS@|{${rooms%,}}|" "$src/web/sw.js" >"$out/sw.js"
 
 # The first visit: every file the worker keeps, the page's address ("./", the page again) and
 # the worker itself.

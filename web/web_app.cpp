@@ -18,6 +18,7 @@ EM_JS(int, er_page_playable, (), { return ER.playable(); });
 EM_JS(void, er_hand_cursor, (int on), { ER.page.style.cursor = on ? "pointer" : "default"; });
 EM_JS(void, er_schedule, (int how, double ms), { ER.schedule(how, ms); });
 EM_JS(void, er_set_fit, (int fit), { ER.setFit(fit); });
+EM_JS(int, er_less_motion, (), { return ER.lessMotion(); });
 // clang-format on
 
 namespace web {
@@ -35,15 +36,18 @@ class WebApp final : public platform::LoopBackend {
   WebApp(const std::filesystem::path& storeDir, const GameMaker& makeGame)
       : stores_(StoreMirror::loaded(storeDir)),
         game_(makeGame(
-            platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr})),
+            platform::Services{&lifecycle_, &keys_, &network_, &sound_, &browser_, nullptr, &speech_})),
         runtime_(game_->runtime()),
         start_(emscripten_get_now()),
         loop_(runtime_, *this, lifecycle_, keys_, game_->overlay()) {
     er_listen(runtime_.stage().width(), runtime_.stage().height());
+    setLessMotion(er_less_motion());
     if (!er_page_playable()) lifecycle_.setActive(false);
   }
 
   WebGame& game() { return *game_; }
+  // The browser's reduced-motion setting, as the page starts and whenever it changes.
+  void setLessMotion(bool on) { runtime_.tweens().setReducedMotion(on); }
   size_t cachedBytes() { return loop_.renderer().cachedBytes(); }
 
   // One turn of the page's frame loop, then saves go out and the next turn is asked for.
@@ -122,6 +126,7 @@ class WebApp final : public platform::LoopBackend {
   WebNetwork network_;
   WebSound sound_;
   WebBrowser browser_;
+  WebSpeech speech_;
   std::unique_ptr<WebGame> game_;  // after the services: the game goes first
   platform::Runtime& runtime_;
   double start_ = 0;      // page time (ms) of the loop's time 0
@@ -180,6 +185,20 @@ EMSCRIPTEN_KEEPALIVE void er_key(int key) {
   static constexpr SystemKey keys[] = {SystemKey::Back, SystemKey::Menu, SystemKey::Search,
                                        SystemKey::Mute, SystemKey::Reveal};
   if (web::app && key >= 0 && key < int(std::size(keys))) web::app->input(platform::KeyInput{keys[key], 0});
+}
+// key: the focus's keys in platform::FocusKey's order (Tab, Shift+Tab, the arrows, Enter).
+EMSCRIPTEN_KEEPALIVE void er_focus_key(int key) {
+  if (web::app && key >= 0 && key <= int(platform::FocusKey::Press))
+    web::app->input(platform::FocusInput{platform::FocusKey(key)});
+}
+// button: a gamepad's, in platform::PadButton's order (A, B, X, Y, Start, up, down, left, right).
+EMSCRIPTEN_KEEPALIVE void er_pad(int button) {
+  if (web::app && button >= 0 && button <= int(platform::PadButton::Right))
+    web::app->input(platform::PadInput{platform::PadButton(button)});
+}
+// The browser's reduced-motion setting changed.
+EMSCRIPTEN_KEEPALIVE void er_motion(int less) {
+  if (web::app) web::app->setLessMotion(less != 0);
 }
 EMSCRIPTEN_KEEPALIVE void er_pause(int on) {
   if (web::app) web::app->pause(on != 0);

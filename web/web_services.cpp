@@ -16,6 +16,7 @@ EM_JS(int, er_online_now, (), { return ER.online(); });
 EM_JS(int, er_play, (const char* name), { return ER.play(UTF8ToString(name)); });
 EM_JS(void, er_stop_all, (), { ER.stopAll(); });
 EM_JS(void, er_open, (const char* url), { ER.open(UTF8ToString(url)); });
+EM_JS(void, er_say, (const char* line), { ER.say(UTF8ToString(line)); });
 EM_JS(void, er_load_stores, (const char* dir), { ER.loadStores(UTF8ToString(dir)); });
 EM_JS(int, er_store_put, (const char* name, const char* text),
       { return ER.storePut(UTF8ToString(name), UTF8ToString(text)); });
@@ -52,6 +53,8 @@ void WebNetwork::setOnline(bool on) {
   online_ = on;
   changed.emit();
 }
+
+void WebSpeech::say(const std::string& line) { er_say(line.c_str()); }
 
 int WebSound::play(const std::string& name) {
   // Names come from the game's code; the store-name rule keeps them inside the folder.

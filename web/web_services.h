@@ -1,6 +1,6 @@
 // The platform services in a browser: the lifecycle follows the page's visibility, the network
 // is navigator.onLine, sounds play through Web Audio, addresses open in a new tab, and the store
-// folder is mirrored into localStorage. System keys (the back gesture among them) reach the game
+// folder is mirrored into localStorage, and what the game says goes to a screen reader. System keys (the back gesture among them) reach the game
 // through the frame loop. No advert network, as on the desktop.
 #pragma once
 
@@ -46,6 +46,11 @@ class WebSound : public platform::Sound {
   void stopAll() override;
 };
 
+// What the game says goes into the page's live region, which a screen reader reads out.
+class WebSpeech : public platform::Speech {
+ public:
+  void say(const std::string& line) override;
+};
 
 class WebBrowser : public platform::Browser {
  public:

@@ -19,9 +19,19 @@
 //   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
 //     the service worker's cache;
 //   - the speaker mutes the game, and the choice holds through a reload;
-//   - Hint opens room 1's walkthrough at the next step; the page, at the profile's size, shows
-//     that step's nudge with its answer folded, and a tap shows the answer and its picture;
-//     (desktop) with no connection the walkthroughs still open, pictures and all.
+//   - Hint opens room 1's walkthrough at the next step, naming the steps done; the page, at the
+//     profile's size, shows that step's nudge with its answer folded and no picture loaded, and
+//     a tap shows the answer and its picture;
+//   - (desktop) the manifest as chromium reads it: no error, an id, a maskable icon, screenshots,
+//     each of them served;
+//   - (desktop) a walkthrough page opened once online keeps its room's pictures: with no
+//     connection it opens, marks the steps done out of order, and every picture shows; a page
+//     never kept opens the game's own offline page;
+//   - every player: an accessibility audit (axe-core) finds no violation on the game page, the
+//     canvas is a named application in the main landmark and the page may be zoomed;
+//     (desktop) Tab and Enter move the game's focus and press through it, a scripted gamepad
+//     moves and presses too, what the game says reaches the live region, and the browser's
+//     reduced-motion setting reaches the game.
 // Where to tap comes from the headless driver (its `tap` answers the stage point it used), so
 // the browser is touched where the driver's tests touch.
 //
@@ -32,6 +42,7 @@ import path from "node:path";
 import { desktop, driver, gameOn, launch, openGame, out, phone, root, serve } from "./page.mjs";
 
 const pngCompare = process.env.ER_PNG_COMPARE || path.join(root, "build/png-compare");
+const axeScript = path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js");
 // Cairo and the browser's Skia rasterise glyph edges each their own way (shapes agree to a
 // few levels): a pixel may be off by up to TOLERANCE in a channel, and up to MAX_DIFFERING
 // percent of the pixels by more. The loader's text makes 0.3 % (phone) and 0.5 % (desktop);
@@ -48,9 +59,10 @@ function check(profile, what, ok, detail = "") {
 const items = (d) => JSON.stringify(d && d.level && d.level.GME_ARRAY);
 
 // A walkthrough page opened at #step-N: step N's nudge shows, its answer is folded, the steps
-// before it are marked done, nothing is wider than the screen; a tap (or click) on "Show the
-// answer" shows the answer and its picture.
-async function checkWalkthrough(page, profile, what, n) {
+// done (those before it, or those the address names) are marked done, nothing is wider than
+// the screen, no picture has been loaded; a tap (or click) on "Show the answer" shows the
+// answer and its picture.
+async function checkWalkthrough(page, profile, what, n, done = [...Array(n - 1).keys()].map((i) => i + 1), seenBefore = false) {
   await page.waitForSelector(`#step-${n}`, { timeout: 10000 });
   const s = await page.evaluate((n) => {
     const step = document.getElementById(`step-${n}`);
@@ -58,11 +70,16 @@ async function checkWalkthrough(page, profile, what, n) {
     const visible = (el) => !!el && el.checkVisibility({ contentVisibilityAuto: true, visibilityProperty: true });
     return { open: step.open, nudge: visible(step.querySelector(".nudge")),
              answer: visible(step.querySelector(".answer-text")),
-             done: [...document.querySelectorAll("details.step.done")].length,
+             done: [...document.querySelectorAll("details.step.done")].map((d) => Number(d.id.slice(5))),
+             marks: [...document.querySelectorAll("details.step .mark")].filter((m) => m.checkVisibility()).length,
+             pictures: [...document.images].filter((i) => i.complete && i.naturalWidth > 0).length,
              wide: document.documentElement.scrollWidth > window.innerWidth };
   }, n);
-  check(profile.name, `${what}: step ${n}'s nudge shows, its answer folded, the steps before it done`,
-        s.open && s.nudge && !s.answer && s.done === n - 1 && !s.wide, JSON.stringify(s));
+  // (A picture the browser holds in memory already, from a page shown before, shows at once.)
+  check(profile.name, `${what}: step ${n}'s nudge shows, its answer folded, steps ${JSON.stringify(done)} marked done` +
+        (seenBefore ? "" : ", no picture loaded"),
+        s.open && s.nudge && !s.answer && JSON.stringify(s.done) === JSON.stringify(done) && s.marks === done.length &&
+        (seenBefore || s.pictures === 0) && !s.wide, JSON.stringify(s));
   const summary = page.locator(`#step-${n} details.answer > summary`);
   if (profile.touch) await summary.tap(); else await summary.click();
   await page.waitForFunction((n) => {
@@ -165,8 +182,9 @@ async function runProfile(browser, base, profile) {
   // Hint: the key was step 1, so room 1's walkthrough opens in a new tab at step 2.
   const [hintPage] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("HINT_BTN")]);
   await hintPage.waitForLoadState();
-  check(profile.name, "Hint opens room 1's walkthrough at the next step",
-        new URL(hintPage.url()).pathname.endsWith("/pages/walkthrough/level1.html") && new URL(hintPage.url()).hash === "#step-2",
+  const hintUrl = new URL(hintPage.url());
+  check(profile.name, "Hint opens room 1's walkthrough at the next step, step 1 done",
+        hintUrl.pathname.endsWith("/pages/walkthrough/level1.html") && hintUrl.search === "?done=1" && hintUrl.hash === "#step-2",
         hintPage.url());
   await checkWalkthrough(hintPage, profile, "the walkthrough opened by Hint", 2);
   await hintPage.close();
@@ -275,23 +293,39 @@ async function runProfile(browser, base, profile) {
           kept.aside === "{ not a save" && kept.save === null && g.errors.some((e) => e.includes("survival_01")),
           g.errors.join("; "));
 
+    // The page as an installed app: the manifest as chromium reads it, and what it names.
+    // (A CDP session left attached to the page keeps it from hearing that it went offline.)
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send("Page.getAppManifest");
+    await cdp.detach();
+    const app = manifest.data ? JSON.parse(manifest.data) : {};
+    const named = [...(app.icons || []), ...(app.screenshots || [])].map((i) => i.src);
+    const served = await page.evaluate((srcs) => Promise.all(srcs.map((s) =>
+      fetch(s).then((r) => r.ok && r.headers.get("Content-Type").startsWith("image/"), () => false))), named);
+    check(profile.name, "the manifest reads without error, with an id, a maskable icon and screenshots, all served",
+          manifest.errors.length === 0 && !!app.id && (app.icons || []).some((i) => i.purpose === "maskable") &&
+          (app.screenshots || []).length > 0 && served.every((ok) => ok),
+          JSON.stringify({ errors: manifest.errors, id: app.id, named, served }));
+
     // Offline: the service worker answers every file of the build from its cache.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    // Room 1's walkthrough shown once online with the worker in charge, as Hint shows it: its
-    // pictures are kept from then on.
+    // Room 1's walkthrough opened once online with the worker in charge, as Hint opens it: the
+    // page loads no picture itself (each waits for its answer to open), but the worker keeps
+    // every picture of the room from then on.
     const online = await context.newPage();
-    await online.goto(base + "/pages/walkthrough/level1.html");
-    await online.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0), null, { timeout: 20000 });
-    const pictures = await online.evaluate(async () => {
-      for (let i = 0; i < 50; i++) {
+    await online.goto(base + "/pages/walkthrough/level1.html?done=1#step-2");
+    const keeps = await online.evaluate(async () => {
+      for (let i = 0; i < 100; i++) {
         const c = await caches.open((await caches.keys()).find((k) => k.startsWith("escape-room-")));
-        const n = (await c.keys()).filter((r) => r.url.endsWith(".png") && r.url.includes("/pages/")).length;
-        if (n >= document.images.length) return n;
+        const n = (await c.keys()).filter((r) => r.url.includes("/pages/walkthrough/level1/") && r.url.endsWith(".webp")).length;
+        if (n >= document.images.length) return { kept: n, steps: document.images.length };
         await new Promise((r) => setTimeout(r, 100));
       }
-      return -1;
+      return { kept: -1, steps: document.images.length };
     });
-    check(profile.name, "a walkthrough page shown once keeps its pictures", pictures > 0, `${pictures} pictures kept`);
+    const loaded = await online.evaluate(() => performance.getEntriesByType("resource").filter((e) => e.name.endsWith(".webp")).length);
+    check(profile.name, "a walkthrough page opened once keeps all its room's pictures, loading none itself",
+          keeps.kept === keeps.steps && keeps.steps > 0 && loaded === 0, `${JSON.stringify(keeps)}, ${loaded} loaded by the page`);
     await online.close();
     await context.setOffline(true);
     await page.reload();
@@ -305,6 +339,30 @@ async function runProfile(browser, base, profile) {
     const walk = await offlinePage.goto(base + "/pages/walkthrough/level1.html#step-5").catch((e) => e);
     check(profile.name, "with no connection room 1's walkthrough opens", !(walk instanceof Error), String(walk instanceof Error ? walk : ""));
     if (!(walk instanceof Error)) await checkWalkthrough(offlinePage, profile, "room 1's walkthrough offline", 5);
+    // As Hint opens it with steps done out of order (step 4 before 2 and 3): those are marked.
+    await offlinePage.goto(base + "/pages/walkthrough/level1.html?done=1,4,7-8#step-2");
+    await checkWalkthrough(offlinePage, profile, "room 1's walkthrough offline, steps done out of order", 2, [1, 4, 7, 8], true);
+    // Every step opened and its picture asked for at once (lazy, each would wait to be scrolled
+    // to): each shows, from the worker's cache.
+    await offlinePage.evaluate(() => {
+      document.querySelectorAll("details").forEach((d) => { d.open = true; });
+      for (const i of document.images) i.loading = "eager";
+    });
+    const shown = await offlinePage.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth === 400),
+                                                    null, { timeout: 20000 }).then(() => true, () => false);
+    const pics = await offlinePage.evaluate(() => ({
+      steps: document.images.length, shown: [...document.images].filter((i) => i.naturalWidth === 400 && i.naturalHeight === 240).length }));
+    check(profile.name, "with no connection every picture of room 1's walkthrough shows", shown && pics.shown === pics.steps && pics.steps > 0,
+          JSON.stringify(pics));
+    // A page the worker never kept: the game's own offline page, which offers the address again.
+    const missing = base + "/pages/walkthrough/level9.html";
+    const lost = await offlinePage.goto(missing).catch((e) => e);
+    const said = lost instanceof Error ? {} : await offlinePage.evaluate(() => ({
+      title: document.title, again: document.getElementById("again") && document.getElementById("again").href }));
+    check(profile.name, "with no connection a page never kept opens the game's offline page",
+          !(lost instanceof Error) && new URL(offlinePage.url()).pathname.endsWith("/pages/offline.html") &&
+          said.title.startsWith("Offline") && said.again === missing,
+          lost instanceof Error ? String(lost) : `${offlinePage.url()} ${JSON.stringify(said)}`);
     const room3 = await offlinePage.goto(base + "/pages/walkthrough/level3.html").catch((e) => e);
     check(profile.name, "with no connection room 3's walkthrough, never opened, opens too",
           !(room3 instanceof Error) && (await offlinePage.locator("#step-1").count()) === 1);
@@ -317,6 +375,96 @@ async function runProfile(browser, base, profile) {
   await context.close();
   return first;
 }
+
+// Every player: the audit, the canvas's role and name, zoom; then (with a keyboard) the keys,
+// a gamepad, the live region and less motion, on a page of its own.
+async function checkAccess(browser, base, profile) {
+  const g = await openGame(browser, base, profile);
+  const { page } = g;
+  await g.load();
+  await page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
+  await page.addScriptTag({ path: axeScript });
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document)).violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`));
+  check(profile.name, "an accessibility audit (axe-core) finds no violation on the game page", violations.length === 0,
+        violations.join("; "));
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("game");
+    return { role: c.getAttribute("role"), name: c.getAttribute("aria-label"), main: !!c.closest("main"),
+             keys: document.activeElement === c, zoom: document.querySelector("meta[name=viewport]").content };
+  });
+  check(profile.name, "the canvas is a named application in the main landmark, with the keys; the page may be zoomed",
+        canvas.role === "application" && !!canvas.name && canvas.main && canvas.keys &&
+        !/user-scalable=no|maximum-scale/.test(canvas.zoom), JSON.stringify(canvas));
+  if (profile.touch) {
+    await g.context.close();
+    return;
+  }
+  const focused = async () => { const f = (await g.dump()).focus; return f ? f.path : null; };
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  const onPlay = await focused();
+  await page.keyboard.press("Enter");
+  await g.waitGame(500);
+  let d = await g.dump();
+  check(profile.name, "Tab moves the focus to Play and Enter presses it", onPlay === "play_btn" && d.main.label === "a3",
+        `${onPlay}, then ${d.main.label}`);
+  const said = await page.evaluate(() => [...document.querySelectorAll("#said p")].map((p) => p.textContent));
+  check(profile.name, "what the game says is in the live region, in order",
+        said.join("|").endsWith("Escape the Room|soundBtn|play_btn|How to play"),
+        JSON.stringify(said));
+
+  // A gamepad, as the Gamepad API shows one: each press held until the page's poll has seen it.
+  await page.evaluate(() => {
+    const pad = { index: 0, connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    ER.testPad = pad;
+    navigator.getGamepads = () => [pad];
+    window.dispatchEvent(new Event("gamepadconnected"));
+  });
+  const seen = (expr) => page.waitForFunction(expr, null, { polling: 10, timeout: 5000 });
+  const press = async (b) => {
+    await page.evaluate((b) => { ER.testPad.buttons[b].pressed = true; }, b);
+    await seen(`ER.pads[0] && ER.pads[0].buttons[${ER_PAD.indexOf(b)}] === true`);
+    await page.evaluate((b) => { ER.testPad.buttons[b].pressed = false; }, b);
+    await seen(`ER.pads[0].buttons[${ER_PAD.indexOf(b)}] === false`);
+  };
+  const tilt = async (x) => {
+    await page.evaluate((x) => { ER.testPad.axes[0] = x; }, x);
+    await seen(`ER.pads[0] && ER.pads[0].x === ${x > 0.5 ? 1 : x < -0.5 ? -1 : 0}`);
+  };
+  await press(13);  // the D-pad's down: from where Play was, the nearest below
+  const onNext = await focused();
+  await press(0);  // A
+  await g.waitGame(500);
+  d = await g.dump();
+  check(profile.name, "a gamepad's D-pad moves the focus and A presses", onNext === "next_btns" && d.main.label === "a4",
+        `${onNext}, then ${d.main.label}`);
+  await tilt(0.9);  // shows the focus on the level select
+  await tilt(0);
+  await tilt(0.9);  // from the speaker, which stands above L1: to its right, L2
+  check(profile.name, "a gamepad's stick moves the focus", (await focused()) === "L2", await focused());
+  await page.evaluate(() => { navigator.getGamepads = () => []; window.dispatchEvent(new Event("gamepaddisconnected")); });
+  check(profile.name, "a gamepad gone, the page stops reading pads", await page.evaluate(() => ER.padTimer === 0));
+
+  // Less motion, as the browser's setting changes.
+  const lessMotion = async (want) => {
+    await page.waitForFunction((w) => JSON.parse(UTF8ToString(Module._er_dump())).lessMotion === w, want,
+                               { polling: 10, timeout: 2000 }).catch(() => {});
+    return (await g.dump()).lessMotion;
+  };
+  const motion = [(await g.dump()).lessMotion];
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  motion.push(await lessMotion(true));
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  motion.push(await lessMotion(false));
+  check(profile.name, "the browser's reduced-motion setting reaches the game", JSON.stringify(motion) === "[false,true,false]",
+        JSON.stringify(motion));
+  check(profile.name, "no errors on the page (keys, pads, speech)", g.errors.length === 0, g.errors.join("; "));
+  await g.context.close();
+}
+// The page's order of a standard pad's buttons (bridge.js).
+const ER_PAD = [0, 1, 2, 3, 9, 12, 13, 14, 15];
 
 // The fit setting: the stage keeps its shape (5:3) inside the safe area, with bars beside it;
 // the page keeps the setting through a reload; taps still land where the driver taps.
@@ -398,6 +546,7 @@ const browser = await launch();
 try {
   await runProfile(browser, base, phone);
   await runProfile(browser, base, { ...desktop, storageAndOffline: true });
+  for (const profile of [phone, desktop]) await checkAccess(browser, base, profile);
 } finally {
   await browser.close();
   server.close();

@@ -41,7 +41,7 @@ export const desktop = { name: "desktop", touch: false,
 // `sent` counts the bytes of the bodies sent.
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".json": "application/json", ".webmanifest": "application/manifest+json",
-                ".png": "image/png", ".woff2": "font/woff2", ".gz": "application/gzip",
+                ".png": "image/png", ".webp": "image/webp", ".css": "text/css", ".woff2": "font/woff2", ".gz": "application/gzip",
                 ".data": "application/octet-stream" };
 export function serve() {
   const server = http.createServer((req, res) => {
