@@ -95,21 +95,6 @@ std::string placeOf(const std::string& file, std::string_view text, size_t offse
   return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-// "file:line:column: syntax error: ..." from nlohmann-json's parse error at a byte offset.
-std::string syntaxError(const std::string& file, const std::string& text, size_t position,
-                        const nlohmann::detail::exception& e) {
-  // The byte offset counts the offending character.
-  size_t at = position > 0 ? position - 1 : 0;
-  // Drop the library's "[json.exception...] parse error at line L, column C: " prefix.
-  std::string detail = e.what();
-  if (detail.rfind("[json.exception", 0) == 0 && detail.find("] ") != std::string::npos)
-    detail = detail.substr(detail.find("] ") + 2);
-  if (detail.rfind("parse error", 0) == 0 && detail.find(": ") != std::string::npos)
-    detail = detail.substr(detail.find(": ") + 2);
-  if (detail.rfind("syntax error", 0) != 0) detail = "syntax error: " + detail;
-  return placeOf(file, text, at) + ": " + detail;
-}
-
 // A duplicate key, named by what the enclosing object holds in the caller's words; `path`
 // leads from the root to that object.
 std::string duplicateError(const std::string& file, const std::vector<std::string>& path,
@@ -138,75 +123,153 @@ std::string tooDeep(const std::string& file, const Limits& limits) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Parsing: a SAX handler that builds the tree itself, because the library's own parser keeps
-// the last of two equal keys without a word.
+// Parsing: Boost.JSON's parser, with handlers of our own that build what is read as they go,
+// refuse a key given twice (the libraries alone would keep the last without a word), stop at
+// the nesting limit and give every double exactly as strtod reads its text (the parser's own
+// conversion may miss by a unit in the last place).
 
-// What both handlers share: the file they read, and the message once parsing stopped.
-template <class Json>
-class Reading : public nlohmann::json_sax<Json> {
- public:
-  Reading(const std::string& file, const std::string& text, const DuplicateNamer& namer)
-      : file_(file), text_(text), namer_(namer) {}
+namespace bj = boost::json;
 
-  std::string error;  // the full message once parsing stopped
-
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& e) override {
-    error = syntaxError(file_, text_, position, e);
-    return false;
+// What the parser's fault is, in words.
+std::string syntaxDetail(const bj::error_code& ec, std::string_view text, size_t at) {
+  auto shown = [&] {
+    unsigned char c = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+    if (c >= 0x20 && c < 0x7f) return "'" + std::string(1, char(c)) + "'";
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02x", c);
+    return std::string(buf);
+  };
+  if (ec == bj::error::incomplete) return "unexpected end of input";
+  if (ec == bj::error::extra_data) return "unexpected " + shown() + " after the value";
+  if (ec == bj::error::exponent_overflow) return "a number beyond the range of a double";
+  if (at < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) return "invalid UTF-8 (byte " + shown() + ")";
+    if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return "a control character (" + shown() + ")";
   }
-
- protected:
-  const std::string& file_;
-  const std::string& text_;
-  const DuplicateNamer& namer_;
-};
-
-// Runs the library's parser over the text with the handler. Whatever the library throws (it
-// reports most faults through parse_error) is a fault of the file, never of the program.
-template <class Json, class Handler>
-void runSax(const std::string& file, const std::string& text, Handler& h) {
-  try {
-    if (!Json::sax_parse(text, &h) || !h.error.empty())
-      throw Error(h.error.empty() ? file + ": cannot be parsed" : h.error);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(file + ": cannot be parsed: " + e.what());
-  }
+  return "unexpected " + shown() + " (" + ec.message() + ")";
 }
 
+// What every handler shares: the limits, the message once it stopped, and the parts of a
+// string, key or number that come in more than one piece.
+class Handling {
+ public:
+  // What the parser asks of a handler: no limits of its own on sizes.
+  static constexpr size_t max_object_size = size_t(-1);
+  static constexpr size_t max_array_size = size_t(-1);
+  static constexpr size_t max_key_size = size_t(-1);
+  static constexpr size_t max_string_size = size_t(-1);
+
+  Handling(const std::string& file, const DuplicateNamer& namer, const Limits& limits)
+      : file_(file), namer_(namer), limits_(limits) {}
+
+  std::string error;  // a fault the handler found: a duplicate key, too deep, a number
+
+  bool on_document_begin(bj::error_code&) { return true; }
+  bool on_document_end(bj::error_code&) { return true; }
+  bool on_number_part(bj::string_view s, bj::error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
+  // Comments are refused by the parser's options; never called.
+  bool on_comment_part(bj::string_view, bj::error_code&) { return true; }
+  bool on_comment(bj::string_view, bj::error_code&) { return true; }
+
+ protected:
+  bool stop(bj::error_code& ec, std::string message) {
+    error = std::move(message);
+    ec = bj::error::exception;  // any fault: the message says which
+    return false;
+  }
+  bool tooDeepAt(size_t open, bj::error_code& ec) {
+    return open + 1 > limits_.maxDepth && !stop(ec, tooDeep(file_, limits_));
+  }
+  // The double a number's text stands for, read exactly; false (and stopped) past its range.
+  bool exact(bj::string_view last, double& v, bj::error_code& ec) {
+    number_.append(last.data(), last.size());
+    v = std::strtod(number_.c_str(), nullptr);
+    bool finite = std::isfinite(v);
+    if (!finite) stop(ec, "the number " + number_ + " is beyond the range of a double");
+    number_.clear();
+    return finite;
+  }
+  void integer() { number_.clear(); }
+  std::string duplicateMessage(const std::vector<std::string>& path, std::string_view k) const {
+    return duplicateError(file_, path, std::string(k), namer_);
+  }
+
+  const std::string& file_;
+  const DuplicateNamer& namer_;
+  const Limits& limits_;
+  std::string number_;  // the parts of the number being read
+};
+
+// Runs the parser over the whole text with the handler; throws Error, located, on a fault.
+template <class Handler>
+Handler& runParser(bj::basic_parser<Handler>& parser, const std::string& file,
+                   const std::string& text) {
+  // A byte-order mark is no part of the JSON; editors on some systems write one.
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  bj::error_code ec;
+  size_t read = parser.write_some(false, body.data(), body.size(), ec);
+  size_t at = size_t(body.data() - text.data()) + read;
+  if (!ec && read < body.size()) ec = bj::error::extra_data;
+  if (ec) {
+    const std::string& found = parser.handler().error;
+    if (!found.empty() && found.rfind(file + ":", 0) == 0) throw Error(found);  // located already
+    throw Error(placeOf(file, text, at) + ": " +
+                (found.empty() ? "syntax error: " + syntaxDetail(ec, text, at) : found));
+  }
+  return parser.handler();
+}
+
+bj::parse_options parserOptions(const Limits& limits) {
+  bj::parse_options options;
+  options.max_depth = limits.maxDepth + 1;  // the handler refuses first, with its own message
+  return options;
+}
+
+// A tree of nlohmann-json values (sorted or ordered objects), built as the parser goes.
 template <class Json>
-class TreeBuilder final : public Reading<Json> {
+class TreeBuilder final : public Handling {
  public:
   using json = Json;
-  using number_integer_t = typename json::number_integer_t;
-  using number_unsigned_t = typename json::number_unsigned_t;
-  using number_float_t = typename json::number_float_t;
-  using string_t = typename json::string_t;
-  using binary_t = typename json::binary_t;
-  using Reading<Json>::Reading;
+  using Handling::Handling;
 
   json root;
 
-  bool null() override { return put(nullptr); }
-  bool boolean(bool v) override { return put(v); }
-  bool number_integer(number_integer_t v) override { return put(v); }
-  bool number_unsigned(number_unsigned_t v) override { return put(v); }
-  bool number_float(number_float_t v, const string_t&) override { return put(v); }
-  bool string(string_t& v) override { return put(std::move(v)); }
-  bool binary(binary_t&) override { return put(nullptr); }  // never produced from JSON text
-  bool start_object(std::size_t) override { return open(json::object()); }
-  bool start_array(std::size_t) override { return open(json::array()); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
-
-  bool key(string_t& k) override {
-    if (seen(open_.back(), k)) {
-      duplicate(k);
-      return false;
+  bool on_object_begin(bj::error_code& ec) { return !tooDeepAt(open_.size(), ec) && open(json::object()); }
+  bool on_array_begin(bj::error_code& ec) { return !tooDeepAt(open_.size(), ec) && open(json::array()); }
+  bool on_object_end(size_t, bj::error_code&) { return close(); }
+  bool on_array_end(size_t, bj::error_code&) { return close(); }
+  bool on_key_part(bj::string_view s, size_t, bj::error_code&) { return part(s); }
+  bool on_string_part(bj::string_view s, size_t, bj::error_code&) { return part(s); }
+  bool on_key(bj::string_view s, size_t, bj::error_code& ec) {
+    part(s);
+    if (seen(open_.back(), part_)) {
+      std::vector<std::string> path;  // tokens from the root to the enclosing object
+      for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
+      return stop(ec, duplicateMessage(path, part_));
     }
-    key_ = k;
+    key_ = std::move(part_);
+    part_.clear();
     return true;
   }
+  bool on_string(bj::string_view s, size_t, bj::error_code&) {
+    part(s);
+    put(std::move(part_));
+    part_.clear();
+    return true;
+  }
+  bool on_int64(int64_t v, bj::string_view, bj::error_code&) { return integer(), put(v); }
+  bool on_uint64(uint64_t v, bj::string_view, bj::error_code&) { return integer(), put(v); }
+  bool on_double(double, bj::string_view text, bj::error_code& ec) {
+    double v = 0;
+    return exact(text, v, ec) && put(v);
+  }
+  bool on_bool(bool v, bj::error_code&) { return put(v); }
+  bool on_null(bj::error_code&) { return put(nullptr); }
 
  private:
   struct Open {
@@ -215,6 +278,11 @@ class TreeBuilder final : public Reading<Json> {
     // An ordered object's keys once it has many; a sorted one finds its own.
     std::unique_ptr<std::unordered_set<std::string>> keys;
   };
+
+  bool part(bj::string_view s) {
+    part_.append(s.data(), s.size());
+    return true;
+  }
 
   // The key is in the object already: looked up in it when it is sorted, else member by member
   // while it is small and in a hash set once it has many keys.
@@ -241,7 +309,7 @@ class TreeBuilder final : public Reading<Json> {
     json& top = *open_.back().value;
     if (top.is_object()) {
       token = key_;
-      // The key is new (key() refused a duplicate): appended, not looked for, which in an
+      // The key is new (on_key refused a duplicate): appended, not looked for, which in an
       // ordered object is a walk over every member before it.
       auto& members = top.template get_ref<typename json::object_t&>();
       if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
@@ -271,14 +339,9 @@ class TreeBuilder final : public Reading<Json> {
     return true;
   }
 
-  void duplicate(const std::string& k) {
-    std::vector<std::string> path;  // tokens from the root to the enclosing object
-    for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
-    this->error = duplicateError(this->file_, path, k, this->namer_);
-  }
-
   std::vector<Open> open_;
   std::string key_;
+  std::string part_;  // the string or key being read
 };
 
 }  // namespace
@@ -287,54 +350,22 @@ namespace {
 template <class Json>
 Json parseAs(const std::string& file, const std::string& text, const DuplicateNamer& namer,
              const Limits& limits) {
-  checkLimits(file, text, limits);
-  TreeBuilder<Json> b(file, text, namer);
-  runSax<Json>(file, text, b);
-  return std::move(b.root);
+  checkSize(file, text, limits);
+  bj::basic_parser<TreeBuilder<Json>> parser(parserOptions(limits), file, namer, limits);
+  return std::move(runParser(parser, file, text).root);
 }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// The flat document: a handler of Boost.JSON's parser that appends each value to the Doc's
-// arrays as it comes. A container's children are gathered on a scratch stack and copied into
-// place, one run per container, when it closes.
+// The flat document: a handler that appends each value to the Doc's arrays as it comes. A
+// container's children are gathered on a scratch stack and copied into place, one run per
+// container, when it closes.
 
-namespace {
-namespace bj = boost::json;
-
-// What the parser's fault is, in words.
-std::string syntaxDetail(const bj::error_code& ec, std::string_view text, size_t at) {
-  auto shown = [&] {
-    unsigned char c = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
-    if (c >= 0x20 && c < 0x7f) return "'" + std::string(1, char(c)) + "'";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02x", c);
-    return std::string(buf);
-  };
-  if (ec == bj::error::incomplete) return "unexpected end of input";
-  if (ec == bj::error::extra_data) return "unexpected " + shown() + " after the value";
-  if (ec == bj::error::exponent_overflow) return "a number beyond the range of a double";
-  if (at < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80) return "invalid UTF-8 (byte " + shown() + ")";
-    if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return "a control character (" + shown() + ")";
-  }
-  return "unexpected " + shown() + " (" + ec.message() + ")";
-}
-
-}  // namespace
-
-class DocBuilder {
+class DocBuilder final : public Handling {
  public:
-  // What Boost.JSON's parser asks of a handler: no limits of its own on sizes.
-  static constexpr size_t max_object_size = size_t(-1);
-  static constexpr size_t max_array_size = size_t(-1);
-  static constexpr size_t max_key_size = size_t(-1);
-  static constexpr size_t max_string_size = size_t(-1);
-
   DocBuilder(Doc& doc, const std::string& file, const std::string& text,
              const DuplicateNamer& namer, const Limits& limits)
-      : doc_(doc), file_(file), namer_(namer), limits_(limits) {
+      : Handling(file, namer, limits), doc_(doc) {
     // About what the asset files hold per byte, so that the arrays seldom grow. The characters
     // never outgrow the text (an escape is longer than what it stands for), so views into them
     // stay valid.
@@ -344,11 +375,6 @@ class DocBuilder {
     doc_.chars_.reserve(text.size());
   }
 
-  std::string error;  // a fault the handler found (a duplicate key, too deep, a number)
-  size_t errorAt = 0;
-
-  bool on_document_begin(bj::error_code&) { return true; }
-  bool on_document_end(bj::error_code&) { return true; }
   bool on_object_begin(bj::error_code& ec) { return open(Node::value_t::object, ec); }
   bool on_array_begin(bj::error_code& ec) { return open(Node::value_t::array, ec); }
   bool on_object_end(size_t, bj::error_code&) { return close(); }
@@ -368,19 +394,19 @@ class DocBuilder {
     n.count_ = uint32_t(v.size());
     return true;
   }
-  bool on_number_part(bj::string_view, bj::error_code&) { return true; }
   bool on_int64(int64_t v, bj::string_view, bj::error_code&) {
+    integer();
     put(Node::value_t::number_integer).v_.i = v;
     return true;
   }
   bool on_uint64(uint64_t v, bj::string_view, bj::error_code&) {
+    integer();
     put(Node::value_t::number_unsigned).v_.u = v;
     return true;
   }
-  bool on_double(double v, bj::string_view text, bj::error_code& ec) {
-    // The parser makes a number past a double's range infinite; JSON has no infinity.
-    if (!std::isfinite(v))
-      return stop(ec, "the number " + std::string(text) + " is beyond the range of a double");
+  bool on_double(double, bj::string_view text, bj::error_code& ec) {
+    double v = 0;
+    if (!exact(text, v, ec)) return false;
     put(Node::value_t::number_float).v_.f = v;
     return true;
   }
@@ -392,9 +418,6 @@ class DocBuilder {
     put(Node::value_t::null);
     return true;
   }
-  // Comments are refused by the parser's options; never called.
-  bool on_comment_part(bj::string_view, bj::error_code&) { return true; }
-  bool on_comment(bj::string_view, bj::error_code&) { return true; }
 
  private:
   struct Open {
@@ -405,12 +428,6 @@ class DocBuilder {
     // An object's keys once it has many (views into the Doc's characters).
     std::unique_ptr<std::unordered_set<std::string_view>> keys;
   };
-
-  bool stop(bj::error_code& ec, std::string message) {
-    error = std::move(message);
-    ec = bj::error::exception;  // any fault: the message says which
-    return false;
-  }
 
   // A string or key comes in parts when it holds escapes; its characters go on the block.
   bool part(bj::string_view s) {
@@ -446,10 +463,9 @@ class DocBuilder {
   std::string duplicateMessage(std::string_view k) const {
     std::vector<std::string> path;  // tokens from the root to the enclosing object
     for (size_t j = 1; j < open_.size(); ++j)
-      path.push_back(open_[j - 1].object
-                         ? std::string(nameOf(members_[open_[j].via]))
-                         : std::to_string(open_[j].via));
-    return duplicateError(file_, path, std::string(k), namer_);
+      path.push_back(open_[j - 1].object ? std::string(nameOf(members_[open_[j].via]))
+                                         : std::to_string(open_[j].via));
+    return Handling::duplicateMessage(path, k);
   }
 
   // A new value, as the next child of the open container.
@@ -467,7 +483,7 @@ class DocBuilder {
     return n;
   }
   bool open(Node::value_t type, bj::error_code& ec) {
-    if (open_.size() + 1 > limits_.maxDepth) return stop(ec, tooDeep(file_, limits_));
+    if (tooDeepAt(open_.size(), ec)) return false;
     size_t via = 0;
     if (!open_.empty())
       via = open_.back().object ? members_.size() : elements_.size() - open_.back().scratch;
@@ -498,9 +514,6 @@ class DocBuilder {
 
   static constexpr size_t npos = size_t(-1);
   Doc& doc_;
-  const std::string& file_;
-  const DuplicateNamer& namer_;
-  const Limits& limits_;
   std::vector<Open> open_;
   std::vector<Node::Member> members_;  // of the open objects, innermost last
   std::vector<uint32_t> elements_;     // of the open arrays, innermost last
@@ -586,54 +599,10 @@ std::string Node::dump() const {
 std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& text,
                                     const DuplicateNamer& namer, const Limits& limits) {
   checkSize(file, text, limits);
-  // A byte-order mark is no part of the JSON; editors on some systems write one.
-  std::string_view body = text;
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
   auto doc = std::make_unique<Doc>();
-  bj::parse_options options;
-  options.max_depth = limits.maxDepth + 1;  // the handler refuses first, with its own message
-  bj::basic_parser<DocBuilder> parser(options, *doc, file, text, namer, limits);
-  bj::error_code ec;
-  size_t read = parser.write_some(false, body.data(), body.size(), ec);
-  size_t at = size_t(body.data() - text.data()) + read;
-  if (!ec && read < body.size()) ec = bj::error::extra_data;
-  if (ec) {
-    const std::string& found = parser.handler().error;
-    if (!found.empty() && found.rfind(file + ":", 0) == 0) throw Error(found);  // located already
-    throw Error(placeOf(file, text, at) + ": " +
-                (found.empty() ? "syntax error: " + syntaxDetail(ec, text, at) : found));
-  }
+  bj::basic_parser<DocBuilder> parser(parserOptions(limits), *doc, file, text, namer, limits);
+  runParser(parser, file, text);
   return doc;
-}
-
-size_t nestingDepth(std::string_view text, size_t stopAt) {
-  size_t depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > stopAt) return deepest;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
-void checkLimits(const std::string& file, std::string_view text, const Limits& limits) {
-  checkSize(file, text, limits);
-  if (nestingDepth(text, limits.maxDepth) > limits.maxDepth) throw Error(tooDeep(file, limits));
 }
 
 json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer,

@@ -86,7 +86,7 @@ std::string num(double v);  // shortest form, for messages
 using DuplicateNamer = std::function<std::pair<std::string, std::string>(
     const std::vector<std::string>& path, const std::string& key)>;
 
-// Refused before parsing, so that a hostile file costs little time and memory, and so that
+// Refused as the file is read, so that a hostile file costs little time and memory, and so that
 // nothing that walks the tree afterwards recurses deeper than maxDepth.
 struct Limits {
   size_t maxBytes;
@@ -96,17 +96,15 @@ struct Limits {
 // 150 KB); documented in docs/assets.md.
 inline constexpr Limits kFileLimits{16u << 20, 64};
 
-// Deepest nesting of [ and { outside strings; stops at the first depth above stopAt.
-size_t nestingDepth(std::string_view text, size_t stopAt);
-// Throws Error naming the file when the text passes a limit.
-void checkLimits(const std::string& file, std::string_view text, const Limits& limits);
 // Reads a whole file, stopping one byte past maxBytes. Empty, or why it failed.
 std::string readFile(const std::filesystem::path& file, size_t maxBytes, std::string& out);
 
-// Parses a whole file, after checking its limits. A syntax error is reported as "file:line:column: syntax error: ...",
-// a duplicate key as a located message: the library alone would keep the last of two equal
-// keys without a word. Throws Error.
-// Any exception of the library becomes an Error naming the file.
+// Parses a whole file into nlohmann-json values, refused above its size limit before it is
+// read and as soon as its nesting passes the limit (the parser keeps no stack on the program
+// stack). A syntax error is reported as "file:line:column: syntax error: ...", a duplicate key
+// as a located message (the library alone would keep the last of two equal keys without a
+// word), a number past a double's range too; every double is exactly the one its text reads.
+// Throws Error.
 json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer = {},
            const Limits& limits = kFileLimits);
 // The same, keeping the members of each object in file order.

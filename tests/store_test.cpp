@@ -73,6 +73,11 @@ TEST(Store, EveryValueTypeComesBackWithItsTypeAfterAFlushAndAFreshOpen) {
       {"whole double", 3.0},  // must not come back as the integer 3
       {"tiny double", 5e-324},
       {"huge double", 1e300},
+      {"largest double", std::numeric_limits<double>::max()},
+      // Doubles whose shortest text the parser's own conversion reads a unit off: read by
+      // strtod from the text, they come back exactly.
+      {"hard double, small", 1.3927926388013963e-143},
+      {"hard double, large", 1.7161392603081718e+277},
       {"negative zero", -0.0},
       {"true", true},
       {"false", false},  // must not come back as 0
