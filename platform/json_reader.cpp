@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -184,12 +185,28 @@ class Handling {
   bool tooDeepAt(size_t open, bj::error_code& ec) {
     return open + 1 > limits_.maxDepth && !stop(ec, tooDeep(file_, limits_));
   }
-  // The double a number's text stands for, read exactly; false (and stopped) past its range.
-  bool exact(bj::string_view last, double& v, bj::error_code& ec) {
-    number_.append(last.data(), last.size());
-    v = std::strtod(number_.c_str(), nullptr);
+  // The double a number's text stands for, exactly: the parser's own (`parsed`) for one of
+  // at most 15 digits and no exponent (its mantissa and power of ten exact in a double, the
+  // quotient is rounded right), else read again (std::from_chars where the library has it
+  // for doubles, strtod otherwise). False, and stopped, past a double's range.
+  bool exact(double parsed, bj::string_view last, double& v, bj::error_code& ec) {
+    std::string_view text(last.data(), last.size());
+    if (!number_.empty()) text = number_.append(text);
+    size_t digits = size_t(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    if (digits <= 15 && text.find_first_of("eE") == std::string_view::npos) {
+      v = parsed;
+      number_.clear();
+      return true;
+    }
+#if defined(__cpp_lib_to_chars)
+    auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+    bool finite = err == std::errc() && std::isfinite(v);
+#else
+    std::string copy(text);  // strtod wants the end marked
+    v = std::strtod(copy.c_str(), nullptr);
     bool finite = std::isfinite(v);
-    if (!finite) stop(ec, "the number " + number_ + " is beyond the range of a double");
+#endif
+    if (!finite) stop(ec, "the number " + std::string(text) + " is beyond the range of a double");
     number_.clear();
     return finite;
   }
@@ -264,9 +281,9 @@ class TreeBuilder final : public Handling {
   }
   bool on_int64(int64_t v, bj::string_view, bj::error_code&) { return integer(), put(v); }
   bool on_uint64(uint64_t v, bj::string_view, bj::error_code&) { return integer(), put(v); }
-  bool on_double(double, bj::string_view text, bj::error_code& ec) {
+  bool on_double(double parsed, bj::string_view text, bj::error_code& ec) {
     double v = 0;
-    return exact(text, v, ec) && put(v);
+    return exact(parsed, text, v, ec) && put(v);
   }
   bool on_bool(bool v, bj::error_code&) { return put(v); }
   bool on_null(bj::error_code&) { return put(nullptr); }
@@ -404,9 +421,9 @@ class DocBuilder final : public Handling {
     put(Node::value_t::number_unsigned).v_.u = v;
     return true;
   }
-  bool on_double(double, bj::string_view text, bj::error_code& ec) {
+  bool on_double(double parsed, bj::string_view text, bj::error_code& ec) {
     double v = 0;
-    if (!exact(text, v, ec)) return false;
+    if (!exact(parsed, text, v, ec)) return false;
     put(Node::value_t::number_float).v_.f = v;
     return true;
   }
