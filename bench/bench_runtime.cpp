@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/session.h"
 #include "platform/assets.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
@@ -223,5 +224,18 @@ void BM_LoadShippedAssets(benchmark::State& state) {
   state.counters["symbols"] = double(symbols);
 }
 BENCHMARK(BM_LoadShippedAssets)->Unit(benchmark::kMillisecond);
+
+// What the window and the page read before their first picture: the shell's art, not the
+// levels' (app::isLevelArt).
+void BM_ReadFirstPictureArt(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::path(ER_SOURCE_ASSETS) / "clips";
+  size_t symbols = 0;
+  for (auto _ : state) {
+    AssetFolderReader reader(dir, app::isLevelArt);
+    symbols = reader.library()->symbols.size();
+  }
+  state.counters["symbols"] = double(symbols);
+}
+BENCHMARK(BM_ReadFirstPictureArt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

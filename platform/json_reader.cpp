@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <tuple>
 #include <unordered_set>
+#include <version>
+#if defined(__cpp_lib_to_chars)
+#include <charconv>
+#endif
 
 // Boost.JSON's parser, compiled here (its header-only form): no library to link or ship.
 #include <boost/json/basic_parser_impl.hpp>
@@ -148,6 +151,7 @@ std::string syntaxDetail(const bj::error_code& ec, std::string_view text, size_t
     if (c >= 0x80) return "invalid UTF-8 (byte " + shown() + ")";
     if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return "a control character (" + shown() + ")";
   }
+  if (ec == bj::error::syntax) return "unexpected " + shown();
   return "unexpected " + shown() + " (" + ec.message() + ")";
 }
 
@@ -185,27 +189,29 @@ class Handling {
   bool tooDeepAt(size_t open, bj::error_code& ec) {
     return open + 1 > limits_.maxDepth && !stop(ec, tooDeep(file_, limits_));
   }
-  // The double a number's text stands for, exactly: the parser's own (`parsed`) for one of
-  // at most 15 digits and no exponent (its mantissa and power of ten exact in a double, the
-  // quotient is rounded right), else read again (std::from_chars where the library has it
-  // for doubles, strtod otherwise). False, and stopped, past a double's range.
-  bool exact(double parsed, bj::string_view last, double& v, bj::error_code& ec) {
+  // The double a number's text stands for, exactly. With std::from_chars for doubles (the
+  // desktop), a number of at most 15 digits and no exponent is the parser's own (`parsed`: its
+  // mantissa and power of ten are exact in a double and the quotient is rounded right) and the
+  // rest read again; without (the page, whose module would otherwise keep the parser's tables
+  // of powers), every one is read by strtod. False, and stopped, past a double's range.
+  // Not inlined: each of the parser's many instances would carry a copy.
+  [[gnu::noinline]] bool exact([[maybe_unused]] double parsed, bj::string_view last, double& v,
+                               bj::error_code& ec) {
     std::string_view text(last.data(), last.size());
     if (!number_.empty()) text = number_.append(text);
+#if defined(__cpp_lib_to_chars)
     size_t digits = size_t(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
     if (digits <= 15 && text.find_first_of("eE") == std::string_view::npos) {
       v = parsed;
-      number_.clear();
-      return true;
+    } else {
+      auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (err != std::errc()) v = HUGE_VAL;
     }
-#if defined(__cpp_lib_to_chars)
-    auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
-    bool finite = err == std::errc() && std::isfinite(v);
 #else
     std::string copy(text);  // strtod wants the end marked
     v = std::strtod(copy.c_str(), nullptr);
-    bool finite = std::isfinite(v);
 #endif
+    bool finite = std::isfinite(v);
     if (!finite) stop(ec, "the number " + std::string(text) + " is beyond the range of a double");
     number_.clear();
     return finite;
