@@ -1,13 +1,26 @@
 #include "app/advert_overlay.h"
 
+#include "platform/render_text.h"
+
 namespace app {
 
 void AdvertOverlay::draw(platform::Canvas& c) {
   const platform::Color white{1, 1, 1, 1};
   c.clear({0.10, 0.12, 0.18, 1});
-  c.fillText({"DejaVu Sans", 34, true}, "Advertisement", {250, 230}, white);
-  c.fillText({"DejaVu Sans", 18, true}, "(simulated ad network: tap X to close)", {248, 266},
-             white);
+  const platform::Catalogue english;
+  const platform::Catalogue& words = stage_ ? stage_->catalogue() : english;
+  // Centred across the stage, clear of the close button: the baselines at 230 and 266.
+  auto line = [&](std::string text, double size, double top) {
+    platform::TextSpec t{std::move(text), {}, {90, top, 620, size * 1.4}, false};
+    t.style.size = size;
+    t.style.bold = true;
+    t.style.color = white;
+    t.style.align = platform::Align::Center;
+    t.style.fit = true;
+    platform::drawText(c, t);
+  };
+  line(words.tr("Advertisement"), 34, 196);
+  line(words.tr("(simulated ad network: tap X to close)"), 18, 248);
   c.beginPath();
   c.addEllipse(kClose);
   c.fill({0.9, 0.3, 0.3, 1});

@@ -5,6 +5,7 @@
 
 #include "headless/sim_ads.h"
 #include "platform/frame_loop.h"
+#include "platform/stage.h"
 
 namespace app {
 
@@ -13,7 +14,9 @@ class AdvertOverlay final : public platform::Overlay {
   // The close button, in stage units.
   static constexpr platform::Rect kClose{730, 16, 54, 54};
 
-  explicit AdvertOverlay(headless::SimulatedAds& ads) : ads_(ads) {}
+  // Its words are in the language of the stage's catalogue (English without a stage).
+  explicit AdvertOverlay(headless::SimulatedAds& ads, const platform::Stage* stage = nullptr)
+      : ads_(ads), stage_(stage) {}
   bool showing() const override { return ads_.showing(); }
   void draw(platform::Canvas& canvas) override;
   // A release on the close button closes the advert; the hand shows over the button.
@@ -21,6 +24,7 @@ class AdvertOverlay final : public platform::Overlay {
 
  private:
   headless::SimulatedAds& ads_;
+  const platform::Stage* stage_;
 };
 
 }  // namespace app

@@ -369,9 +369,11 @@ json Driver::command(const std::string& text) {
       want(w, 0, 0, "dump");
       a["main"] = {{"frame", stage.root().currentFrame()}, {"label", stage.root().currentLabel()}};
       a["input"] = stage.root().inputEnabled();
+      a["language"] = stage.catalogue().code();
       a["shell"] = s_.game() ? s_.game()->dumpShell() : json::object();
       a["level"] = s_.game() ? s_.game()->dumpLevel() : json(nullptr);
       a["urls"] = s_.browser.opened;
+      a["refused"] = s_.browser.refusals();
       a["sounds"] = s_.sound.played;
       json outlines = json::array();
       for (const platform::Highlight& h : stage.highlights())

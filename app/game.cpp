@@ -8,6 +8,9 @@
 namespace app {
 
 namespace {
+// Marks a message for the translators' template; the catalogue gives it when it is said.
+constexpr const char* tr(const char* english) { return english; }
+
 std::function<void(const std::string&)> traceSink(bool debug) {
   if (!debug) return {};
   return [](const std::string& line) { std::cerr << "trace: " << line << "\n"; };
@@ -16,12 +19,12 @@ std::function<void(const std::string&)> traceSink(bool debug) {
 
 std::string ScreenNames::screenName() const {
   static const std::pair<const char*, const char*> names[] = {
-      {"a1", "Loading"},        {"a2", "Escape the Room"}, {"a3", "How to play"},
-      {"a4", "Choose a level"}, {"a5", "Level"},
+      {"a1", tr("Loading")},        {"a2", tr("Escape the Room")}, {"a3", tr("How to play")},
+      {"a4", tr("Choose a level")}, {"a5", tr("Level")},
   };
   std::string label = stage_.root().currentLabel();
   for (auto& [l, name] : names)
-    if (label == l) return name;
+    if (label == l) return stage_.catalogue().tr(name);
   return {};
 }
 
@@ -31,6 +34,9 @@ ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
              traceSink(s.options().debug)),
       screens_(s.stage()) {
   s.runtime().focus().addSource(owner_, screens_);
+  if (const auto& aside = s.options().preferencesKeptAside; !aside.empty())
+    shell_.tellKeptAside(platform::Preferences::kStoreName,
+                         s.stores().dir() / (std::string(platform::Preferences::kStoreName) + ".json"), aside);
 }
 
 nlohmann::json ShellGame::dumpLevel() const {

@@ -1,6 +1,7 @@
 // escape-room: the game in a desktop window. With --headless it runs the test driver on the
 // virtual clock instead; with --validate it checks the asset folder and exits.
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -12,6 +13,7 @@
 #include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
 #include "platform/store.h"
+#include "platform/text_fit.h"
 
 namespace {
 
@@ -27,10 +29,26 @@ int validate(const std::filesystem::path& assetDir) {
         faults.push_back("sounds/" + name + ".wav: missing (the game plays the sound \"" + name + "\")");
     shell::Settings::load(assetDir / "settings.json");
     auto walkthroughs = shell::loadWalkthroughs(assetDir / "walkthrough", app::shippedRooms());
+    // Every text fits its box in every language, laid out as the game lays it out.
+    std::filesystem::path langDir = app::defaultLanguageDir(assetDir);
+    std::vector<std::string> languages = platform::CatalogueFolder(langDir, {}).files();
+    {
+      cairo::PixelBuffer pixels(1, 1);
+      cairo::CairoCanvas measure(pixels);
+      auto fit = platform::checkTextFit(*lib, measure, platform::Catalogue(), true);
+      for (const std::string& code : languages) {
+        auto words = platform::Catalogue::read(langDir / (code + ".json"));
+        auto more = platform::checkTextFit(*lib, measure, words, false);
+        fit.insert(fit.end(), more.begin(), more.end());
+      }
+      faults.insert(faults.end(), fit.begin(), fit.end());
+    }
     for (auto& f : faults) std::cerr << "escape-room: " << f << "\n";
     if (!faults.empty()) return 1;
     std::cout << "assets in " << assetDir.string() << ": " << lib->symbols.size()
-              << " symbols, all bindings found, " << walkthroughs.size() << " walkthroughs\n";
+              << " symbols, all bindings found, " << walkthroughs.size()
+              << " walkthroughs, every text inside its box in " << languages.size() + 1
+              << " languages\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
@@ -58,6 +76,10 @@ int main(int argc, char** argv) {
                  "network state to report, on or off (default: the system's own; headless: on)")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--script", script, "driver commands to run instead of stdin")->check(CLI::ExistingFile);
+  cli.add_option("--lang", opt.lang,
+                 "the language to show the game in, for this run (de, es, fr, en, pseudo; default: "
+                 "the one chosen on the title screen, else the environment's LANGUAGE, LC_ALL, "
+                 "LC_MESSAGES or LANG; the headless driver: English)");
   cli.add_flag("--debug", opt.debug, "write the developer's trace lines to stderr");
   cli.add_flag("--fullscreen", window.fullscreen, "start the window on the full screen (F11 switches)");
   cli.add_flag("--speak", window.speak,
@@ -123,9 +145,13 @@ int main(int argc, char** argv) {
     window.screenshotFile = screenshot.second;
   }
   if (!headless) {
+    // The window is the player's: it speaks the environment's language. The driver answers
+    // the same whatever the environment says.
+    opt.deviceLanguages = platform::languagesAskedBy([](const char* name) { return std::getenv(name); });
     std::optional<app::StageScale> asked;
     if (!scale.empty()) asked = app::stageScaleNamed(scale);
-    window.fit = app::rememberedStageScale(opt.storeDir, asked, std::cerr) == app::StageScale::Fit;
+    window.fit = app::rememberedStageScale(opt.storeDir, asked, std::cerr, &opt.preferencesKeptAside) ==
+                 app::StageScale::Fit;
     int rc = app::runGameWindow(opt, window, std::cerr);
     cairo::releaseFontCaches();  // the window is closed: nothing draws any more
     return rc;

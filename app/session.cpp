@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/language.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 
@@ -70,12 +71,31 @@ std::filesystem::path findAssetDir(const std::filesystem::path& exe) {
                            where + unnamed + "\nname one with --assets DIR");
 }
 
-std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir) {
-  // A binary in its build tree reads the pages its build made, which the source tree lacks.
-  if (auto tree = buildTreeOf(exe); !tree.empty()) return tree / "pages";
+namespace {
+
+// A folder the build makes, as a binary at `exe` finds it (findPageDir).
+std::filesystem::path findBuiltDir(const std::filesystem::path& exe,
+                                   const std::filesystem::path& assetDir, const char* name) {
+  // A binary in its build tree reads what its build made, which the source tree lacks.
+  if (auto tree = buildTreeOf(exe); !tree.empty()) return tree / name;
   std::filesystem::path assets = assetDir.lexically_normal();
   if (assets.filename().empty()) assets = assets.parent_path();  // "share/escape-room/assets/"
-  return assets.parent_path() / "pages";
+  return assets.parent_path() / name;
+}
+
+}  // namespace
+
+std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir) {
+  return findBuiltDir(exe, assetDir, "pages");
+}
+
+std::filesystem::path findLanguageDir(const std::filesystem::path& exe,
+                                      const std::filesystem::path& assetDir) {
+  return findBuiltDir(exe, assetDir, "lang");
+}
+
+std::filesystem::path defaultLanguageDir(const std::filesystem::path& assetDir) {
+  return findLanguageDir(ownExecutable(), assetDir);
 }
 
 std::filesystem::path defaultAssetDir() {
@@ -91,6 +111,8 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
     : options_(options), backend_(backend) {
   if (options_.assets.empty()) options_.assets = defaultAssetDir();
   if (options_.pages.empty()) options_.pages = findPageDir(ownExecutable(), options_.assets);
+  if (options_.languages.empty())
+    options_.languages = defaultLanguageDir(options_.assets);
   settings_ = shell::Settings::load(options_.settings.empty() ? options_.assets / "settings.json"
                                                        : options_.settings);
   if (!clips) {
@@ -105,6 +127,14 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
       [](const std::string& m) { std::cerr << "escape-room: asset fault: " << m << "\n"; });
   stores_ = std::make_unique<platform::StoreFolder>(
       options_.storeDir.empty() ? platform::StoreFolder::defaultDir(kAppFolder) : options_.storeDir);
+  languages_ = std::make_unique<platform::CatalogueFolder>(
+      options_.languages, [](const std::string& m) { std::cerr << "escape-room: " << m << "\n"; },
+      options_.fetchCatalogue);
+  // The kept choice is the shell's to read, with the other preferences, once it can tell a
+  // damaged file on screen; a language named for the run stands above it.
+  runtime_->stage().setCatalogue(
+      app::startingCatalogue(options_.lang, options_.deviceLanguages, *languages_));
+  languages_->setNamedForRun(!options_.lang.empty());
   // The headless device has no network of its own: it is online unless told otherwise.
   network.setOnline(options_.network.value_or(true));
   services().browser->setPageFolder(options_.pages);
@@ -151,7 +181,7 @@ platform::Services Session::services() {
   return platform::Services{pick(backend_.lifecycle, &lifecycle), pick(backend_.keys, &keys),
                             pick(backend_.network, &network),     pick(backend_.sound, &sound),
                             pick(backend_.browser, &browser),     pick(backend_.ads, static_cast<platform::AdBridge*>(ads_.get())),
-                            pick(backend_.speech, &speech)};
+                            pick(backend_.speech, &speech), languages_.get()};
 }
 
 }  // namespace app

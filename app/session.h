@@ -12,6 +12,7 @@
 
 #include "shell/settings.h"
 #include "headless/headless.h"
+#include "platform/languages.h"
 #include "platform/owner.h"
 #include "platform/runtime.h"
 #include "headless/sim_ads.h"
@@ -29,10 +30,18 @@ struct Options {
   std::filesystem::path storeDir;  // empty: the default data folder
   std::filesystem::path settings;  // empty: settings.json of the asset folder
   std::filesystem::path pages;     // the game's own pages; empty: found (findPageDir)
+  std::filesystem::path languages; // the catalogues; empty: found (findLanguageDir)
+  std::string lang;                // --lang: the language of this run (app/language.h)
+  std::vector<std::string> deviceLanguages;  // what the device asks for, best first
+  // Fetches a catalogue the folder lacks (the web page); none on a desktop.
+  platform::CatalogueFolder::Fetch fetchCatalogue;
   std::string ads = "unsupported";
   std::optional<bool> network;     // --network: forced on or off; unset: the device's own state
   bool debug = false;
   bool reducedMotion = false;      // --reduced-motion (a page: the browser's own setting)
+  // The damaged preferences file kept aside as this launch began, before the game was made
+  // (the window and the page read the stage's scale first), for the game to tell; empty: none.
+  std::filesystem::path preferencesKeptAside;
   // The levels' art (isLevelArt) is read while the loader plays, a step every half frame, so
   // that the first picture waits only for the shell's (the window and the page); else all of
   // it is read before the game starts (the driver, the tools). Either way no level starts
@@ -66,6 +75,12 @@ inline constexpr const char* kAppFolder = "escape-room";
 // installed layout: share/escape-room/pages). The folder need not exist: a page that is not
 // there is not opened.
 std::filesystem::path findPageDir(const std::filesystem::path& exe, const std::filesystem::path& assetDir);
+// The same for the catalogues the build makes: `lang/` of the build tree, else `lang` beside the
+// asset folder (share/escape-room/lang).
+std::filesystem::path findLanguageDir(const std::filesystem::path& exe,
+                                      const std::filesystem::path& assetDir);
+// Where this executable finds the catalogues for the asset folder.
+std::filesystem::path defaultLanguageDir(const std::filesystem::path& assetDir);
 
 class Session;
 
@@ -98,6 +113,8 @@ class Session {
   platform::Stage& stage() { return runtime_->stage(); }
   const shell::Settings& settings() const { return settings_; }
   platform::StoreFolder& stores() { return *stores_; }
+  // The languages the game has, and the catalogue in use: runtime().stage().catalogue().
+  platform::CatalogueFolder& languages() { return *languages_; }
   // What the game is given: the backend's services, the headless ones in the gaps.
   platform::Services services();
   Game* game() { return game_.get(); }
@@ -124,6 +141,7 @@ class Session {
   shell::Settings settings_;
   std::unique_ptr<platform::Runtime> runtime_;
   std::unique_ptr<platform::StoreFolder> stores_;
+  std::unique_ptr<platform::CatalogueFolder> languages_;
   std::unique_ptr<Game> game_;
 };
 

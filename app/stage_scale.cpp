@@ -20,9 +20,14 @@ std::optional<StageScale> stageScaleNamed(std::string_view name) {
 const char* nameOf(StageScale scale) { return scale == StageScale::Fit ? "fit" : "stretch"; }
 
 StageScale rememberedStageScale(const std::filesystem::path& storeDir,
-                                std::optional<StageScale> asked, std::ostream& log) {
+                                std::optional<StageScale> asked, std::ostream& log,
+                                std::filesystem::path* keptAside) {
   platform::StoreFolder folder(storeDir.empty() ? platform::StoreFolder::defaultDir(kAppFolder)
                                                 : storeDir);
+  if (keptAside)
+    folder.onKeptAside([keptAside](const platform::Store&, const std::filesystem::path& aside) {
+      *keptAside = aside;
+    });
   platform::Preferences prefs(folder);
   std::string kept = prefs.text(kKey, "");
   if (asked) {

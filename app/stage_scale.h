@@ -19,9 +19,12 @@ std::optional<StageScale> stageScaleNamed(std::string_view name);
 const char* nameOf(StageScale scale);
 
 // The scale to use now: `asked`, which is kept for the launches after, else the one kept, else
-// Stretch. A kept text that names no scale is told on `log` and read as Stretch; a kept value
-// that is no text keeps the file aside, as every preference does (platform/preferences.h).
+// Stretch. A kept text that names no scale is told on `log` and read as Stretch; a damaged file,
+// or a kept value that is no text, keeps the file aside, as every preference does
+// (platform/preferences.h), and `keptAside` (when given) is set to where it went, for the game
+// to tell the player once it stands.
 StageScale rememberedStageScale(const std::filesystem::path& storeDir,
-                                std::optional<StageScale> asked, std::ostream& log);
+                                std::optional<StageScale> asked, std::ostream& log,
+                                std::filesystem::path* keptAside = nullptr);
 
 }  // namespace app

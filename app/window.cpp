@@ -24,7 +24,8 @@ class SessionGame final : public desktop::WindowGame {
   SessionGame(const Options& options, const platform::Services& services)
       // No advert bridge from the window: the session's (unsupported, or simulated with
       // --ads) is the one the game sees.
-      : session_(options, makeGame, services), advert_(session_.ads().simulated()) {}
+      : session_(options, makeGame, services),
+        advert_(session_.ads().simulated(), &session_.stage()) {}
   platform::Runtime& runtime() override { return session_.runtime(); }
   platform::Overlay* overlay() override { return &advert_; }
   // A broken file of the levels' art, read after the window opened, ends the game in failure.
@@ -35,6 +36,7 @@ class SessionGame final : public desktop::WindowGame {
     if (!session_.artIn() || !session_.runtime().assets().find(kIconSymbol)) return std::nullopt;
     return drawIcon(session_.runtime().assets(), side);
   }
+  std::string title() override { return session_.stage().catalogue().tr("Escape the Room"); }
 
  private:
   Session session_;

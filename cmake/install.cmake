@@ -41,7 +41,9 @@ string(CONFIGURE [[
 ]] er_strip_notes @ONLY)
 install(CODE "${er_strip_notes}")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/escape-room/assets)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/escape-room.desktop DESTINATION share/applications)
+install(FILES ${ER_DESKTOP_ENTRY} DESTINATION share/applications)
+# The catalogues (cmake/languages.cmake), beside the assets, where the installed game looks.
+install(DIRECTORY ${ER_LANG_DIR}/ DESTINATION share/escape-room/lang)
 
 # The icon, drawn by the game's own renderer from its art at each hicolor size.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -109,7 +111,17 @@ function(er_metainfo out url)
            "    </screenshot>\n"
            "  </screenshots>\n")
   endif()
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/escape-room.metainfo.xml.in ${out} @ONLY)
+  # Its words translated as AppStream takes them (msgfmt --xml, gettext's rules for metainfo).
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/escape-room.metainfo.xml.in ${out}.in @ONLY)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${ER_MSGFMT} --xml --template=${out}.in -d ${CMAKE_SOURCE_DIR}/po -o ${out}
+    DEPENDS ${out}.in ${er_po_files}
+    COMMENT "Translating the metainfo"
+    VERBATIM)
+  get_filename_component(name ${out} NAME)
+  string(MD5 id ${out})
+  add_custom_target(escape-room-metainfo-${id} ALL DEPENDS ${out})
 endfunction()
 set(er_metainfo ${er_metainfo_dir}/${ER_APPSTREAM_ID}.metainfo.xml)
 er_metainfo(${er_metainfo} "${ER_SCREENSHOT_URL}")
@@ -153,8 +165,7 @@ install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/cop
 # The launcher entry must pass the desktop's own checker without even a hint.
 find_program(ER_DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(ER_DESKTOP_FILE_VALIDATE)
-  add_test(NAME desktop_entry_valid
-           COMMAND ${ER_DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/packaging/escape-room.desktop)
+  add_test(NAME desktop_entry_valid COMMAND ${ER_DESKTOP_FILE_VALIDATE} ${ER_DESKTOP_ENTRY})
   set_tests_properties(desktop_entry_valid PROPERTIES FAIL_REGULAR_EXPRESSION ": (error|warning|hint): ")
 endif()
 

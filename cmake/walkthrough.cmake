@@ -1,11 +1,10 @@
-# The game's own pages: a walkthrough page per room made from its step list, each step's picture
-# drawn from a replay of the step list through the headless driver, and the privacy statement
-# (docs/walkthrough.md). The build makes them in build/pages, where a binary of this build tree
+# The game's own pages, in each of its languages: a walkthrough page per room made from its step
+# list, each step's picture drawn from a replay of the step list through the headless driver,
+# and the privacy statement (docs/walkthrough.md). The build makes them in build/pages, where a binary of this build tree
 # finds them; install.cmake installs them beside the assets.
 add_executable(escape-room-walkthrough tools/walkthrough.cpp)
 target_link_libraries(escape-room-walkthrough PRIVATE er_app)
 
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # The pictures are stored as lossless WebP, made and checked by Debian's webp package.
 find_program(ER_CWEBP cwebp)
 find_program(ER_WEBPINFO webpinfo)
@@ -23,12 +22,13 @@ set(er_pages_stamp ${CMAKE_BINARY_DIR}/pages.stamp)
 # the build step: leaks are for the tests to find.
 add_custom_command(
   OUTPUT ${er_pages_stamp}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:Python3::Interpreter>
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${ER_PYTHON}
           ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py --tool $<TARGET_FILE:escape-room-walkthrough>
           --assets ${CMAKE_SOURCE_DIR}/assets --out ${ER_PAGES_DIR}
           --cwebp ${ER_CWEBP} --webpinfo ${ER_WEBPINFO}
   COMMAND ${CMAKE_COMMAND} -E touch ${er_pages_stamp}
-  DEPENDS escape-room-walkthrough ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py ${er_step_lists}
+  DEPENDS escape-room-walkthrough escape-room-languages ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py
+          ${CMAKE_SOURCE_DIR}/tools/i18n.py ${er_po_files} ${er_step_lists}
           ${er_page_sources} ${er_page_art} ${CMAKE_SOURCE_DIR}/assets/settings.json
   COMMENT "Replaying the walkthroughs and making the game's pages"
   VERBATIM)
@@ -38,7 +38,7 @@ add_custom_target(escape-room-pages ALL DEPENDS ${er_pages_stamp})
 # every step has its title and its picture (a WebP of the right size, loaded when shown, with
 # words for what it shows).
 add_test(NAME walkthrough_pages
-         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py
+         COMMAND ${ER_PYTHON} ${CMAKE_SOURCE_DIR}/tools/make_walkthrough.py
                  --check ${ER_PAGES_DIR} --assets ${CMAKE_SOURCE_DIR}/assets --webpinfo ${ER_WEBPINFO})
 
 # The tests open these pages (and copy them into an installed layout): made before the tests.

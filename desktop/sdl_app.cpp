@@ -151,7 +151,7 @@ bool WindowApp::open() {
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   // Shown once it fills the screen, never first as a window.
   if (windowOptions_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_.reset(SDL_CreateWindow(game_->title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  int(stage.width()) * scale, int(stage.height()) * scale, flags));
   if (!window_) {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";

@@ -10,7 +10,7 @@ using List = Value::List;
 namespace {
 
 std::string typed(const Value& v, const char* wanted) {
-  return std::string("is a ") + v.typeName() + ", not " + wanted;
+  return std::string("is ") + v.typeName() + ", not " + wanted;
 }
 
 }  // namespace

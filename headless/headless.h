@@ -2,6 +2,7 @@
 // and let the test driver steer what the device reports (network, keys, lifecycle).
 #pragma once
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,18 @@ class HeadlessSpeech : public platform::Speech {
   std::vector<std::string> said;
 };
 
+// What would have opened is kept (the driver's `urls`); what was refused is kept too
+// (refusals(), the driver's `refused`) and told on the log, as the desktop tells it.
 class HeadlessBrowser : public platform::Browser {
  public:
-  std::vector<std::string> opened;   // what reached the system's browser, in order
-  std::vector<std::string> refusals; // why the others did not
+  std::vector<std::string> opened;  // what reached the system's browser, in order
+  std::ostream* log = &std::cerr;   // where a refusal is told; null: nowhere
 
  protected:
   void launch(const std::string& url) override { opened.push_back(url); }
-  void refused(const std::string& why) override { refusals.push_back(why); }
+  void refused(const std::string& why) override {
+    if (log) *log << "escape-room: " << why << "\n";
+  }
 };
 
 // A device without the advert bridge: nothing is ever created.

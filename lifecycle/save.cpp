@@ -115,7 +115,7 @@ Value encode(const LC& lc, const LC::SavedKey& k, bool forSave = false) {
 }
 
 std::string typed(const Value& v, const char* wanted) {
-  return std::string("is a ") + v.typeName() + ", not " + wanted;
+  return std::string("is ") + v.typeName() + ", not " + wanted;
 }
 
 // Checks one stored value; on success `out` holds it as its field keeps it.

@@ -129,9 +129,9 @@ enum KeyField { kKFrame, kKX, kKY, kKRotation, kKScale, kKScaleX, kKScaleY, kKAl
 constexpr std::array<std::string_view, 9> kKeyFields = {
     "frame", "x", "y", "rotation", "scale", "scaleX", "scaleY", "alpha", "hold"};
 
-enum TextField { kTText, kTBox, kTFont, kTSize, kTBold, kTColor, kTAlign, kTStyle };
-constexpr std::array<std::string_view, 8> kTextFields = {
-    "text", "box", "font", "size", "bold", "color", "align", "style"};
+enum TextField { kTText, kTBox, kTFont, kTSize, kTBold, kTColor, kTAlign, kTStyle, kTFit };
+constexpr std::array<std::string_view, 9> kTextFields = {
+    "text", "box", "font", "size", "bold", "color", "align", "style", "fit"};
 
 enum ShapeField {
   kRect, kRadius, kEllipse, kCircle, kPolygon, kLine, kFill, kStroke, kWidth, kAlpha, kStyle, kHit
@@ -482,6 +482,7 @@ class Loader {
           p.texts.push_back(readText({t[kTText], t[kTBox], t[kTFont], t[kTSize], t[kTBold],
                                       t[kTColor], t[kTAlign], t[kTStyle]},
                                      wt, true));
+          if (auto* x = t[kTFit]) p.texts.back().style.fit = boolean(*x, wt / "fit");
         }
       }
       return p;

@@ -217,7 +217,7 @@ void Clip::syncChildren() {
       }
       e.clip = std::make_shared<Clip>(stage_, s, &p);
       for (auto& [field, text] : p.texts_set)
-        if (Clip* f = e.clip->child(field); f && f->isTextField()) f->setText(text);
+        if (Clip* f = e.clip->child(field); f && f->isTextField()) f->textField_->text = text;
     } else if (p.kind == PlacementKind::TextField) {
       e.clip = std::make_shared<Clip>(stage_, nullptr, &p);
     }
@@ -376,7 +376,10 @@ void Clip::setText(std::string s) {
     stage_.reportError("'" + path() + "' is not a text field");
     return;
   }
-  if (textField_->text != s) textField_->text = std::move(s), touch();
+  if (textField_->text == s && !textField_->fromArt) return;
+  textField_->text = std::move(s);
+  textField_->fromArt = false;
+  touch();
 }
 
 void Clip::setButtonMode(bool on) { buttonMode_ = on; }

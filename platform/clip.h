@@ -144,6 +144,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
 
   // --- text fields -------------------------------------------------------------------
   bool isTextField() const { return textField_ != nullptr; }
+  // The field's text: the art's start text (English, shown through the player's catalogue)
+  // until the code sets one, which is in the player's language already and shown as it is.
   const std::string& text() const;
   void setText(std::string s);
   const TextSpec* textSpec() const { return textField_.get(); }

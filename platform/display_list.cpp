@@ -90,9 +90,9 @@ void drawContent(Canvas& canvas, const Item& item) {
     drawShape(canvas, outlineOf(*item.highlight));
   } else if (item.kind == ItemKind::Run) {
     for (const Shape& s : item.placement->shapes) drawShape(canvas, s);
-    for (const TextSpec& t : item.placement->texts) drawText(canvas, t);
+    for (const TextSpec& t : item.placement->texts) drawText(canvas, t, item.words);
   } else if (item.kind == ItemKind::Text) {
-    drawText(canvas, *item.text);
+    drawText(canvas, *item.text, item.words);
   }
 }
 
@@ -124,6 +124,13 @@ bool DisplayListBuilder::reuse(const Clip& c, const Matrix& parentM, double pare
 
 void DisplayListBuilder::build(Canvas& canvas, std::vector<Item>& out) {
   out.clear();
+  // Another language: every text is laid out anew, and nothing of the last frame is reused.
+  if (stage_.languageSerial() != language_) {
+    language_ = stage_.languageSerial();
+    runBounds_.clear();
+    textBounds_.clear();
+    drawn_.clear();
+  }
   double sw = stage_.width(), sh = stage_.height();
   unitX_ = sw > 0 && std::isfinite(sw) ? canvas.width() / sw : 1;
   unitY_ = sh > 0 && std::isfinite(sh) ? canvas.height() / sh : 1;
@@ -192,13 +199,14 @@ void DisplayListBuilder::addRun(Canvas& canvas, const Clip& owner, const Placeme
     Rect r;
     for (const Shape& s : p.shapes)
       if (s.paints()) r = r.united(s.bounds());
-    for (const TextSpec& t : p.texts) r = r.united(textBounds(canvas, t));
+    for (const TextSpec& t : p.texts) r = r.united(textBounds(canvas, t, &stage_.catalogue()));
     it = runBounds_.emplace(&p, r).first;
   }
   Item item;
   item.kind = ItemKind::Run;
   item.owner = &owner;
   item.placement = &p;
+  item.words = &stage_.catalogue();
   item.content = reinterpret_cast<uintptr_t>(&p);
   if (place(item, m, alpha, it->second, canvas)) out.push_back(item);
 }
@@ -207,16 +215,18 @@ void DisplayListBuilder::addText(Canvas& canvas, const Clip& field, const Matrix
                                  double alpha, std::vector<Item>& out) {
   const TextSpec* spec = field.textSpec();
   if (!spec || spec->text.empty()) return;
-  uint64_t h = hashText(*spec);
+  const Catalogue* words = &stage_.catalogue();
+  uint64_t h = hashText(*spec, shownText(*spec, words));
   auto it = textBounds_.find(h);
   if (it == textBounds_.end()) {
     if (textBounds_.size() >= kMaxTextBounds) textBounds_.clear();
-    it = textBounds_.emplace(h, textBounds(canvas, *spec)).first;
+    it = textBounds_.emplace(h, textBounds(canvas, *spec, words)).first;
   }
   Item item;
   item.kind = ItemKind::Text;
   item.owner = &field;
   item.text = spec;
+  item.words = words;
   item.content = h;
   if (place(item, m, alpha, it->second, canvas)) out.push_back(item);
 }

@@ -29,6 +29,7 @@ struct Item {
   const Placement* placement = nullptr;  // Run: the graphics run
   const TextSpec* text = nullptr;        // Text: valid during its frame only
   const Highlight* highlight = nullptr;  // Highlight: valid during its frame only
+  const Catalogue* words = nullptr;      // Run, Text: the language the art's texts show in
   uint64_t content = 0;                  // what is drawn: run address, text hash, glow signature
   Matrix m;                              // exact local-to-device matrix
   double alpha = 1;
@@ -96,6 +97,7 @@ class DisplayListBuilder {
                   size_t at, std::vector<Item>& out);
 
   const Stage& stage_;
+  uint64_t language_ = 0;  // the stage's language serial the bounds below were measured in
   std::unordered_map<const Placement*, Rect> runBounds_;
   std::unordered_map<uint64_t, Rect> textBounds_;
   double unitX_ = 1, unitY_ = 1;  // device pixels per stage unit

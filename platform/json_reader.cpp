@@ -127,10 +127,11 @@ std::string tooDeep(const std::string& file, const Limits& limits) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Parsing: Boost.JSON's parser, with handlers of our own that build what is read as they go,
-// refuse a key given twice (the libraries alone would keep the last without a word), stop at
-// the nesting limit and give every double exactly as strtod reads its text (the parser's own
-// conversion may miss by a unit in the last place).
+// Parsing: Boost.JSON's parser, with a handler of our own that builds a flat document as it
+// goes, refuses a key given twice (the libraries alone would keep the last without a word),
+// stops at the nesting limit and gives every double exactly as its text reads (the parser's
+// own conversion may miss by a unit in the last place). A tree of nlohmann-json values is made
+// from that document: one parser's code in the page's module, not one for each kind of tree.
 
 namespace bj = boost::json;
 
@@ -155,8 +156,8 @@ std::string syntaxDetail(const bj::error_code& ec, std::string_view text, size_t
   return "unexpected " + shown() + " (" + ec.message() + ")";
 }
 
-// What every handler shares: the limits, the message once it stopped, and the parts of a
-// string, key or number that come in more than one piece.
+// What the handler keeps beside the document: the limits, the message once it stopped, and
+// the parts of a string, key or number that come in more than one piece.
 class Handling {
  public:
   // What the parser asks of a handler: no limits of its own on sizes.
@@ -253,130 +254,6 @@ bj::parse_options parserOptions(const Limits& limits) {
   return options;
 }
 
-// A tree of nlohmann-json values (sorted or ordered objects), built as the parser goes.
-template <class Json>
-class TreeBuilder final : public Handling {
- public:
-  using json = Json;
-  using Handling::Handling;
-
-  json root;
-
-  bool on_object_begin(bj::error_code& ec) { return !tooDeepAt(open_.size(), ec) && open(json::object()); }
-  bool on_array_begin(bj::error_code& ec) { return !tooDeepAt(open_.size(), ec) && open(json::array()); }
-  bool on_object_end(size_t, bj::error_code&) { return close(); }
-  bool on_array_end(size_t, bj::error_code&) { return close(); }
-  bool on_key_part(bj::string_view s, size_t, bj::error_code&) { return part(s); }
-  bool on_string_part(bj::string_view s, size_t, bj::error_code&) { return part(s); }
-  bool on_key(bj::string_view s, size_t, bj::error_code& ec) {
-    part(s);
-    if (seen(open_.back(), part_)) {
-      std::vector<std::string> path;  // tokens from the root to the enclosing object
-      for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
-      return stop(ec, duplicateMessage(path, part_));
-    }
-    key_ = std::move(part_);
-    part_.clear();
-    return true;
-  }
-  bool on_string(bj::string_view s, size_t, bj::error_code&) {
-    part(s);
-    put(std::move(part_));
-    part_.clear();
-    return true;
-  }
-  bool on_int64(int64_t v, bj::string_view, bj::error_code&) { return integer(), put(v); }
-  bool on_uint64(uint64_t v, bj::string_view, bj::error_code&) { return integer(), put(v); }
-  bool on_double(double parsed, bj::string_view text, bj::error_code& ec) {
-    double v = 0;
-    return exact(parsed, text, v, ec) && put(v);
-  }
-  bool on_bool(bool v, bj::error_code&) { return put(v); }
-  bool on_null(bj::error_code&) { return put(nullptr); }
-
- private:
-  struct Open {
-    json* value;
-    std::string token;  // how it is reached from its parent
-    // An ordered object's keys once it has many; a sorted one finds its own.
-    std::unique_ptr<std::unordered_set<std::string>> keys;
-  };
-
-  bool part(bj::string_view s) {
-    part_.append(s.data(), s.size());
-    return true;
-  }
-
-  // The key is in the object already: looked up in it when it is sorted, else member by member
-  // while it is small and in a hash set once it has many keys.
-  static bool seen(Open& top, const std::string& k) {
-    const auto& members = top.value->template get_ref<const typename json::object_t&>();
-    if constexpr (!std::is_same_v<Json, nlohmann::ordered_json>) {
-      return members.count(k) != 0;
-    } else {
-      if (!top.keys && members.size() < kKeysLookedAtOneByOne)
-        return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
-      if (!top.keys) {
-        top.keys = std::make_unique<std::unordered_set<std::string>>();
-        for (const auto& m : members) top.keys->insert(m.first);
-      }
-      return !top.keys->insert(k).second;
-    }
-  }
-
-  json* insert(json v, std::string& token) {
-    if (open_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    json& top = *open_.back().value;
-    if (top.is_object()) {
-      token = key_;
-      // The key is new (on_key refused a duplicate): appended, not looked for, which in an
-      // ordered object is a walk over every member before it.
-      auto& members = top.template get_ref<typename json::object_t&>();
-      if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
-        auto& list = static_cast<typename json::object_t::Container&>(members);
-        return &list.emplace_back(key_, std::move(v)).second;
-      } else {
-        return &members.emplace(key_, std::move(v)).first->second;
-      }
-    }
-    token = std::to_string(top.size());
-    top.push_back(std::move(v));
-    return &top.back();
-  }
-  bool put(json v) {
-    std::string token;
-    insert(std::move(v), token);
-    return true;
-  }
-  bool open(json v) {
-    std::string token;
-    json* at = insert(std::move(v), token);
-    open_.push_back({at, token, nullptr});
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  std::vector<Open> open_;
-  std::string key_;
-  std::string part_;  // the string or key being read
-};
-
-}  // namespace
-
-namespace {
-template <class Json>
-Json parseAs(const std::string& file, const std::string& text, const DuplicateNamer& namer,
-             const Limits& limits) {
-  checkSize(file, text, limits);
-  bj::basic_parser<TreeBuilder<Json>> parser(parserOptions(limits), file, namer, limits);
-  return std::move(runParser(parser, file, text).root);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -596,6 +473,10 @@ template <>
 bool Node::get<bool>() const {
   return v_.b;
 }
+template <>
+std::string Node::get<std::string>() const {
+  return std::string(string());
+}
 
 std::string Node::dump() const {
   switch (type_) {
@@ -627,6 +508,53 @@ std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& 
   runParser(parser, file, text);
   return doc;
 }
+
+namespace {
+// A value of a flat document as nlohmann-json's: the store's and the settings' own values,
+// which they read and write. Recursive, but no deeper than the document's nesting limit.
+template <class Json>
+Json toJson(const Node& v) {
+  switch (v.type()) {
+    case Node::value_t::object: {
+      Json out = Json::object();
+      auto& members = out.template get_ref<typename Json::object_t&>();
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        // Each key once (the document refused a duplicate): appended, not looked for, which
+        // in an ordered object is a walk over every member before it.
+        if constexpr (std::is_same_v<Json, nlohmann::ordered_json>)
+          static_cast<typename Json::object_t::Container&>(members).emplace_back(
+              std::string(it.key()), toJson<Json>(it.value()));
+        else
+          members.emplace(std::string(it.key()), toJson<Json>(it.value()));
+      }
+      return out;
+    }
+    case Node::value_t::array: {
+      Json out = Json::array();
+      for (size_t i = 0; i < v.size(); ++i) out.push_back(toJson<Json>(v[i]));
+      return out;
+    }
+    case Node::value_t::string:
+      return Json(std::string(v.string()));
+    case Node::value_t::boolean:
+      return Json(v.get<bool>());
+    case Node::value_t::number_integer:
+      return Json(v.get<int64_t>());
+    case Node::value_t::number_unsigned:
+      return Json(v.get<uint64_t>());
+    case Node::value_t::number_float:
+      return Json(v.get<double>());
+    default:
+      return Json(nullptr);
+  }
+}
+
+template <class Json>
+Json parseAs(const std::string& file, const std::string& text, const DuplicateNamer& namer,
+             const Limits& limits) {
+  return toJson<Json>(parseDoc(file, text, namer, limits)->root());
+}
+}  // namespace
 
 json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer,
            const Limits& limits) {

@@ -193,6 +193,8 @@ template <>
 uint64_t Node::get<uint64_t>() const;
 template <>
 bool Node::get<bool>() const;
+template <>
+std::string Node::get<std::string>() const;  // a copy of string()
 
 class Doc {
  public:

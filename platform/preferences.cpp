@@ -5,12 +5,12 @@ namespace platform {
 const Value* Preferences::read(const std::string& key, bool (Value::*is)() const, const char* type) {
   const Value* v = store_->get(key);
   if (!v || (v->*is)()) return v;
-  store_->keepAside("key \"" + key + "\" holds a " + v->typeName() + ", not a " + type);
+  store_->keepAside("key \"" + key + "\" holds " + v->typeName() + ", not " + type);
   return nullptr;
 }
 
 bool Preferences::flag(const std::string& key, bool fallback) {
-  const Value* v = read(key, &Value::isBool, "bool");
+  const Value* v = read(key, &Value::isBool, "true or false");
   return v ? v->asBool() : fallback;
 }
 
@@ -18,12 +18,12 @@ double Preferences::number(const std::string& key, double fallback) {
   // A whole number written by hand is a number too.
   const Value* v = store_->get(key);
   if (v && v->isInt()) return double(v->asInt());
-  v = read(key, &Value::isDouble, "number");
+  v = read(key, &Value::isDouble, "a number");
   return v ? v->asDouble() : fallback;
 }
 
 std::string Preferences::text(const std::string& key, const std::string& fallback) {
-  const Value* v = read(key, &Value::isString, "string");
+  const Value* v = read(key, &Value::isString, "a text");
   return v ? v->asString() : fallback;
 }
 

@@ -1,22 +1,31 @@
-// The renderer's text layout: lines split on '\n' only (a '\r' before it is dropped), the
-// first baseline one font size below the box top, further lines one font line height apart,
-// each aligned in the box by its advance width.
+// The renderer's text layout: the text's own lines ('\n'; a '\r' before it is dropped), each
+// broken at spaces wherever it would be wider than the box, the first baseline one font size
+// below the box top, further lines one font line height apart, each aligned in the box by its
+// advance width. What `--validate` checks of every text in every language is this same layout.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "platform/catalogue.h"
 #include "platform/symbol.h"
 
 namespace platform {
 
 inline FontSpec fontOf(const TextStyle& s) { return {s.font, s.size, s.bold}; }
 
-// What decides a text's picture: its characters, style and box.
-uint64_t hashText(const TextSpec& t);
+// The words a text shows: the art's in the player's language, the code's as they are.
+inline std::string_view shownText(const TextSpec& t, const Catalogue* words) {
+  return words && t.fromArt ? words->shown(t.text) : std::string_view(t.text);
+}
+
+// What decides a text's picture: the characters it shows, its style and box.
+uint64_t hashText(const TextSpec& t, std::string_view shown);
 
 // Calls fn(line) for each line of the text, '\r' before '\n' dropped.
 template <class Fn>
@@ -31,30 +40,33 @@ void forEachLine(std::string_view text, Fn&& fn) {
   }
 }
 
-// The font a text is drawn in: its style's, made smaller where the style fits the text to its
-// box and a line is wider than the box.
-inline FontSpec fittedFont(Canvas& canvas, const TextSpec& t) {
-  FontSpec font = fontOf(t.style);
-  if (!t.style.fit || !(t.box.w > 0)) return font;
-  for (int pass = 0; pass < 4; ++pass) {  // advances scale almost, not quite, linearly
-    double widest = 0;
-    forEachLine(t.text, [&](std::string_view line) {
-      if (!line.empty()) widest = std::max(widest, canvas.measureText(font, line).advance);
-    });
-    if (widest <= t.box.w) break;
-    font.size *= t.box.w / widest * 0.995;
-  }
-  return font;
-}
+// A line may be this much wider than its box and still count as inside it (rounding).
+inline constexpr double kLineSlack = 0.01;
 
-// Calls perLine(font, line, baseline, lineMetrics, fontMetrics) for each non-empty line.
+// Calls fn(line) for each line as laid out at `font` in a box `width` wide: each of the text's
+// own lines, broken at spaces before a word that would make it wider than the box. A word
+// wider than the box stands whole on a line of its own. No width (0 or less): no breaks.
+void forEachWrappedLine(Canvas& canvas, const FontSpec& font, std::string_view text, double width,
+                        const std::function<void(std::string_view)>& fn);
+
+// Whether the text, wrapped at `font`, keeps every line within the box's width and its ink
+// above the box's foot (a box of no height: any number of lines).
+bool fitsAt(Canvas& canvas, const FontSpec& font, const TextSpec& t, std::string_view text);
+
+// The font a text is drawn in: its style's, or, where the style fits the text to its box and
+// the text wrapped at that size would not fit it, the largest size at which it does (found to
+// within a few hundredths; a text that fits at no size is drawn at the smallest tried).
+FontSpec fittedFont(Canvas& canvas, const TextSpec& t, std::string_view text);
+
+// Calls perLine(font, line, baseline, lineMetrics, fontMetrics) for each non-empty line of
+// `text` laid out in t's box and style.
 template <class Fn>
-void layOutText(Canvas& canvas, const TextSpec& t, Fn&& perLine) {
-  if (!(t.style.size > 0) || !std::isfinite(t.style.size) || t.text.empty()) return;
-  FontSpec font = fittedFont(canvas, t);
+void layOutText(Canvas& canvas, const TextSpec& t, std::string_view text, Fn&& perLine) {
+  if (!(t.style.size > 0) || !std::isfinite(t.style.size) || text.empty()) return;
+  FontSpec font = fittedFont(canvas, t, text);
   FontMetrics fm = canvas.fontMetrics(font);
   int i = 0;
-  forEachLine(t.text, [&](std::string_view line) {
+  forEachWrappedLine(canvas, font, text, t.box.w, [&](std::string_view line) {
     double y = t.box.y + font.size + i++ * fm.lineHeight;
     if (line.empty()) return;
     TextMetrics tm = canvas.measureText(font, line);
@@ -67,8 +79,21 @@ void layOutText(Canvas& canvas, const TextSpec& t, Fn&& perLine) {
 
 // Where the text's ink can fall, in its own coordinates: the laid-out line boxes and the
 // glyphs' ink (which may overhang them).
-Rect textBounds(Canvas& canvas, const TextSpec& t);
+Rect textBounds(Canvas& canvas, const TextSpec& t, const Catalogue* words = nullptr);
 
-void drawText(Canvas& canvas, const TextSpec& t);
+void drawText(Canvas& canvas, const TextSpec& t, const Catalogue* words = nullptr);
+
+// How a text sits in its box as laid out: it fits when no line is wider than the box and no
+// ink falls below it (capitals need no room for a descender; accents may rise above the top,
+// as in any typesetting). A box of no width or no height sets no bound that way.
+struct TextFit {
+  bool fits = true;
+  int lines = 0;
+  double widest = 0;      // the widest line's advance
+  double bottom = 0;      // the lowest ink, below the box's top
+  std::string widestLine;
+  std::string why;        // what does not fit, for a message; empty when it fits
+};
+TextFit fitOf(Canvas& canvas, const TextSpec& t, std::string_view text);
 
 }  // namespace platform

@@ -23,6 +23,7 @@ struct Renderer::Impl {
   // The incremental state: what the target shows.
   std::vector<Item> shown;
   uint64_t shownSerial = 0;
+  uint64_t shownLanguage = 0;
   uint64_t shownTarget = 0;
   int shownW = 0, shownH = 0;
   bool mustRepaint = true;
@@ -42,6 +43,8 @@ struct Renderer::Impl {
       return;
     }
     if (W != shownW || H != shownH) cache.clear();  // another scale: no layer fits any more
+    // Another language: a run's layer is known by the run, whose words it no longer shows.
+    if (stage.languageSerial() != shownLanguage) cache.clear(), mustRepaint = true;
     cache.startFrame();
     lists.buildFrom(target, shown, building);
     stats.items = int(building.size());
@@ -83,6 +86,7 @@ struct Renderer::Impl {
     stats.layersMade = cache.madeThisFrame();
     shown.swap(building);
     shownSerial = stage.changeSerial();
+    shownLanguage = stage.languageSerial();
     shownTarget = targetId;
     shownW = W;
     shownH = H;

@@ -98,19 +98,34 @@ std::string ownPageUrl(const std::filesystem::path& folder, const std::string& p
   return "file://" + percentEncoded(file.string()) + shown;
 }
 
+namespace {
+// Why a link is too long to open, or empty; never the whole link.
+std::string tooLong(const std::string& link) {
+  if (link.size() <= kMaxLinkBytes) return "";
+  return "not opening a link of " + std::to_string(link.size()) + " bytes: the game opens links of at most " +
+         std::to_string(kMaxLinkBytes);
+}
+}  // namespace
+
+void Browser::refuse(const std::string& why) {
+  refusals_.push_back(why);
+  refused(why);
+}
+
 void Browser::open(const std::string& url) {
-  if (!isWebAddress(url)) {
-    refused("not opening \"" + url + "\": only http:// and https:// addresses");
-    return;
-  }
+  if (std::string why = tooLong(url); !why.empty()) return refuse(why);
+  if (!isWebAddress(url)) return refuse("not opening \"" + url + "\": only http:// and https:// addresses");
   launch(url);
 }
 
 void Browser::openPage(const std::string& page) {
+  // What the game adds to a page of the settings (the steps done, the step shown) is its own,
+  // a few hundred bytes at most.
+  if (std::string why = tooLong(page.substr(0, page.find_first_of("?#"))); !why.empty()) return refuse(why);
   std::string why;
   std::string url = ownPageUrl(pages_, page, why);
   if (url.empty())
-    refused("not opening the game's page \"" + page + "\": " + why);
+    refuse("not opening the game's page \"" + page + "\": " + why);
   else
     launch(url);
 }

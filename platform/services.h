@@ -116,6 +116,11 @@ class Speech {
 };
 
 // --- browser -------------------------------------------------------------------------------
+// The longest link the game opens, in bytes: far beyond any address or page it ships (tens of
+// bytes) and what web servers take in a request line, and far below what a desktop's opener
+// can be handed as one argument (128 KiB, beyond which it fails without a word).
+inline constexpr size_t kMaxLinkBytes = 8192;
+
 // What a browser backend opens: only http:// and https:// addresses without spaces or
 // control characters, so a setting cannot make it run or open anything else.
 bool isWebAddress(const std::string& url);
@@ -147,15 +152,20 @@ class Browser {
   // Where the game's own pages are: found from where its assets are (app/session.h).
   void setPageFolder(std::filesystem::path dir) { pages_ = std::move(dir); }
   const std::filesystem::path& pageFolder() const { return pages_; }
+  // Why each address or page that was not opened was refused, in order (the driver's `dump`).
+  const std::vector<std::string>& refusals() const { return refusals_; }
 
  protected:
   // Hands a checked address to the system's browser.
   virtual void launch(const std::string& url) = 0;
-  // Why an address or a page was not opened (for the log; the player sees nothing).
+  // Keeps why a link was not opened and tells the backend (refused).
+  void refuse(const std::string& why);
+  // Tells why an address or a page was not opened (for the log; the player sees nothing).
   virtual void refused(const std::string& why) = 0;
 
  private:
   std::filesystem::path pages_;
+  std::vector<std::string> refusals_;
 };
 
 // --- adverts -------------------------------------------------------------------------------
@@ -201,6 +211,8 @@ class AdBridge {
 };
 
 // Everything the game reaches beyond the display tree, clock and stores.
+class Languages;  // platform/languages.h
+
 struct Services {
   Lifecycle* lifecycle = nullptr;
   Keys* keys = nullptr;
@@ -209,6 +221,7 @@ struct Services {
   Browser* browser = nullptr;
   AdBridge* ads = nullptr;
   Speech* speech = nullptr;
+  Languages* languages = nullptr;  // the game's catalogues: the session's own, never a backend's
 };
 
 }  // namespace platform

@@ -244,6 +244,14 @@ void Stage::outlinesChanged() {
   touch();
 }
 
+void Stage::setCatalogue(std::shared_ptr<const Catalogue> words) {
+  if (!words) words = std::make_shared<const Catalogue>();
+  if (words == catalogue_) return;
+  catalogue_ = std::move(words);
+  ++languageSerial_;
+  touch();
+}
+
 HitResult Stage::pointerDown(double x, double y) {
   if (beforePress_) beforePress_();
   pointerX_ = x;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "platform/clip.h"
 #include "platform/symbol.h"
 
@@ -88,6 +89,13 @@ class Stage {
 
   uint64_t nextId() { return ++ids_; }
 
+  // The player's language: the art's texts are shown through it. Setting another one changes
+  // every text's picture at once; `languageSerial` counts the changes, so that a renderer
+  // knows to lay every text out again.
+  void setCatalogue(std::shared_ptr<const Catalogue> words);
+  const Catalogue& catalogue() const { return *catalogue_; }
+  uint64_t languageSerial() const { return languageSerial_; }
+
   // The outlines drawn over everything (drawn last, in this order). Setting the same list
   // again changes nothing, so an unchanged picture is still not drawn again.
   void setHighlights(std::vector<Highlight> highlights);
@@ -117,6 +125,8 @@ class Stage {
   bool held_ = false;
   uint64_t presses_ = 0;
   std::vector<Highlight> highlights_;
+  std::shared_ptr<const Catalogue> catalogue_ = std::make_shared<const Catalogue>();
+  uint64_t languageSerial_ = 0;
   std::vector<Highlight> focusOutline_;
   std::vector<Highlight> drawnOutlines_;  // both, as drawn
   std::function<void()> beforePress_;

@@ -238,7 +238,8 @@ void writeToStderr(const std::string& line) { std::cerr << line << '\n'; }
 // --- Value --------------------------------------------------------------------------------
 
 const char* Value::typeName() const {
-  static constexpr const char* kNames[] = {"bool", "int", "double", "string", "list"};
+  static constexpr const char* kNames[] = {"true or false", "a whole number", "a number with a fraction",
+                                           "a text", "a list"};
   return kNames[data.index()];
 }
 

@@ -83,7 +83,8 @@ struct Value {
   const std::string& asString() const { return std::get<std::string>(data); }
   const List& asList() const { return std::get<List>(data); }
 
-  // "bool", "int", "double", "string" or "list", for messages about unexpected contents.
+  // What a message calls the value's type, article included: "true or false", "a whole number",
+  // "a number with a fraction", "a text" or "a list" ("TIMECNT is a text, not a number").
   const char* typeName() const;
 
   bool operator==(const Value&) const = default;

@@ -85,6 +85,10 @@ const std::string* Symbol::labelOn(int frame) const {
   return nullptr;
 }
 
+std::string locationOf(const Symbol& s, const Placement& p) {
+  return (s.file ? *s.file : std::string()) + ":/symbols/" + s.name + "/items/" + std::to_string(p.order);
+}
+
 const Symbol* AssetLibrary::find(std::string_view name) const {
   auto it = symbols.find(name);
   if (it == symbols.end() && readRest.read) {

@@ -104,12 +104,15 @@ struct TextStyle {
 };
 
 // Text laid out in a box: static text (part of a graphics run) or the start value of a
-// dynamic text field. Lines are split on '\n' only; the first baseline sits one font size
-// below the box's top.
+// dynamic text field. Lines are split on '\n' and wrapped at spaces to the box's width; the
+// first baseline sits one font size below the box's top.
 struct TextSpec {
   std::string text;
   TextStyle style;
   Rect box;
+  // The art's own words, English, shown through the player's catalogue. A text the code sets
+  // into a field is in the player's language already and is shown as it is.
+  bool fromArt = true;
 };
 
 // What a timeline placement contributes on a frame: position, rotation, scale, alpha, visibility.
@@ -171,6 +174,9 @@ struct Symbol {
   // The label on exactly this frame, or empty.
   const std::string* labelOn(int frame) const;
 };
+
+// Where a placement was written, for messages: "file.json:/symbols/Name/items/3".
+std::string locationOf(const Symbol& s, const Placement& p);
 
 // All symbols of a game, loaded from one asset folder.
 struct AssetLibrary {

@@ -19,20 +19,24 @@ MainClass::MainClass(platform::Runtime& rt, platform::Services services,
       rooms_(rooms),
       trace_(std::move(trace)),
       ads_(services, settings, trace_),
-      prefs_(stores),
       _privacyPolicyUrl(settings.privacyPolicyUrl),
       WalkIdArr(settings.walkthroughUrls),
       walkthroughs_(std::move(walkthroughs)) {
-  muted_ = prefs_.flag(kMutedKey, false);
   GAME_MC = &rt_.stage().root();
   GAME_MC->stop();
   GAME_MC->setPosition(0, 0);
-  // The main timeline is the stage's root, so it is on the stage from the start.
-  StageInit();
   stores_.onWriteFailed([this](const platform::Store&, const std::string&) { showSaveNotice(); });
   stores_.onKeptAside([this](const platform::Store& s, const std::filesystem::path& aside) {
-    tellKeptAside(s, aside);
+    tellKeptAside(s.name(), s.file(), aside);
   });
+  // Opened once the notices are wired: a damaged file is told on screen, not only on stderr.
+  prefs_.emplace(stores_);
+  muted_ = prefs_->flag(kMutedKey, false);
+  // The kept language before anything is said or drawn.
+  language_.emplace(rt_.stage(), svc_.languages, *prefs_);
+  language_->start();
+  // The main timeline is the stage's root, so it is on the stage from the start.
+  StageInit();
   // Found now, while the player can still choose, not at the first save (which may be the
   // last, as the window closes).
   if (std::string why = stores_.probeWrite(); !why.empty()) tellUnwritableStore(why);
@@ -121,25 +125,45 @@ void MainClass::hideStoreNotice() {
 
 void MainClass::tellUnwritableStore(const std::string& why) {
   size_t colon = why.find(": ");
-  showStoreNotice("Nothing can be saved in the game's folder (" +
-                      why.substr(colon == std::string::npos ? 0 : colon + 2) + "):\n" +
-                      shortPath(stores_.dir(), kNoticePath) +
-                      "\nPlay on without saving, or quit and make that folder writable.",
+  const platform::Catalogue& words = rt_.stage().catalogue();
+  // TRANSLATORS: {reason} is the system's own words (in English), {path} a folder's path.
+  showStoreNotice(platform::fill(words.tr("Nothing can be saved in the game's folder ({reason}):\n"
+                                          "{path}\n"
+                                          "Play on without saving, or quit and make that folder writable."),
+                                 {{"reason", why.substr(colon == std::string::npos ? 0 : colon + 2)},
+                                  {"path", shortPath(stores_.dir(), kNoticePath)}}),
                   kCentredNoticeX, [this] { return !on("a5"); });
 }
 
-void MainClass::tellKeptAside(const platform::Store& store, const std::filesystem::path& aside) {
+void MainClass::tellKeptAside(const std::string& store, const std::filesystem::path& file,
+                              const std::filesystem::path& aside) {
+  // The player's choices are read as the game starts: told from then until a level is entered,
+  // as an unwritable folder is.
+  const platform::Catalogue& words = rt_.stage().catalogue();
+  if (store == platform::Preferences::kStoreName) {
+    showStoreNotice(
+        platform::fill(aside.empty() ? words.tr("Your preferences could not be read, nor moved out of the way:\n"
+                                                "{path}\n"
+                                                "stays as it is, and your choices are not kept.")
+                                     : words.tr("Your preferences could not be read, so they were kept aside as\n"
+                                                "{path}\n"
+                                                "for you to look at. The game starts with its usual choices."),
+                       {{"path", shortPath(aside.empty() ? file : aside, kNoticePath)}}),
+        kCentredNoticeX, [this] { return !on("a5"); });
+    return;
+  }
   const engine::RoomEntry* row = nullptr;
   for (const engine::RoomEntry& r : rooms_.rows())
-    if (r.room().storeName == store.name()) row = &r;
-  std::string text =
-      aside.empty()
-          ? "Your saved game could not be read, nor moved out of the way:\n" +
-                shortPath(store.file(), kNoticePath) +
-                "\nstays as it is, and nothing is saved over it."
-          : "Your saved game could not be read, so it was kept aside as\n" +
-                shortPath(aside, kNoticePath) +
-                "\nfor you to look at. A new game starts the level afresh.";
+    if (r.room().storeName == store) row = &r;
+  // TRANSLATORS: {path} is a file's path, on a line of its own.
+  std::string text = platform::fill(
+      aside.empty() ? words.tr("Your saved game could not be read, nor moved out of the way:\n"
+                               "{path}\n"
+                               "stays as it is, and nothing is saved over it.")
+                    : words.tr("Your saved game could not be read, so it was kept aside as\n"
+                               "{path}\n"
+                               "for you to look at. A new game starts the level afresh."),
+      {{"path", shortPath(aside.empty() ? file : aside, kNoticePath)}});
   // Told on the level's start page, which is being set up now: shown once it stands, and for
   // as long as it does.
   rt_.clock().after(owner_, 0, [this, text, level = row ? row->level : 0] {
@@ -233,6 +257,11 @@ void MainClass::PLAY_PAGE_FUN() {
   disposeInterstitial();
   Main_EnabledFunc();
   SOUND_BTN_FUN();
+  language_->show();
+  button(child("langBtn"), "LANGUAGE_BTN_FUN", [this] {
+    playSound("Button");
+    language_->next();
+  });
   button(child("play_btn"), "PLAY_FUN", [this] { PLAY_FUN(); });
   button(child("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
 }
@@ -261,7 +290,7 @@ void MainClass::openLink(const std::string& link) {
   if (platform::isWebAddress(link))
     svc_.browser->open(link);
   else
-    svc_.browser->openPage(link);
+    svc_.browser->openPage(language_->page(link));
 }
 
 void MainClass::nextBtnFun() {
@@ -283,7 +312,7 @@ void MainClass::SOUND_BTN_FUN() {
 void MainClass::setMuted(bool on) {
   muted_ = on;
   if (on && svc_.sound) svc_.sound->stopAll();
-  prefs_.set(kMutedKey, on);
+  prefs_->set(kMutedKey, on);
   if (Clip* b = GAME_MC->child("soundBtn")) b->gotoAndStop(on ? "off" : "on");
 }
 
@@ -429,7 +458,8 @@ std::string MainClass::hintLink() const {
 std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms) {
   std::vector<std::string> screenChildren = {"mainloadmc", "play_btn",   "rateBtn",    "PrivacyClip",
                                              "next_btns",  "level_ad",   "Loadpan_mc", "StartGameMc",
-                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice"};
+                                             "nMc",        "ext_level",  "soundBtn",   "storeNotice",
+                                             "langBtn"};
   std::vector<std::string> holderLabels, levelClips;
   for (const engine::RoomEntry& row : rooms.rows()) {
     std::string id = std::to_string(row.level);
@@ -444,6 +474,7 @@ std::vector<platform::Binding> MainClass::bindings(const engine::RoomList& rooms
       {"ext_level", {}, {"exYes", "exNo"}, "MainClass"},
       {"soundBtn", {"on", "off"}, {}, "MainClass"},
       {"storeNotice", {}, {"msg"}, "MainClass"},
+      {"langBtn", {}, {"name"}, "MainClass"},
       {"Loadpan_mc", {"a1", "a2", "a3", "a4"}, {}, "MainClass"},
       {"StartGameMc", holderLabels, levelClips, "MainClass"},
       {"nMc", {"a1", "a2"}, {"ins"}, "MainClass"},

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "shell/adverts.h"
+#include "shell/language.h"
 #include "shell/settings.h"
 #include "shell/walkthrough.h"
 
@@ -54,6 +56,14 @@ class MainClass : private lifecycle::ShellContract {
   // click's record (subSoundClass) still kept.
   bool muted() const { return muted_; }
   void setMuted(bool on);
+
+  // What the player is told on screen when a store's file was damaged and kept aside (`aside`
+  // its new name, empty when it could not be moved from `file`): a level's saved game on that
+  // level's start page, the preferences from the start until a level is entered. The folder
+  // tells the shell; the app tells it of a file kept aside before the shell was made (the
+  // window reads the preferences first).
+  void tellKeptAside(const std::string& store, const std::filesystem::path& file,
+                     const std::filesystem::path& aside);
 
  private:
   // --- the shell contract (what a level controller calls) -----------------------------
@@ -110,10 +120,8 @@ class MainClass : private lifecycle::ShellContract {
   // One that does not hold at once stays as long as the save notice.
   void showStoreNotice(const std::string& text, double x, std::function<bool()> stays);
   void hideStoreNotice();
-  // What the player is told at start when the store folder cannot be written, and on a
-  // level's start page when its saved game was damaged and kept aside.
+  // What the player is told at start when the store folder cannot be written.
   void tellUnwritableStore(const std::string& why);
-  void tellKeptAside(const platform::Store& store, const std::filesystem::path& aside);
 
   // --- the advert pause that ends a level (ad_pause.cpp) -------------------------------
   void GAME_AD_FUN();
@@ -186,8 +194,9 @@ class MainClass : private lifecycle::ShellContract {
   bool GAME_ONCE = false;
   std::string subSoundClass;  // the button sound last played
   int subSoundChannel = 0;
-  platform::Preferences prefs_;
+  std::optional<platform::Preferences> prefs_;  // opened once the store notices are wired
   bool muted_ = false;
+  std::optional<LanguageChoice> language_;  // the title screen's button; made with prefs_
   // Lifecycle and system keys.
   bool isBackground = false, BackPressed = false, onLoaderStart = false, LoadOnce = false,
        OnLoaderComplete = false;

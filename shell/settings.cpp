@@ -24,6 +24,10 @@ std::string url(const json& j, const std::string& file, const std::string& key, 
   if (!j.is_string()) fail(file, key, "must be a text");
   std::string s = j.get<std::string>();
   if (s.empty() && allowEmpty) return s;
+  // Refused here, where it can be mended: the browser would not open it.
+  if (s.size() > platform::kMaxLinkBytes)
+    fail(file, key, "is a link of " + std::to_string(s.size()) + " bytes; a link holds at most " +
+                        std::to_string(platform::kMaxLinkBytes));
   for (unsigned char c : s)
     if (c <= ' ' || c == 0x7f) fail(file, key, "must not hold spaces or control characters");
   if (!platform::isWebAddress(s) && !platform::isOwnPage(s, false))

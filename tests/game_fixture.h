@@ -91,6 +91,8 @@ struct GameFixture : ::testing::Test {
   std::unique_ptr<app::Driver> driver;
   std::string adsMode = "unsupported";
   bool debug = false;  // the developer's trace lines go to std::cerr
+  std::string lang;    // --lang (before start): the language of the run
+  std::vector<std::string> device;  // the languages the device asks for (the window's environment)
   bool levelArtLater = false;  // the levels' art read while the loader plays, as in the window
   // The shipped rooms, or with fourthRoom set (before SetUp), also the fourth room.
   bool fourthRoom = false;
@@ -109,16 +111,23 @@ struct GameFixture : ::testing::Test {
     std::filesystem::remove_all(stores);
     if (fourthRoom) std::filesystem::remove_all(assets);
   }
-  // A new process on the same store folder.
-  void start() {
-    driver.reset();
-    session.reset();
+  // What a new process is started with.
+  app::Options options() const {
     app::Options o;
     o.assets = assets;
     o.storeDir = stores;
     o.ads = adsMode;
     o.debug = debug;
+    o.lang = lang;
+    o.deviceLanguages = device;
     o.levelArtLater = levelArtLater;
+    return o;
+  }
+  // A new process on the same store folder.
+  void start() { start(options()); }
+  void start(const app::Options& o) {
+    driver.reset();
+    session.reset();
     session = std::make_unique<app::Session>(o, fourthRoom ? app::gameOn(fourth_room::rooms())
                                                            : app::GameFactory(app::makeGame));
     driver = std::make_unique<app::Driver>(*session, out);

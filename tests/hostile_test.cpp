@@ -9,9 +9,11 @@
 #include <regex>
 #include <sstream>
 
+#include "app/stage_scale.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
 #include "platform/render_text.h"
+#include "platform/services.h"
 #include "platform/store.h"
 #include "shell/settings.h"
 #include "tests/game_fixture.h"
@@ -86,6 +88,15 @@ TEST_F(Hostile, ASaveThatCannotBeTrustedIsKeptAsideNamedOnceAndTheLevelStartsNew
       {"SameCount 1e308, no whole number an int can hold",
        [](const std::string& g) { return replaceValue(g, "SameCount", "1e308"); },
        "SameCount is 1e+308, outside 0..100000"},
+      // Each type as the line names it.
+      {"GME_STARTED a number", [](const std::string& g) { return replaceValue(g, "GME_STARTED", "1"); },
+       "GME_STARTED is a whole number, not true or false"},
+      {"SameCount a text", [](const std::string& g) { return replaceValue(g, "SameCount", "\"0\""); },
+       "SameCount is a text, not a number"},
+      {"GME_FRAME with a fraction", [](const std::string& g) { return replaceValue(g, "GME_FRAME", "2.5"); },
+       "GME_FRAME is a number with a fraction, not a whole number"},
+      {"GME_ARRAY true", [](const std::string& g) { return replaceValue(g, "GME_ARRAY", "true"); },
+       "GME_ARRAY is true or false, not a list"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.input);
@@ -192,6 +203,16 @@ void expectNoticeFitsAtTheFoot(GameFixture& g, double rightOf = 800) {
 
 json storeNotice(GameFixture& g) { return g.cmd("dump")["shell"]["storeNotice"]; }
 
+// The store notice on screen now, opening with `opening` and naming `file`: its text.
+json expectStoreNotice(GameFixture& g, const std::string& opening, const std::string& file) {
+  json text = storeNotice(g);
+  EXPECT_TRUE(text.is_string()) << text;
+  if (!text.is_string()) return text;
+  EXPECT_NE(text.get<std::string>().find(opening), std::string::npos) << text;
+  EXPECT_NE(text.get<std::string>().find(file), std::string::npos) << text;
+  return text;
+}
+
 // A saved game that cannot be read is named on its level's start page, with the place it was
 // kept, as long as the page stands, and only that once.
 TEST_F(Hostile, ADamagedSaveIsNamedOnceOnItsLevelsStartPage) {
@@ -222,11 +243,9 @@ TEST_F(Hostile, ADamagedSaveIsNamedOnceOnItsLevelsStartPage) {
     EXPECT_EQ(storeNotice(*this), nullptr);
     cmd("tap L1");
     cmd("wait 3000");
-    json text = storeNotice(*this);
+    json text = expectStoreNotice(*this, "Your saved game could not be read, so it was kept aside as",
+                                  "survival_01.damaged-1.json");
     ASSERT_TRUE(text.is_string());
-    EXPECT_NE(text.get<std::string>().find("Your saved game could not be read, so it was kept aside as"),
-              std::string::npos) << text;
-    EXPECT_NE(text.get<std::string>().find("survival_01.damaged-1.json"), std::string::npos) << text;
     EXPECT_EQ(cmd("find storeNotice.msg")["text"], text);
     expectNoticeFitsAtTheFoot(*this, cmd("find rateBtn")["bounds"][0].get<double>());
     cmd("wait 20000");  // read at leisure
@@ -279,6 +298,70 @@ TEST_F(Hostile, AStoreFolderThatCannotBeWrittenIsToldAtStart) {
   }
   TearDown();
   stores = shallow;
+}
+
+// A preferences file that cannot be read is kept aside as a damaged save is, and told on
+// screen from the start until a level is entered, as an unwritable folder is: the player meets
+// it before any choice of theirs is lost again. Defect: it was told on stderr only, the notice
+// being wired after the preferences were read.
+TEST_F(Hostile, ADamagedPreferencesFileIsToldOnScreenFromTheStart) {
+  struct Row {
+    const char* input;
+    const char* bytes;
+    bool movable;  // a free name beside it
+    const char* reason;  // on stderr
+  };
+  const std::vector<Row> rows = {
+      {"bytes that are no store", "{damaged", true, "syntax error"},
+      {"the sound switch as a number",
+       R"({"format": 1, "store": "preferences", "keys": {"muted": 1}})", true,
+       "key \"muted\" holds a whole number, not true or false"},
+      {"bytes that are no store, every name beside it taken", "{damaged", false, "syntax error"},
+  };
+  const fs::path prefs = stores / "preferences.json";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TearDown();
+    writeBytes(prefs, row.bytes);
+    if (!row.movable)
+      for (int n = 1; n <= 100; ++n)
+        writeBytes(stores / ("preferences.damaged-" + std::to_string(n) + ".json"), "old");
+    testing::internal::CaptureStderr();
+    start();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(row.reason), std::string::npos) << err;
+    EXPECT_NE(err.find(prefs.string()), std::string::npos) << err;
+    cmd("wait 100");
+    json text = row.movable
+                    ? expectStoreNotice(*this, "Your preferences could not be read, so they were kept aside as",
+                                        "preferences.damaged-1.json")
+                    : expectStoreNotice(*this, "Your preferences could not be read, nor moved out of the way",
+                                        "preferences.json");
+    ASSERT_TRUE(text.is_string());
+    EXPECT_EQ(readBytes(row.movable ? stores / "preferences.damaged-1.json" : prefs), row.bytes);
+    EXPECT_EQ(cmd("find storeNotice.msg")["text"], text);
+    expectNoticeFitsAtTheFoot(*this);
+    toLevelSelect();
+    EXPECT_EQ(storeNotice(*this), text);  // through the title screens
+    playLevel(1);
+    EXPECT_EQ(storeNotice(*this), nullptr);
+  }
+}
+
+// The window and the page read the stage's scale from the preferences before the game is
+// made: a damaged file they kept aside is handed on and told by the game all the same.
+TEST_F(Hostile, PreferencesKeptAsideBeforeTheGameStartedAreToldByIt) {
+  writeBytes(stores / "preferences.json", "{damaged");
+  std::ostringstream log;
+  fs::path aside;
+  EXPECT_EQ(app::rememberedStageScale(stores, std::nullopt, log, &aside), app::StageScale::Stretch);
+  EXPECT_EQ(aside, stores / "preferences.damaged-1.json");
+  app::Options o = options();
+  o.preferencesKeptAside = aside;
+  start(o);
+  cmd("wait 100");
+  expectStoreNotice(*this, "Your preferences could not be read, so they were kept aside as",
+                    "preferences.damaged-1.json");
 }
 
 // The probe leaves nothing behind and never touches a saved game.
@@ -442,6 +525,64 @@ TEST(HostileSettings, EveryFaultOfTheFileNamesTheFile) {
       EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
     }
   }
+}
+
+// A desktop's opener takes at most 128 KiB as one argument and fails beyond it without a word:
+// a link that long is refused as the settings load, where it can be mended, naming its key
+// and never quoted whole.
+TEST(HostileSettings, ALinkTooLongToOpenIsRefusedAsTheSettingsLoad) {
+  auto sized = [](std::string head, size_t bytes, const std::string& tail) {
+    return head + std::string(bytes - head.size() - tail.size(), 'a') + tail;
+  };
+  auto settings = [](const std::string& privacy, const std::string& walk2) {
+    return R"({"_privacyPolicyUrl": ")" + privacy + R"(", "WalkIdArr": ["", "https://a.org/1", ")" +
+           walk2 + R"(", "https://a.org/3"], "_adUnitId": "b", "_interstitialUnitId": "i",
+           "_rewardedVideoAdUnitId": "r"})";
+  };
+  const size_t most = platform::kMaxLinkBytes;
+  struct Row {
+    const char* input;
+    std::string privacy, walk2;
+    const char* key;  // empty: accepted
+  } rows[] = {
+      {"an address at the limit", sized("https://a.org/", most, ""), "https://a.org/2", ""},
+      {"a page at the limit", "privacy.html", sized("walkthrough/", most, ".html"), ""},
+      {"an address a byte longer", sized("https://a.org/", most + 1, ""), "https://a.org/2",
+       "_privacyPolicyUrl"},
+      {"a page a byte longer", "privacy.html", sized("walkthrough/", most + 1, ".html"), "WalkIdArr[2]"},
+      {"an address of 900 KB", sized("https://a.org/", 900'000, ""), "https://a.org/2", "_privacyPolicyUrl"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    try {
+      shell::Settings s = shell::Settings::parse(settings(row.privacy, row.walk2), "my-settings.json");
+      EXPECT_EQ(row.key, std::string()) << "accepted";
+      EXPECT_EQ(s.privacyPolicyUrl, row.privacy);
+    } catch (const shell::SettingsError& e) {
+      std::string what = e.what();
+      EXPECT_NE(row.key, std::string()) << what;
+      EXPECT_NE(what.find("my-settings.json: key \"" + std::string(row.key) + "\""), std::string::npos) << what;
+      EXPECT_NE(what.find("a link holds at most 8192"), std::string::npos) << what;
+      EXPECT_LT(what.size(), 200u) << "the link is quoted";
+    }
+  }
+  // Whatever opens a link checks the same: nothing that long reaches a browser.
+  headless::HeadlessBrowser browser;
+  std::ostringstream log;
+  browser.log = &log;
+  browser.open(sized("https://a.org/", most + 1, ""));
+  browser.openPage(sized("walkthrough/", most + 1, ".html"));
+  EXPECT_TRUE(browser.opened.empty());
+  ASSERT_EQ(browser.refusals().size(), 2u);
+  for (const std::string& why : browser.refusals()) {
+    EXPECT_NE(why.find("the game opens links of at most 8192"), std::string::npos) << why;
+    EXPECT_LT(why.size(), 200u) << "the link is quoted";
+  }
+  // What the game adds to a page at the limit (the steps done, the step shown) does not count:
+  // that page is looked for (and here not found).
+  browser.openPage(sized("walkthrough/", most, ".html") + "?done=1-4#step-5");
+  ASSERT_EQ(browser.refusals().size(), 3u);
+  EXPECT_NE(browser.refusals()[2].find(": no page "), std::string::npos) << browser.refusals()[2].substr(0, 100);
 }
 
 // --- the nesting limits at their edges ---------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "tests/game_fixture.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -48,6 +49,25 @@ TEST_F(ShellFlow, PrivacyButtonOpensTheAddressFromTheSettings) {
   auto d = cmd("dump");
   EXPECT_EQ(d["urls"], nlohmann::json::array({pageUrl("privacy.html")}));
   EXPECT_EQ(d["sounds"].size(), 2u);
+}
+
+// A link the browser does not open (here: a page the page folder lacks) is kept in `dump`
+// and told on stderr, as the desktop tells it; nothing reaches the browser.
+TEST_F(ShellFlow, ALinkNotOpenedIsToldInTheDumpAndOnStderr) {
+  TempDir none{"er-no-pages", true};
+  session->browser.setPageFolder(none.path);
+  cmd("wait 4500");
+  cmd("tap play_btn");
+  testing::internal::CaptureStderr();
+  cmd("tap PrivacyClip");
+  std::string err = testing::internal::GetCapturedStderr();
+  auto d = cmd("dump");
+  EXPECT_EQ(d["urls"], nlohmann::json::array());
+  ASSERT_EQ(d["refused"].size(), 1u) << d["refused"];
+  std::string why = d["refused"][0];
+  EXPECT_NE(why.find("not opening the game's page \"privacy.html\": no page "), std::string::npos) << why;
+  EXPECT_EQ(err, "escape-room: " + why + "\n");
+  EXPECT_EQ(d["sounds"].size(), 2u);  // the press itself goes on as ever
 }
 
 TEST_F(ShellFlow, LevelStartPageThenPlayRunsTimeAndScore) {

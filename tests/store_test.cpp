@@ -104,7 +104,7 @@ TEST(Store, EveryValueTypeComesBackWithItsTypeAfterAFlushAndAFreshOpen) {
   for (const auto& [key, value] : cases) {
     const Value* got = s->get(key);
     ASSERT_NE(got, nullptr) << key;
-    EXPECT_EQ(*got, value) << key << ": came back as a " << got->typeName() << " " << *got;
+    EXPECT_EQ(*got, value) << key << ": came back as " << got->typeName() << " " << *got;
   }
   ASSERT_TRUE(s->get("negative zero")->isDouble());
   EXPECT_TRUE(std::signbit(s->get("negative zero")->asDouble()));
@@ -504,11 +504,14 @@ TEST(Preferences, AChoiceHoldsAcrossLaunchesAndAWrongOneIsKeptAside) {
     const char* stored;  // the keys object, as a hand-edited file holds it
     bool muted;
     bool keptAside;
+    const char* told;  // how the line names what was wrong ("holds a int" read badly)
   } cases[] = {
-      {R"({"muted": true})", true, false},
-      {R"({"muted": "yes"})", false, true},
-      {R"({"muted": 1})", false, true},
-      {R"({"scale": 2, "muted": false})", false, false},
+      {R"({"muted": true})", true, false, ""},
+      {R"({"muted": "yes"})", false, true, "key \"muted\" holds a text, not true or false"},
+      {R"({"muted": 1})", false, true, "key \"muted\" holds a whole number, not true or false"},
+      {R"({"muted": 0.5})", false, true, "key \"muted\" holds a number with a fraction, not true or false"},
+      {R"({"muted": [true]})", false, true, "key \"muted\" holds a list, not true or false"},
+      {R"({"scale": 2, "muted": false})", false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -522,7 +525,7 @@ TEST(Preferences, AChoiceHoldsAcrossLaunchesAndAWrongOneIsKeptAside) {
     EXPECT_EQ(fs::exists(tmp.path / "preferences.damaged-1.json"), c.keptAside);
     EXPECT_EQ(f.errors.size(), c.keptAside ? 1u : 0u);
     if (c.keptAside) {
-      EXPECT_NE(f.errors.front().find("\"muted\""), std::string::npos) << f.errors.front();
+      EXPECT_NE(f.errors.front().find(c.told), std::string::npos) << f.errors.front();
     }
   }
 }

@@ -410,14 +410,16 @@ TEST(OwnPages, OnlyAFileInsideTheFolderBecomesAFileUrl) {
 
   // Whatever a backend is, it receives only what passed the check.
   headless::HeadlessBrowser browser;
+  std::ostringstream log;
+  browser.log = &log;
   browser.setPageFolder(pages);
   browser.openPage("link.html");
   browser.open("file://" + encoded + "/walkthrough/level1.html");
   browser.openPage("walkthrough/level1.html");
   EXPECT_EQ(browser.opened, std::vector<std::string>{"file://" + encoded + "/walkthrough/level1.html"});
-  ASSERT_EQ(browser.refusals.size(), 2u);
-  EXPECT_NE(browser.refusals[0].find("not opening the game's page \"link.html\""), std::string::npos);
-  EXPECT_NE(browser.refusals[1].find("only http:// and https:// addresses"), std::string::npos);
+  ASSERT_EQ(browser.refusals().size(), 2u);
+  EXPECT_NE(browser.refusals()[0].find("not opening the game's page \"link.html\""), std::string::npos);
+  EXPECT_NE(browser.refusals()[1].find("only http:// and https:// addresses"), std::string::npos);
 }
 
 }  // namespace

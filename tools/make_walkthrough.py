@@ -1,54 +1,92 @@
 #!/usr/bin/env python3
-"""Builds the game's own pages: one walkthrough page per room from its step list
-(assets/walkthrough/level<N>.json), each step under its title and folded until asked for (the
-nudge first, the answer and a picture of the moment one more tap later), beside the privacy
-statement, a page that says a page was not kept for use offline (the browser build's service
-worker shows it), the pages' icon and the style and script of pages/. The pictures come from
-escape-room-walkthrough, which replays every step list through the game's headless driver and
-draws each step with the game's renderer, so a step that does not do what it says fails the
-build, and no picture can show an older room; they are stored as lossless WebP (cwebp, Debian's
-webp package), about 40 % smaller than PNG, and load only when their answer is opened.
+"""Builds the game's own pages in each of its languages: one walkthrough page per room from its
+step list (assets/walkthrough/level<N>.json), each step under its title and folded until asked
+for (the nudge first, the answer and a picture of the moment one more tap later), beside the
+privacy statement, a page that says a page was not kept for use offline (the browser build's
+service worker shows it), the pages' icon and the style and script of pages/. The pictures come
+from escape-room-walkthrough, which replays every step list through the game's headless driver
+and draws each step with the game's renderer in the page's language, so a step that does not do
+what it says fails the build, and no picture can show an older room; they are stored as lossless
+WebP (cwebp, Debian's webp package), about 40 % smaller than PNG, and load only when their
+answer is opened. The words come from the translators' PO files (tools/i18n.py); each page
+links to its other languages.
 
   tools/make_walkthrough.py --tool build/escape-room-walkthrough --out build/pages
   tools/make_walkthrough.py --check build/pages       # every page parses, every picture is there
 
-OUT is replaced whole: OUT/privacy.html, OUT/offline.html, OUT/icon.png, OUT/style.css,
-OUT/walkthrough.js, OUT/walkthrough/level<N>.html and OUT/walkthrough/level<N>/step-<n>.webp.
+OUT is replaced whole: English's pages at its top, OUT/privacy.html, OUT/offline.html,
+OUT/walkthrough/level<N>.html and OUT/walkthrough/level<N>/step-<n>.webp, each other language's
+the same in OUT/<code>/, and OUT/icon.png, OUT/style.css and OUT/walkthrough.js, shared.
 """
 import argparse, concurrent.futures, html, html.parser, json, os, pathlib, re, shutil, struct, subprocess, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import i18n  # noqa: E402  (the translators' words)
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SIZE = (400, 240)  # small: the browser keeps a room's pictures once its page is first opened
-STATIC = ["privacy.html", "style.css", "walkthrough.js"]
-MADE = ["offline.html", "icon.png"]
+SHARED = ["style.css", "walkthrough.js"]  # copied from pages/, beside the icon, for every language
+MADE = ["icon.png"]
 
-# Every word of the pages made here, in one place, so that a catalogue can give them in another
-# language. Fields in braces are filled in; a step's title, nudge and answer come from its list.
+
+def _(english):
+    """Marks a message for the translators' template (xgettext); Language translates it."""
+    return english
+
+
+# Every word of the pages made here, in one place, each a message of the catalogues. Fields in
+# braces are filled in; a step's title, nudge and answer come from its list.
 WORDS = {
-    "lang": "en",
-    "page title": "Room {level} walkthrough · Escape Room",
-    "page description": "Room {level} of Escape Room, step by step: each step's title, a nudge "
-                        "that points the way, then its answer with a picture of the moment.",
-    "heading": "Room {level}: walkthrough",
-    "intro": "Stuck? Find your step by its title and open it: it gives a nudge first. The "
-             "answer, with a picture of the moment, is one more tap away.",
-    "room": "Room {level}",
-    "privacy": "Privacy",
-    "step": "Step {n}: {title}",
-    "done": "✓ done",
-    "show answer": "Show the answer",
-    "picture": "{title}: the game at the end of step {n}",
-    "footer": "{count} steps. Each one was played through the game to its end before this "
-              "page was made.",
-    "offline title": "Offline · Escape Room",
-    "offline description": "Escape Room: this page was not kept for use without a connection.",
-    "offline heading": "No connection",
-    "offline text": "This page was not kept for use without a connection. The game, its "
-                    "walkthroughs and its privacy page work offline, and so do a walkthrough's "
-                    "pictures once its page has been opened with a connection.",
-    "offline again": "Try again",
-    "walkthroughs": "Walkthroughs:",
+    "page title": _("Room {level} walkthrough · Escape Room"),
+    "page description": _("Room {level} of Escape Room, step by step: each step's title, a nudge "
+                          "that points the way, then its answer with a picture of the moment."),
+    "heading": _("Room {level}: walkthrough"),
+    "intro": _("Stuck? Find your step by its title and open it: it gives a nudge first. The "
+               "answer, with a picture of the moment, is one more tap away."),
+    "room": _("Room {level}"),
+    "privacy": _("Privacy"),
+    "step": _("Step {n}: {title}"),
+    "done": _("✓ done"),
+    "show answer": _("Show the answer"),
+    "picture": _("{title}: the game at the end of step {n}"),
+    "footer": _("{count} steps. Each one was played through the game to its end before this "
+                "page was made."),
+    "offline title": _("Offline · Escape Room"),
+    "offline description": _("Escape Room: this page was not kept for use without a connection."),
+    "offline heading": _("No connection"),
+    "offline text": _("This page was not kept for use without a connection. The game, its "
+                      "walkthroughs and its privacy page work offline, and so do a walkthrough's "
+                      "pictures once its page has been opened with a connection."),
+    "offline again": _("Try again"),
+    "walkthroughs": _("Walkthroughs:"),
 }
+
+
+class Language:
+    """One language of the pages: its code, its name in itself, its words, its folder."""
+
+    def __init__(self, code):
+        self.code = code
+        self._ = i18n.translator(code)
+        self.name = self._("English")
+        self.folder = "" if code == "en" else code + "/"
+        self.words = {k: self._(v) for k, v in WORDS.items()}
+
+
+def languages():
+    return [Language(c) for c in ["en"] + i18n.languages()]
+
+
+def others(page, lang, langs):
+    """The same page in each other language, by name, linked from `page` of `lang`."""
+    here = os.path.dirname(lang.folder + page)
+    links = []
+    for other in langs:
+        target = os.path.relpath(other.folder + page, here or ".")
+        current = ' aria-current="true"' if other is lang else ""
+        links.append(f'<a href="{target}" hreflang="{other.code}" lang="{other.code}"{current}>'
+                     f'{html.escape(other.name)}</a>')
+    return '<p class="languages">' + " · ".join(links) + "</p>"
 
 
 def step_lists(assets):
@@ -66,11 +104,12 @@ def e(s):
     return html.escape(s, quote=True)
 
 
-def head(title, description, up):
-    """The head every page has: its title, description, icon and style; `up` leads to OUT."""
+def head(lang, title, description, up):
+    """The head every page has: its language, title, description, icon and style; `up` leads to
+    OUT."""
     return [
         "<!doctype html>",
-        f'<html lang="{WORDS["lang"]}">',
+        f'<html lang="{lang.code}">',
         "<head>",
         '<meta charset="utf-8">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
@@ -82,17 +121,20 @@ def head(title, description, up):
     ]
 
 
-def page(level, steps, levels):
+def page(level, steps, levels, lang, langs):
+    WORDS, _ = lang.words, lang._
+    up = "../" * (lang.folder.count("/") + 1)  # from its walkthrough/ to OUT
     current = ' aria-current="page"'
     rooms = " · ".join(
         f'<a href="level{n}.html"{current if n == level else ""}>{e(WORDS["room"].format(level=n))}</a>'
         for n in levels)
-    out = head(WORDS["page title"].format(level=level), WORDS["page description"].format(level=level), "../") + [
+    out = head(lang, WORDS["page title"].format(level=level), WORDS["page description"].format(level=level), up) + [
         "<body>",
         "<header>",
         f"<h1>{e(WORDS['heading'].format(level=level))}</h1>",
         f"<p>{e(WORDS['intro'])}</p>",
         f'<nav>{rooms} · <a href="../privacy.html">{e(WORDS["privacy"])}</a></nav>',
+        others(f"walkthrough/level{level}.html", lang, langs),
         "</header>",
         "<main>",
         '<ol class="steps">',
@@ -100,14 +142,14 @@ def page(level, steps, levels):
     for n, step in enumerate(steps, 1):
         out += [
             f'<li><details class="step" id="step-{n}">',
-            f'<summary>{e(WORDS["step"].format(n=n, title=step["title"]))}'
+            f'<summary>{e(WORDS["step"].format(n=n, title=_(step["title"])))}'
             f'<span class="mark"> {e(WORDS["done"])}</span></summary>',
-            f'<p class="nudge">{e(step["nudge"])}</p>',
+            f'<p class="nudge">{e(_(step["nudge"]))}</p>',
             '<details class="answer">',
             f"<summary>{e(WORDS['show answer'])}</summary>",
-            f'<p class="answer-text">{e(step["answer"])}</p>',
+            f'<p class="answer-text">{e(_(step["answer"]))}</p>',
             f'<img src="level{level}/step-{n}.webp" width="{SIZE[0]}" height="{SIZE[1]}" '
-            f'loading="lazy" decoding="async" alt="{e(WORDS["picture"].format(n=n, title=step["title"]))}">',
+            f'loading="lazy" decoding="async" alt="{e(WORDS["picture"].format(n=n, title=_(step["title"])))}">',
             "</details>",
             "</details></li>",
         ]
@@ -115,7 +157,7 @@ def page(level, steps, levels):
         "</ol>",
         "</main>",
         f"<footer><p>{e(WORDS['footer'].format(count=len(steps)))}</p></footer>",
-        '<script src="../walkthrough.js"></script>',
+        f'<script src="{up}walkthrough.js"></script>',
         "</body>",
         "</html>",
         "",
@@ -123,16 +165,18 @@ def page(level, steps, levels):
     return "\n".join(out)
 
 
-def offline_page(levels):
+def offline_page(levels, lang, langs):
     """What the service worker shows for a page it did not keep, when there is no connection.
     It sends there with the address that failed (?from=), which "Try again" opens."""
+    WORDS = lang.words
     rooms = " · ".join(f'<a href="walkthrough/level{n}.html">{e(WORDS["room"].format(level=n))}</a>'
                        for n in levels)
-    return "\n".join(head(WORDS["offline title"], WORDS["offline description"], "") + [
+    return "\n".join(head(lang, WORDS["offline title"], WORDS["offline description"], "../" * lang.folder.count("/")) + [
         "<body>",
         "<header>",
         f"<h1>{e(WORDS['offline heading'])}</h1>",
         f"<nav>{e(WORDS['walkthroughs'])} {rooms} · <a href=\"privacy.html\">{e(WORDS['privacy'])}</a></nav>",
+        others("offline.html", lang, langs),
         "</header>",
         "<main>",
         f"<p>{e(WORDS['offline text'])}</p>",
@@ -150,6 +194,20 @@ def offline_page(levels):
         "</html>",
         "",
     ])
+
+
+def static_page(name, lang, langs):
+    """A page of pages/ in the language: its blocks of words translated, its language named and
+    linked to its others, its links to the shared style, script and icon from its folder."""
+    text = (ROOT / "pages" / name).read_text(encoding="utf-8")
+    text = i18n.translate_blocks(text, lang._)
+    text = text.replace('<html lang="en">', f'<html lang="{lang.code}">', 1)
+    text = text.replace("</header>", others(name, lang, langs) + "\n</header>", 1)
+    if lang.folder:
+        up = "../" * lang.folder.count("/")
+        for shared in SHARED + MADE:
+            text = text.replace(f'"{shared}"', f'"{up}{shared}"')
+    return text
 
 
 def tool(name, given):
@@ -177,38 +235,44 @@ def build(a):
     assets = pathlib.Path(a.assets).resolve()
     out = pathlib.Path(a.out).resolve()
     lists = step_lists(assets)
+    langs = languages()
     cwebp, webpinfo = tool("cwebp", a.cwebp), tool("webpinfo", a.webpinfo)
     new = out.with_name(out.name + ".new")
     shutil.rmtree(new, ignore_errors=True)
-    (new / "walkthrough").mkdir(parents=True)
-    r = subprocess.run([a.tool, "--assets", str(assets), "--pictures", str(new / "walkthrough"),
-                        "--size", f"{SIZE[0]}x{SIZE[1]}", "--icon", str(new / "icon.png"),
-                        *map(str, lists)],
-                       capture_output=True, text=True)
-    if r.returncode != 0:
-        shutil.rmtree(new, ignore_errors=True)
-        sys.exit("make_walkthrough: the replay failed:\n" + r.stdout + r.stderr)
-    pngs = sorted((new / "walkthrough").glob("level*/step-*.png"))
+    said, pngs = [], []
+    for lang in langs:
+        folder = new / lang.folder
+        (folder / "walkthrough").mkdir(parents=True)
+        icon = ["--icon", str(new / "icon.png")] if lang.code == "en" else []
+        r = subprocess.run([a.tool, "--assets", str(assets), "--pictures", str(folder / "walkthrough"),
+                            "--size", f"{SIZE[0]}x{SIZE[1]}", "--lang", lang.code, *icon, *map(str, lists)],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            shutil.rmtree(new, ignore_errors=True)
+            sys.exit(f"make_walkthrough: the replay in {lang.code} failed:\n" + r.stdout + r.stderr)
+        said.append(r.stdout.strip().replace(str(new), str(out)))
+        pngs += sorted((folder / "walkthrough").glob("level*/step-*.png"))
+        (folder / "privacy.html").write_text(static_page("privacy.html", lang, langs), encoding="utf-8")
+        (folder / "offline.html").write_text(offline_page(list(lists), lang, langs), encoding="utf-8")
+        for level, data in lists.items():
+            (folder / "walkthrough" / f"level{level}.html").write_text(
+                page(level, data["steps"], list(lists), lang, langs), encoding="utf-8")
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         faults = [f for f in pool.map(lambda p: to_webp(cwebp, p), pngs) if f]
     if faults:
         shutil.rmtree(new, ignore_errors=True)
         sys.exit("make_walkthrough: " + "\n  ".join(faults))
-    for name in STATIC:
+    for name in SHARED:
         shutil.copy(ROOT / "pages" / name, new / name)
-    (new / "offline.html").write_text(offline_page(list(lists)), encoding="utf-8")
-    for level, data in lists.items():
-        (new / "walkthrough" / f"level{level}.html").write_text(
-            page(level, data["steps"], list(lists)), encoding="utf-8")
     problems = check(new, lists, webpinfo)
     if problems:
         shutil.rmtree(new, ignore_errors=True)
         sys.exit("make_walkthrough: the pages made are incomplete:\n  " + "\n  ".join(problems))
     shutil.rmtree(out, ignore_errors=True)
     new.rename(out)
-    print(r.stdout.strip().replace(str(new), str(out)))
-    size = sum(p.stat().st_size for p in out.glob("walkthrough/level*/step-*.webp"))
-    print(f"pages in {out}: {len(pngs)} pictures, {size // 1024} KB")
+    print("\n".join(said))
+    size = sum(p.stat().st_size for p in out.glob("**/walkthrough/level*/step-*.webp"))
+    print(f"pages in {out}, in {', '.join(l.code for l in langs)}: {len(pngs)} pictures, {size // 1024} KB")
 
 
 class Parsed(html.parser.HTMLParser):
@@ -267,14 +331,17 @@ def webp_size(webpinfo, path):
 
 def check(out, lists, webpinfo):
     problems = []
-    for name in STATIC + MADE:
+    for name in SHARED + MADE:
         if not (out / name).is_file():
             problems.append(f"{out / name} is missing")
     if (out / "icon.png").is_file() and png_size(out / "icon.png") != (64, 64):
         problems.append(f"{out / 'icon.png'} is not a 64x64 PNG")
-    pages = [out / "privacy.html", out / "offline.html"] + \
-            [out / "walkthrough" / f"level{n}.html" for n in lists]
-    for p in pages:
+    pages = []
+    for lang in languages():
+        folder = out / lang.folder
+        pages += [(lang, folder / "privacy.html"), (lang, folder / "offline.html")] + \
+                 [(lang, folder / "walkthrough" / f"level{n}.html") for n in lists]
+    for lang, p in pages:
         if not p.is_file():
             problems.append(f"{p} is missing")
             continue
@@ -301,7 +368,7 @@ def check(out, lists, webpinfo):
             problems.append(f"{p}: its steps are not step-1 .. step-{len(steps)}")
         text = "".join(parsed.text)
         for n, step in enumerate(steps, 1):
-            if step.get("title", "") not in text:
+            if lang._(step.get("title", "")) not in text:
                 problems.append(f"{p}: step {n} does not show its title")
         if len(parsed.imgs) != len(steps):
             problems.append(f"{p}: {len(parsed.imgs)} pictures for {len(steps)} steps")
@@ -314,7 +381,7 @@ def check(out, lists, webpinfo):
                                 f"{'missing' if not pic.is_file() else 'not a whole %dx%d WebP' % SIZE}")
             if img.get("loading") != "lazy":
                 problems.append(f"{p}: picture {src} loads with the page, not when it is shown")
-            if step.get("title", "") not in img.get("alt", ""):
+            if lang._(step.get("title", "")) not in img.get("alt", ""):
                 problems.append(f"{p}: picture {src} does not say what it shows: alt {img.get('alt')!r}")
     return problems
 

@@ -6,7 +6,7 @@
 // step that does not do what it says fails it, naming the step.
 //
 //   escape-room-walkthrough [--assets DIR] [--pictures DIR] [--size 400x240] [--icon FILE]
-//                           [LEVEL...]
+//                           [--lang CODE] [LEVEL...]
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   });
   fs::path icon;
   cli.add_option("--icon", icon, "draw the game's icon, 64 pixels square, into FILE (PNG)");
+  std::string lang;
+  cli.add_option("--lang", lang, "the language the pictures show the game in (default: English)");
   cli.add_option("levels", levels, "levels to replay (default: every level with a walkthrough)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
       app::Options o;
       o.assets = assets;
       o.storeDir = store;
+      o.lang = lang;
       std::ostringstream answers;
       try {
         app::Session session(o, app::makeGame);

@@ -380,6 +380,16 @@ ER.schedule = function (how, ms) {
   else if (how >= 0) w.timer = setTimeout(how === 1 ? frame : turn, ms);
 };
 
+// --- languages: the catalogues the page fetched, where the game reads them (/lang) ---------
+ER.putLanguages = function (list) {
+  try { FS.mkdirTree("/lang"); } catch (e) {}
+  FS.writeFile("/lang/languages.json", JSON.stringify({ format: 1, languages: list }));
+};
+ER.putLanguage = function (code, text) {
+  try { FS.mkdirTree("/lang"); } catch (e) {}
+  FS.writeFile("/lang/" + code + ".json", text);
+};
+
 // --- stores: each file of the store folder is one localStorage entry -----------------------
 ER.storePrefix = "escape-room/stores/";
 ER.loadStores = function (dir) {

@@ -10,8 +10,11 @@
 # Small on any server: the module and the packed assets are shipped gzip-compressed and
 # unpacked by the page (DecompressionStream; the plain files stay beside them for a browser
 # without it), the fonts are cut to the characters the game's texts use (tools/web_fonts.py,
-# fontTools) as WOFF2. The first visit (every file the service worker keeps) is printed, as a
-# plain server sends it and compressed, and must stay within the budget below.
+# fontTools) as WOFF2. The fonts are cut for each language, and each language's catalogue
+# (tools/i18n.py: polib and gettext) is a file of its own: a player's page fetches its own
+# language's alone. The first visit (every file the service worker keeps for a player of one
+# language) is printed for each language, as a plain server sends it and compressed, and the
+# largest must stay within the budget below.
 #
 #   web/build.sh [OUT]        then: python3 -m http.server -d build-web 8000
 set -euo pipefail
@@ -28,13 +31,14 @@ command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get inst
 font_dir=/usr/share/fonts/truetype/dejavu
 [ -f /usr/include/boost/json/basic_parser.hpp ] || { echo "web/build.sh: Boost.JSON's headers not found (apt-get install libboost-json1.81-dev)" >&2; exit 1; }
 [ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
-# fontTools is Debian's (python3-fonttools, python3-brotli for WOFF2): the system's Python has it
-# even where another python3 comes first on the PATH.
+# fontTools and polib are Debian's (python3-fonttools, python3-brotli for WOFF2, python3-polib):
+# the system's Python has them even where another python3 comes first on the PATH.
 py=
 for p in python3 /usr/bin/python3; do
-  if command -v "$p" >/dev/null && "$p" -c 'import fontTools.subset, brotli' 2>/dev/null; then py=$p; break; fi
+  if command -v "$p" >/dev/null && "$p" -c 'import fontTools.subset, brotli, polib' 2>/dev/null; then py=$p; break; fi
 done
-[ -n "$py" ] || { echo "web/build.sh: no Python with fontTools and brotli (apt-get install python3-fonttools python3-brotli)" >&2; exit 1; }
+[ -n "$py" ] || { echo "web/build.sh: no Python with fontTools, brotli and polib (apt-get install python3-fonttools python3-brotli python3-polib)" >&2; exit 1; }
+command -v xgettext >/dev/null || { echo "web/build.sh: xgettext not found (apt-get install gettext)" >&2; exit 1; }
 # The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
 budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
@@ -72,7 +76,7 @@ echo "${flags[*]}" >"$obj/flags"
 # Each source with the include root of its side: the game's, or the backend's.
 {
   for f in platform/*.cpp engine/*.cpp engine/*/*.cpp rooms/*.cpp rooms/*/*.cpp lifecycle/*.cpp shell/*.cpp headless/*.cpp \
-           app/session.cpp app/game.cpp app/advert_overlay.cpp app/stage_scale.cpp app/web_main.cpp; do
+           app/session.cpp app/language.cpp app/game.cpp app/advert_overlay.cpp app/stage_scale.cpp app/web_main.cpp; do
     echo "game $f"
   done
   for f in web/*.cpp; do echo "backend $f"; done
@@ -98,22 +102,39 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump \
+  -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump,_er_language_fetched \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
 # The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for
 # the same build, so the service worker's version names the contents).
 for f in escape-room.wasm escape-room.data; do gzip -9nc "$out/$f" >"$out/$f.gz"; done
 
-# The page and what it loads: the fonts cut to the game's texts, named in the page.
-rm -rf "$out/fonts" "$out/DejaVuSans.ttf" "$out/DejaVuSans-Bold.ttf"
+# The page and what it loads: each language's catalogue and its cut of the fonts, named in the
+# page.
+rm -rf "$out/fonts" "$out/lang" "$out/DejaVuSans.ttf" "$out/DejaVuSans-Bold.ttf"
+"$py" "$src/tools/i18n.py" catalogues --out "$out/lang" >/dev/null
 fonts_json=$("$py" "$src/tools/web_fonts.py" --clips "$src/assets/clips" --fonts "$font_dir" --out "$out/fonts" \
-             --page "$src/web/index.html") || exit 1
-font_files=($(cd "$out" && ls fonts/*.woff2))
-# The list replaces the marker's whole line in the page.
-list=$(echo "$fonts_json" | sed -e 's/^/    /' -e '$!s/$/,/') \
-  awk '/@FONTS@/ { print "  var fonts = [\n" ENVIRON["list"] "\n  ];"; next } { print }' \
-  "$src/web/index.html" >"$out/index.html"
+             --page "$src/web/index.html" --catalogues "$out/lang") || exit 1
+# What the page knows of the languages replaces the marker's whole line: the list a player
+# chooses from, every catalogue (the pseudo-language's too, for ?lang=pseudo), and the faces
+# each language's fonts/<code>/ holds.
+languages=$(echo "$fonts_json" | "$py" -c '
+import json, os, sys
+out = sys.argv[1]
+faces = {}
+for line in sys.stdin:
+    f = json.loads(line)
+    faces.setdefault(f["lang"], []).append([f["family"], f["weight"], f["file"].split("/")[-1][:-len(".woff2")]])
+if any(v != faces["en"] for v in faces.values()):
+    sys.exit("web/build.sh: the languages are drawn in different faces: " + json.dumps(faces))
+codes = sorted(os.path.splitext(n)[0] for n in os.listdir(os.path.join(out, "lang")) if n != "languages.json")
+listed = json.load(open(os.path.join(out, "lang", "languages.json"), encoding="utf-8"))["languages"]
+print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "faces": faces["en"]}, ensure_ascii=False,
+                 separators=(",", ":")))' "$out")
+# The page's own comments are for its readers here, not for every player's first visit.
+LANGUAGES="  var languages = $languages;" awk '/@LANGUAGES@/ { print ENVIRON["LANGUAGES"]; next }
+  /^[ \t]*\/\/|^[ \t]*\/\*.*\*\/[ \t]*$/ { next } { print }' "$src/web/index.html" >"$out/index.html"
+lang_codes=($(echo "$languages" | "$py" -c 'import json, sys; print(" ".join(json.load(sys.stdin)["catalogues"]))'))
 cp "$src/web/manifest.webmanifest" "$out/"
 # The fonts go with their licence (as Debian ships it), the game with its own.
 cp "$font_licence" "$out/DejaVu-LICENSE.txt"
@@ -160,33 +181,58 @@ if [ ! -x "$walk_bin" ] && [ -z "${ER_WALKTHROUGH_BIN:-}" ]; then
   cmake --build "$src/build" --target escape-room-walkthrough -j"$jobs" >/dev/null
 fi
 [ -x "$walk_bin" ] || { echo "web/build.sh: the walkthrough pages are made by $walk_bin, which is missing" >&2; exit 1; }
-python3 "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/assets" --out "$out/pages" >/dev/null
-# The service worker caches this build by name: a new build is a new cache. The pages' text is
-# cached at install; their pictures only once a page shows them (web/sw.js), but they count in
-# the version, so that new pictures never meet an old cache.
-pages=$(cd "$out" && find pages -name '*.html' -o -name '*.css' -o -name '*.js' -o -name icon.png | sort)
+"$py" "$src/tools/make_walkthrough.py" --tool "$walk_bin" --assets "$src/assets" --out "$out/pages" >/dev/null
+# The service worker caches this build by name: a new build is a new cache. It keeps what every
+# player's page loads and what the player's language adds: its catalogue, its fonts and its
+# pages' text (English's pages lie in pages/, each other language's in pages/<code>/). The
+# pages' pictures are kept only once a page shows them (web/sw.js), but they count in the
+# version, so that new pictures never meet an old cache.
+shared=$(cd "$out" && find pages -maxdepth 1 -name '*.css' -o -maxdepth 1 -name '*.js' -o -maxdepth 1 -name icon.png | sort)
+own_files() {  # the files of language $1
+  local code=$1
+  (cd "$out" && ls "fonts/$code"/*.woff2 && if [ "$code" = en ]; then
+      find pages -name '*.html' | grep -Ev '^pages/[a-z]{2,3}(-[A-Za-z0-9]+)*/' || true
+    else
+      echo "lang/$code.json"
+      [ ! -d "pages/$code" ] || find "pages/$code" -name '*.html'
+    fi) | sort
+}
 # What it keeps is what the page loads (the plain module and assets are only for a browser that
 # cannot unpack; the large icons and the screenshots are the installer's, fetched when the game
 # is installed).
-files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz "${font_files[@]}"
-       manifest.webmanifest icons/icon-192.png $pages)
-version=$(cd "$out" && { cat "${files[@]}" "${installer[@]}"; find pages -type f | sort | xargs cat; } | sha256sum | cut -c1-16)
-list=$(printf '"%s",' "${files[@]}")
-# Each walkthrough page with its room's pictures, which the worker keeps once the page opens.
-rooms=$(cd "$out" && for p in pages/walkthrough/level*.html; do
-  printf '"%s": [%s],' "$p" "$(find "${p%.html}" -name 'step-*.webp' | sort -V | sed 's/.*/"&"/' | paste -sd, -)"
-done)
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" -e "s|@ROOMS@|{${rooms%,}}|" "$src/web/sw.js" >"$out/sw.js"
-
-# The first visit: every file the worker keeps, the page's address ("./", the page again) and
-# the worker itself.
-plain=0 compressed=0
-for f in index.html "${files[@]}" sw.js; do
-  plain=$((plain + $(wc -c <"$out/$f")))
-  compressed=$((compressed + $(gzip -9c "$out/$f" | wc -c)))
+files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz manifest.webmanifest
+       icons/icon-192.png $shared)
+by_language=
+for code in "${lang_codes[@]}"; do
+  by_language="$by_language\"$code\": [$(own_files "$code" | sed 's/.*/"&"/' | paste -sd,)],"
 done
-echo "web build in $out: first visit $plain bytes as a plain server sends it (budget $budget_plain), $compressed bytes gzip-compressed (budget $budget_compressed)"
-if [ "$plain" -gt "$budget_plain" ] || [ "$compressed" -gt "$budget_compressed" ]; then
+version=$(cd "$out" && { cat "${files[@]}" "${installer[@]}"; find pages lang fonts -type f | sort | xargs cat; } |
+          sha256sum | cut -c1-16)
+list=$(printf '"%s",' "${files[@]}")
+# Each walkthrough page with the number of its room's pictures, which the worker keeps, in the
+# page's language, once the page opens.
+rooms=$(cd "$out/pages" && for p in walkthrough/level*.html; do
+  printf '"%s": %s,' "$p" "$(find "${p%.html}" -name 'step-*.webp' | wc -l)"
+done)
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" -e "s|@BY_LANGUAGE@|{${by_language%,}}|" \
+    -e "s|@ROOMS@|{${rooms%,}}|" -e '/^[ \t]*\/\//d' "$src/web/sw.js" >"$out/sw.js"
+
+# The first visit of a player of each language: every file the worker keeps for it at install,
+# the page's address ("./", the page again) and the worker itself (the walkthroughs' text it
+# keeps once the game has started, web/sw.js). The largest must stay within the budget.
+worst_plain=0 worst_compressed=0
+for code in "${lang_codes[@]}"; do
+  plain=0 compressed=0
+  for f in index.html "${files[@]}" $(own_files "$code" | grep -v /walkthrough/) sw.js; do
+    plain=$((plain + $(wc -c <"$out/$f")))
+    compressed=$((compressed + $(gzip -9c "$out/$f" | wc -c)))
+  done
+  echo "web build in $out: first visit in $code: $plain bytes as a plain server sends it, $compressed bytes gzip-compressed"
+  if [ "$plain" -gt "$worst_plain" ]; then worst_plain=$plain; fi
+  if [ "$compressed" -gt "$worst_compressed" ]; then worst_compressed=$compressed; fi
+done
+echo "web build in $out: first visit at most $worst_plain bytes as a plain server sends it (budget $budget_plain), $worst_compressed bytes gzip-compressed (budget $budget_compressed)"
+if [ "$worst_plain" -gt "$budget_plain" ] || [ "$worst_compressed" -gt "$budget_compressed" ]; then
   echo "web/build.sh: the first visit is over its budget" >&2
   exit 1
 fi

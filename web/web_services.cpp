@@ -69,7 +69,7 @@ void WebSound::stopAll() { er_stop_all(); }
 
 void WebBrowser::openPage(const std::string& page) {
   if (!platform::isOwnPage(page))
-    refused("not opening \"" + page + "\": not a page of the game's own");
+    refuse("not opening \"" + page + "\": not a page of the game's own");
   else
     launch("pages/" + page);
 }

@@ -16,12 +16,12 @@
 //     shape, inside the screen's safe area, and is kept by the page;
 //   - (phone) one step of play with the CPU slowed four times, its frame times reported (a
 //     benchmark: not a check);
-//   - (desktop) a damaged stored save is kept aside; with no connection the page loads from
-//     the service worker's cache;
+//   - (desktop) a damaged stored save is kept aside; damaged preferences too, told on screen;
+//     with no connection the page loads from the service worker's cache;
 //   - the speaker mutes the game, and the choice holds through a reload;
-//   - Hint opens room 1's walkthrough at the next step, naming the steps done; the page, at the
-//     profile's size, shows that step's nudge with its answer folded and no picture loaded, and
-//     a tap shows the answer and its picture;
+//   - Hint opens room 1's walkthrough at the next step, naming the steps done, and no link is
+//     refused; the page, at the profile's size, shows that step's nudge with its answer folded
+//     and no picture loaded, and a tap shows the answer and its picture;
 //   - (desktop) the manifest as chromium reads it: no error, an id, a maskable icon, screenshots,
 //     each of them served;
 //   - (desktop) a walkthrough page opened once online keeps its room's pictures: with no
@@ -32,6 +32,10 @@
 //     (desktop) Tab and Enter move the game's focus and press through it, a scripted gamepad
 //     moves and presses too, what the game says reaches the live region, and the browser's
 //     reduced-motion setting reaches the game.
+// Then, in a browser whose language is German: the game starts in German, fetching German's
+// catalogue and fonts alone, its loader as the driver draws it in German, the page's words
+// German; the language button shows Spanish once Spanish's files are fetched, Privacy opens the
+// Spanish page, the choice holds through a reload, and ?lang=fr changes one visit only.
 // Where to tap comes from the headless driver (its `tap` answers the stage point it used), so
 // the browser is touched where the driver's tests touch.
 //
@@ -95,6 +99,24 @@ async function checkWalkthrough(page, profile, what, n, done = [...Array(n - 1).
         r.answer && r.picture === "400x240" && r.shown > 100, JSON.stringify(r));
 }
 
+// The loader, held still at one game time, against the driver's picture of that time (the
+// driver run with `args`).
+async function checkLoader(g, what, args, maxDiffering) {
+  const { page, profile } = g;
+  await g.waitGame(1000);
+  await page.evaluate(() => Module._er_pause(1));
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const shot = await page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
+                                            w: document.getElementById("game").width, h: document.getElementById("game").height }));
+  await page.evaluate(() => Module._er_pause(0));
+  const webPng = path.join(out, `${profile.name}-web.png`), drvPng = path.join(out, `${profile.name}-driver.png`);
+  fs.writeFileSync(webPng, Buffer.from(shot.png.split(",")[1], "base64"));
+  driver([`wait ${shot.time}`, `screenshot ${drvPng} ${shot.w}x${shot.h}`], undefined, args);
+  const cmp = spawnSync(pngCompare, [webPng, drvPng, "--tolerance", String(TOLERANCE), "--max-differing", String(maxDiffering)], { encoding: "utf8" });
+  check(profile.name, `${what} at ${shot.time.toFixed(1)} ms, ${shot.w}x${shot.h} px, matches the driver's`, cmp.status === 0,
+        (cmp.stdout + cmp.stderr).trim());
+}
+
 async function runProfile(browser, base, profile) {
   let g = await openGame(browser, base, profile);
   const { context } = g;
@@ -104,19 +126,7 @@ async function runProfile(browser, base, profile) {
   const first = await g.load();
   check(profile.name, "the loader's first frame", first > 0, `${first.toFixed(0)} ms after the page began to load`);
 
-  // The loader, held still at one game time, against the driver's picture of that time.
-  await g.waitGame(1000);
-  await page.evaluate(() => Module._er_pause(1));
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  const shot = await page.evaluate(() => ({ time: Module._er_time_ms(), png: document.getElementById("game").toDataURL("image/png"),
-                                            w: document.getElementById("game").width, h: document.getElementById("game").height }));
-  await page.evaluate(() => Module._er_pause(0));
-  const webPng = path.join(out, `${profile.name}-web.png`), drvPng = path.join(out, `${profile.name}-driver.png`);
-  fs.writeFileSync(webPng, Buffer.from(shot.png.split(",")[1], "base64"));
-  driver([`wait ${shot.time}`, `screenshot ${drvPng} ${shot.w}x${shot.h}`]);
-  const cmp = spawnSync(pngCompare, [webPng, drvPng, "--tolerance", String(TOLERANCE), "--max-differing", String(MAX_DIFFERING)], { encoding: "utf8" });
-  check(profile.name, `the loader at ${shot.time.toFixed(1)} ms, ${shot.w}x${shot.h} px, matches the driver's`, cmp.status === 0,
-        (cmp.stdout + cmp.stderr).trim());
+  await checkLoader(g, "the loader", [], MAX_DIFFERING);
 
   // The mouse rests where Play will come: the hand shows once it is there, without a move.
   if (!profile.touch) {
@@ -189,6 +199,9 @@ async function runProfile(browser, base, profile) {
   await checkWalkthrough(hintPage, profile, "the walkthrough opened by Hint", 2);
   await hintPage.close();
   await page.bringToFront();
+  d = await g.dump();
+  check(profile.name, "the dump lists no link refused", Array.isArray(d.refused) && d.refused.length === 0,
+        JSON.stringify(d.refused));
 
   // A reload: the page goes (pagehide saves), comes back, and Continue brings the key back.
   await page.reload();
@@ -273,17 +286,21 @@ async function runProfile(browser, base, profile) {
   }
 
   if (profile.storageAndOffline) {
+    // A stored file damaged as the next page starts, before the game, once (the page that goes
+    // saves on its way out); the page reloaded.
+    const reloadDamaged = async (file, bytes) => {
+      await context.addInitScript(([file, bytes]) => {
+        if (sessionStorage.getItem("damaged " + file)) return;
+        sessionStorage.setItem("damaged " + file, "1");
+        localStorage.setItem("escape-room/stores/" + file, bytes);
+      }, [file, bytes]);
+      g.errors.length = 0;
+      await page.reload();
+      await g.load();
+    };
     // A damaged stored value is a damaged save file: kept aside under a name of its own, said
     // on the console, and the level starts afresh.
-    // Written as the next page starts, before the game: the page that goes saves on its way out.
-    await context.addInitScript(() => {
-      if (sessionStorage.getItem("damaged")) return;
-      sessionStorage.setItem("damaged", "1");
-      localStorage.setItem("escape-room/stores/survival_01.json", "{ not a save");
-    });
-    g.errors.length = 0;
-    await page.reload();
-    await g.load();
+    await reloadDamaged("survival_01.json", "{ not a save");
     await g.toStartPage();
     const kept = await page.evaluate(() => ({
       aside: localStorage.getItem("escape-room/stores/survival_01.damaged-1.json"),
@@ -292,6 +309,18 @@ async function runProfile(browser, base, profile) {
     check(profile.name, "a damaged stored save is kept aside and reported",
           kept.aside === "{ not a save" && kept.save === null && g.errors.some((e) => e.includes("survival_01")),
           g.errors.join("; "));
+
+    // Damaged preferences: the page reads the stage's scale from them before the game is
+    // made; kept aside there, they are told on screen by the game all the same.
+    await reloadDamaged("preferences.json", "{ no preferences");
+    const prefsAside = await page.waitForFunction(
+      () => localStorage.getItem("escape-room/stores/preferences.damaged-1.json"), null, { timeout: 5000 })
+      .then((h) => h.jsonValue()).catch(() => null);
+    const notice = (await g.dump()).shell.storeNotice;
+    check(profile.name, "damaged preferences are kept aside, reported and told on screen",
+          prefsAside === "{ no preferences" && g.errors.some((e) => e.includes("preferences")) &&
+          typeof notice === "string" && notice.includes("preferences.damaged-1.json"),
+          `${notice}; ${g.errors.join("; ")}`);
 
     // The page as an installed app: the manifest as chromium reads it, and what it names.
     // (A CDP session left attached to the page keeps it from hearing that it went offline.)
@@ -307,8 +336,20 @@ async function runProfile(browser, base, profile) {
           (app.screenshots || []).length > 0 && served.every((ok) => ok),
           JSON.stringify({ errors: manifest.errors, id: app.id, named, served }));
 
-    // Offline: the service worker answers every file of the build from its cache.
+    // Offline: the service worker answers every file of the build from its cache. The
+    // walkthroughs' text is kept once the worker is in charge, not at install: kept by now.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const texts = await page.evaluate(async () => {
+      for (let i = 0; i < 100; i++) {
+        const name = (await caches.keys()).find((k) => k.startsWith("escape-room-"));
+        const c = name && await caches.open(name);
+        const n = c ? (await c.keys()).filter((r) => /\/pages\/walkthrough\/level\d\.html$/.test(new URL(r.url).pathname)).length : 0;
+        if (n === 3) return n;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return -1;
+    });
+    check(profile.name, "the worker keeps the walkthroughs' text once it is in charge", texts === 3, `${texts} kept`);
     // Room 1's walkthrough opened once online with the worker in charge, as Hint opens it: the
     // page loads no picture itself (each waits for its answer to open), but the worker keeps
     // every picture of the room from then on.
@@ -401,6 +442,8 @@ async function checkAccess(browser, base, profile) {
     return;
   }
   const focused = async () => { const f = (await g.dump()).focus; return f ? f.path : null; };
+  // Along the title screen's top row (the speaker, the language button), then down to Play.
+  await page.keyboard.press("Tab");
   await page.keyboard.press("Tab");
   await page.keyboard.press("Tab");
   const onPlay = await focused();
@@ -411,7 +454,7 @@ async function checkAccess(browser, base, profile) {
         `${onPlay}, then ${d.main.label}`);
   const said = await page.evaluate(() => [...document.querySelectorAll("#said p")].map((p) => p.textContent));
   check(profile.name, "what the game says is in the live region, in order",
-        said.join("|").endsWith("Escape the Room|soundBtn|play_btn|How to play"),
+        said.join("|").endsWith("Escape the Room|soundBtn|langBtn|play_btn|How to play"),
         JSON.stringify(said));
 
   // A gamepad, as the Gamepad API shows one: each press held until the page's poll has seen it.
@@ -540,6 +583,63 @@ async function throttledStep(g, profile) {
               `while moving ${bench.gaps.length} apart by ${stats(bench.gaps)}`);
 }
 
+// The page in the player's language: the browser's own, a choice kept from the language
+// button, ?lang= for one visit. Each visit fetches its language's catalogue and fonts alone.
+async function checkLanguages(browser, base) {
+  const profile = { ...desktop, name: "languages", context: { ...desktop.context, locale: "de-DE" } };
+  const context = await browser.newContext(profile.context);
+  const fetched = [];
+  context.on("request", (r) => {
+    const p = new URL(r.url()).pathname;
+    if (/^\/(lang|fonts)\//.test(p)) fetched.push(p);
+  });
+  let g = await gameOn(await context.newPage(), profile);
+  await g.page.goto(base + "/index.html");
+  await g.load();
+  let d = await g.dump();
+  const only = (code) => fetched.every((p) => p.startsWith(`/lang/${code}.json`) || p.startsWith(`/fonts/${code}/`));
+  check(profile.name, "a German browser starts the game in German, fetching German's catalogue and fonts alone",
+        d.language === "de" && fetched.includes("/lang/de.json") && only("de"), `${d.language}: ${fetched.join(" ")}`);
+  check(profile.name, "the page's own words are German", (await g.page.title()) === "Entkomme dem Raum" &&
+        (await g.page.locator("#rotate").textContent()).includes("Dreh dein Handy quer"), await g.page.title());
+
+  // German's loader holds about twice English's text (its title and lines are longer), and the
+  // text's edges are where the two rasterisers differ: 1.0 % of the pixels here.
+  await checkLoader(g, "the German loader", ["--lang", "de"], 2 * MAX_DIFFERING);
+
+  // The language button: the next language is fetched, then shown, and kept.
+  await g.page.waitForFunction(() => Module._er_time_ms() >= 4600, null, { polling: 50, timeout: 30000 });
+  fetched.length = 0;
+  await g.tap("langBtn");
+  await g.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._er_dump())).language === "es", null, { polling: 50, timeout: 10000 })
+    .catch(() => {});
+  d = await g.dump();
+  check(profile.name, "the language button shows the game in Spanish once its catalogue and fonts are fetched",
+        d.language === "es" && fetched.includes("/lang/es.json") && only("es") && (await g.page.title()) === "Escapa de la sala",
+        `${d.language}: ${fetched.join(" ")}`);
+  await g.tap("play_btn");
+  await g.waitGame(500);
+  const [privacy] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("PrivacyClip")]);
+  await privacy.waitForLoadState();
+  check(profile.name, "Privacy opens the Spanish privacy page", new URL(privacy.url()).pathname.endsWith("/pages/es/privacy.html") &&
+        (await privacy.locator("html").getAttribute("lang")) === "es", privacy.url());
+  await privacy.close();
+
+  await g.page.reload();
+  await g.load();
+  check(profile.name, "the choice is kept through a reload", (await g.dump()).language === "es");
+  const page = await context.newPage();
+  g = await gameOn(page, profile);
+  await page.goto(base + "/index.html?lang=fr");
+  await g.load();
+  check(profile.name, "?lang=fr shows the visit in French", (await g.dump()).language === "fr");
+  await page.goto(base + "/index.html");
+  await g.load();
+  check(profile.name, "and keeps the choice made before", (await g.dump()).language === "es");
+  check(profile.name, "no errors on the pages", g.errors.length === 0, g.errors.join("; "));
+  await context.close();
+}
+
 const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch();
@@ -547,6 +647,7 @@ try {
   await runProfile(browser, base, phone);
   await runProfile(browser, base, { ...desktop, storageAndOffline: true });
   for (const profile of [phone, desktop]) await checkAccess(browser, base, profile);
+  await checkLanguages(browser, base);
 } finally {
   await browser.close();
   server.close();

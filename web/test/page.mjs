@@ -68,8 +68,8 @@ export function serve() {
 }
 
 // --- the headless driver ---------------------------------------------------------------------
-export function driver(lines, stores = fs.mkdtempSync(path.join(out, "stores-"))) {
-  const text = execFileSync(bin, ["--headless", "--store-dir", stores], { input: lines.join("\n") + "\n", encoding: "utf8" });
+export function driver(lines, stores = fs.mkdtempSync(path.join(out, "stores-")), args = []) {
+  const text = execFileSync(bin, ["--headless", "--store-dir", stores, ...args], { input: lines.join("\n") + "\n", encoding: "utf8" });
   const answers = text.trim().split("\n").map((l) => JSON.parse(l));
   answers.forEach((a, i) => {
     if (!a.ok) throw new Error(`driver: ${lines[i]}: ${a.error}`);
@@ -80,7 +80,7 @@ export function driver(lines, stores = fs.mkdtempSync(path.join(out, "stores-"))
 
 // The walk the browser takes, as driver commands; taps are replayed at the driver's points.
 const walk = [
-  "wait 4500", "tap play_btn", "wait 500", "tap next_btns", "wait 500", "tap L1", "wait 3000",
+  "wait 4500", "find langBtn", "tap play_btn", "find PrivacyClip", "wait 500", "tap next_btns", "wait 500", "tap L1", "wait 3000",
   "find LOADBTN", "find exNo",
   "tap Play_level", "wait 1500", "tap RightBtn", "wait 1500", "tap RightBtn", "wait 1500",
   "tap m22", "wait 1500", "tap m22_1.clickmc", "wait 2000", "tap obj1_0", "wait 1000",
