@@ -73,12 +73,19 @@ ContactSheet makeContactSheet(const platform::AssetLibrary& lib, const engine::R
   back.kind = PlacementKind::Graphics;
   sheetLib->stageWidth = kMargin + cols * (kTileW + kMargin);
   sheetLib->stageHeight = kMargin + rows.size() * (kTileH + kCaption + kMargin);
-  back.shapes.push_back({ShapeKind::Rect, {0, 0, sheetLib->stageWidth, sheetLib->stageHeight}, 0, {}, Color{0.15, 0.15, 0.18, 1}, std::nullopt, 1, false});
+  auto tile = [](Rect box, Color fill) {
+    Shape s;
+    s.hit = false;
+    s.box = box;
+    s.fill = fill;
+    return s;
+  };
+  back.shapes.push_back(tile({0, 0, sheetLib->stageWidth, sheetLib->stageHeight}, {0.15, 0.15, 0.18, 1}));
   std::vector<std::pair<Tile, Rect>> cells;
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c) {
       Rect cell{kMargin + c * (kTileW + kMargin), kMargin + r * (kTileH + kCaption + kMargin), kTileW, kTileH};
-      back.shapes.push_back({ShapeKind::Rect, cell, 0, {}, Color{1, 1, 1, 1}, std::nullopt, 1, false});
+      back.shapes.push_back(tile(cell, {1, 1, 1, 1}));
       TextSpec caption;
       caption.text = rows[r][c].caption;
       caption.fromArt = false;  // the sheet's own words, not the game's

@@ -19,7 +19,10 @@ namespace {
 
 int validate(const std::filesystem::path& assetDir) {
   try {
-    auto lib = platform::loadAssetFolder(assetDir / "clips");
+    // In the groups and the order the window and the page read them.
+    platform::AssetFolderReader reader(assetDir / "clips", app::isLevelArt);
+    reader.finish();
+    auto lib = reader.library();
     auto faults = platform::checkBindings(*lib, app::gameBindings());
     for (const std::string& name : app::gameSounds())
       if (std::error_code ec; !std::filesystem::is_regular_file(assetDir / "sounds" / (name + ".wav"), ec))

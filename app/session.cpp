@@ -116,7 +116,12 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
     options_.languages = defaultLanguageDir(options_.assets);
   settings_ = shell::Settings::load(
       options_.settings.empty() ? options_.assets / "settings.json" : options_.settings, rooms().size());
-  if (!clips) clips = platform::loadAssetFolder(options_.assets / "clips");
+  if (!clips) {
+    art_ = std::make_unique<platform::AssetFolderReader>(
+        options_.assets / "clips",
+        options_.levelArtLater ? platform::AssetFolderReader::Later(isLevelArt) : nullptr);
+    clips = art_->library();
+  }
   runtime_ = std::make_unique<platform::Runtime>(std::move(clips));
   runtime_->tweens().setReducedMotion(options_.reducedMotion);
   runtime_->stage().setErrorSink(
@@ -139,6 +144,11 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   if (!ads_->setMode(options_.ads))
     throw std::invalid_argument("--ads must be unsupported, fill or nofill, not \"" + options_.ads + "\"");
   if (makeGame) game_ = makeGame(*this);
+  if (artIn()) {
+    if (options_.whenArtIn) options_.whenArtIn(runtime_->assets());
+  } else {
+    readArtLater();
+  }
 }
 
 const engine::RoomList& Session::rooms() const {
@@ -147,6 +157,28 @@ const engine::RoomList& Session::rooms() const {
 
 Session::~Session() {
   game_.reset();  // the game goes first: it holds clips of the stage and stores
+}
+
+bool isLevelArt(const std::string& fileName) { return fileName.rfind("level", 0) == 0; }
+
+bool Session::artIn() const { return !art_ || art_->done(); }
+
+// A step of the art's reading every half frame, each in a turn of its own, so that a page
+// never stalls on it: the loader stands still for its first second, and the art is in before
+// it moves (about 40 steps). A symbol the game asks for sooner reads the rest at once
+// (platform::AssetFolderReader).
+void Session::readArtLater() {
+  runtime_->clock().after(owner_, 500.0 / runtime_->frameRate(), [this] {
+    try {
+      if (art_->step()) return readArtLater();
+    } catch (const platform::AssetError& e) {
+      artFault_ = e.what();
+      std::cerr << "escape-room: " << artFault_ << "\n";
+      services().lifecycle->quit();
+      return;
+    }
+    if (options_.whenArtIn) options_.whenArtIn(runtime_->assets());
+  });
 }
 
 platform::Services Session::services() {

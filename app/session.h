@@ -14,10 +14,12 @@
 #include "shell/settings.h"
 #include "headless/headless.h"
 #include "platform/languages.h"
+#include "platform/owner.h"
 #include "platform/runtime.h"
 #include "headless/sim_ads.h"
 
 namespace platform {
+class AssetFolderReader;
 class StoreFolder;
 struct AssetLibrary;
 }
@@ -43,7 +45,18 @@ struct Options {
   std::filesystem::path preferencesKeptAside;
   // The rooms the game offers (tests, tools); null: the rooms it ships with.
   const engine::RoomList* rooms = nullptr;
+  // The levels' art (isLevelArt) is read while the loader plays, a step every half frame, so
+  // that the first picture waits only for the shell's (the window and the page); else all of
+  // it is read before the game starts (the driver, the tools). Either way no level starts
+  // before its art is in (platform::AssetFolderReader).
+  bool levelArtLater = false;
+  // Told once every asset file is in (the window checks the code's bindings then).
+  std::function<void(const platform::AssetLibrary&)> whenArtIn;
 };
+
+// The levels' art: the files named level*.json (level1.json, level1_scene1.json, level_ui.json,
+// ...). The rest (the shell and its loader, the icon) is what the first picture needs.
+bool isLevelArt(const std::string& fileName);
 
 // The folder of the shipped assets, found from the running executable (see findAssetDir).
 // Throws std::runtime_error naming every place searched when none holds assets.
@@ -87,10 +100,16 @@ class Session {
  public:
   // Throws platform::AssetError or SettingsError with a message naming the file at fault.
   // `backend` replaces the headless services it names (those not null). `clips`, when given,
-  // is the clips folder already loaded (the window loads it while it opens).
+  // is the clips folder already loaded (tools that make many sessions load it once).
   Session(const Options& options, const GameFactory& makeGame, platform::Services backend = {},
           std::shared_ptr<const platform::AssetLibrary> clips = nullptr);
   ~Session();
+
+  // Every asset file is in.
+  bool artIn() const;
+  // What was wrong with a file of the levels' art read after the start (the game then quits;
+  // the message went to stderr), or empty.
+  const std::string& artFault() const { return artFault_; }
 
   const Options& options() const { return options_; }
   platform::Runtime& runtime() { return *runtime_; }
@@ -116,8 +135,13 @@ class Session {
   headless::SwitchableAds& ads() { return *ads_; }
 
  private:
+  void readArtLater();
+
   std::unique_ptr<headless::SwitchableAds> ads_;
   Options options_;
+  platform::Owner owner_;  // of the art's reading steps
+  std::unique_ptr<platform::AssetFolderReader> art_;
+  std::string artFault_;
   platform::Services backend_;
   shell::Settings settings_;
   std::unique_ptr<platform::Runtime> runtime_;

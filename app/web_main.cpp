@@ -85,6 +85,10 @@ int main() {
   app::Options opt;
   opt.assets = "/assets";
   opt.storeDir = "/stores";
+  // The first frame needs the shell's art only: the levels' is read while the loader plays.
+  // (A fault in it, which the build's own reading of the assets would have met first, ends
+  // the game with the message on the console.)
+  opt.levelArtLater = true;
   opt.languages = "/lang";
   {
     char code[64] = {0};

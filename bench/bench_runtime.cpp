@@ -1,11 +1,14 @@
 // Benchmarks of the runtime: one tick of a large display tree, the renderer's full and cached
-// paths on a busy scene, and loading the shipped asset files.
+// paths on a busy scene, and loading the shipped asset files (the time, and the heap the
+// library then holds against the bytes of its JSON).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "app/session.h"
 #include "platform/assets.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/renderer.h"
@@ -186,13 +189,33 @@ void BM_RenderCachedFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCachedFirstFrame)->Apply(sizes);
 
+// The heap a library holds once read, against the bytes of its JSON.
+void heldAgainstJson(benchmark::State& state, const std::filesystem::path& dir) {
+  size_t json = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".json") json += e.file_size();
+  malloc_trim(0);
+  size_t before = mallinfo2().uordblks;
+  auto lib = loadAssetFolder(dir);
+  malloc_trim(0);
+  size_t held = mallinfo2().uordblks - before;
+  state.counters["heldMB"] = double(held) / 1e6;
+  state.counters["jsonMB"] = double(json) / 1e6;
+  state.counters["held_per_json_byte"] = double(held) / double(json);
+}
+
 void BM_LoadShippedAssets(benchmark::State& state) {
   const std::filesystem::path dir = std::filesystem::path(ER_SOURCE_ASSETS) / "clips";
+  heldAgainstJson(state, dir);
   size_t symbols = 0;
   for (auto _ : state) {
     try {
       auto lib = loadAssetFolder(dir);
       symbols = lib->symbols.size();
+      // Reading is timed, not freeing what was read.
+      state.PauseTiming();
+      lib.reset();
+      state.ResumeTiming();
     } catch (const AssetError& e) {
       state.SkipWithError(e.what());
       return;
@@ -201,5 +224,18 @@ void BM_LoadShippedAssets(benchmark::State& state) {
   state.counters["symbols"] = double(symbols);
 }
 BENCHMARK(BM_LoadShippedAssets)->Unit(benchmark::kMillisecond);
+
+// What the window and the page read before their first picture: the shell's art, not the
+// levels' (app::isLevelArt).
+void BM_ReadFirstPictureArt(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::path(ER_SOURCE_ASSETS) / "clips";
+  size_t symbols = 0;
+  for (auto _ : state) {
+    AssetFolderReader reader(dir, app::isLevelArt);
+    symbols = reader.library()->symbols.size();
+  }
+  state.counters["symbols"] = double(symbols);
+}
+BENCHMARK(BM_ReadFirstPictureArt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

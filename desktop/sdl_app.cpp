@@ -90,6 +90,7 @@ class WindowApp final : public platform::LoopBackend {
 
  private:
   bool open();
+  void setIcon();
   void resizeIfNeeded();
   void take(const SDL_Event& e, std::vector<platform::Input>& inputs);
   bool screenshot();
@@ -124,10 +125,20 @@ class WindowApp final : public platform::LoopBackend {
   PointerMap pointer_;
   platform::IRect place_;  // of the picture in the window's pixels
   bool needPresent_ = true;
+  bool iconSet_ = false;  // or the game has none
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   Micros nextPoll_ = DesktopNetwork::kPollMs * Micros(1000);
 };
+
+// The game's icon, once it has one (its art may come after the window opens).
+void WindowApp::setIcon() {
+  if (iconSet_) return;
+  auto picture = game_->icon(kWindowIconSide);
+  if (!picture) return;
+  iconSet_ = true;
+  if (auto surface = iconSurface(*picture)) SDL_SetWindowIcon(window_.get(), surface.get());
+}
 
 bool WindowApp::open() {
   auto& stage = stage_;
@@ -151,8 +162,7 @@ bool WindowApp::open() {
     fullscreen_->set(true);
     SDL_ShowWindow(window_.get());
   }
-  if (auto picture = game_->icon(kWindowIconSide))
-    if (auto surface = iconSurface(*picture)) SDL_SetWindowIcon(window_.get(), surface.get());
+  setIcon();
   presenter_ = makePresenter(windowOptions_.present, window_.get(), log_);
   if (!presenter_) return false;
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
@@ -327,6 +337,7 @@ int WindowApp::run() {
     while (SDL_PollEvent(&e)) take(e, inputs);
     Micros wake = loop.turn(inputs);
     if (lifecycle_.quitRequested()) break;
+    setIcon();
     if (shotAt >= 0 && realNow() >= shotAt) return screenshot() ? 0 : 1;
     // Never past the next network poll or the screenshot.
     wake = std::min(wake, nextPoll_);
@@ -336,7 +347,7 @@ int WindowApp::run() {
     wake = std::min(wake, gamepads_.nextUpdate());
     wait = platform::millisUntil(wake, realNow());
   }
-  return 0;
+  return game_->exitCode();
 }
 
 }  // namespace

@@ -50,10 +50,13 @@ class WindowGame {
   virtual platform::Runtime& runtime() = 0;
   // What may cover the game for a while (drawn by the game; null: nothing does).
   virtual platform::Overlay* overlay() { return nullptr; }
-  // The window's icon, `side` pixels square; nothing leaves the window system's default.
+  // The window's icon, `side` pixels square; nothing leaves the window system's default. Asked
+  // for again after each turn until there is one (the game's art may come later).
   virtual std::optional<cairo::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
   // The window's title, in the player's language.
   virtual std::string title() { return kWindowTitle; }
+  // What the process exits with once the game has quit: not 0 when it quit on a fault.
+  virtual int exitCode() const { return 0; }
 };
 // Makes the game on the window's services; throws (an asset or settings error) to refuse.
 using GameMaker = std::function<std::unique_ptr<WindowGame>(const platform::Services&)>;

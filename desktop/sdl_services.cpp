@@ -7,10 +7,6 @@
 
 namespace desktop {
 
-namespace {
-constexpr int kChannels = 16;
-}  // namespace
-
 // --- lifecycle -------------------------------------------------------------------------------
 
 void DesktopLifecycle::keepAwake(bool on) {
@@ -69,35 +65,37 @@ DesktopSound::DesktopSound(std::filesystem::path dir, std::ostream& log, Clock c
 DesktopSound::~DesktopSound() {
   if (!available_) return;
   if (device_.open()) closeDevice();
-  for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void DesktopSound::fill(void* self, Uint8* out, int len) {
+  SDL_memset(out, 0, size_t(len));  // silence in signed 16-bit
+  static_cast<DesktopSound*>(self)->mixer_.mixInto(out, len);
+}
+
 bool DesktopSound::openDevice() {
-  bool ok = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-  device_.opened(ok);
-  if (!ok) {
-    log_ << "escape-room: no audio device (" << Mix_GetError() << "); the game runs silently\n";
+  SDL_AudioSpec want{};
+  want.freq = kMixRate;
+  want.format = kMixFormat;
+  want.channels = kMixChannels;
+  want.samples = 1024;
+  want.callback = &DesktopSound::fill;
+  want.userdata = this;
+  // The sounds are in this format: SDL converts to the hardware's, if it differs.
+  id_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  device_.opened(id_ != 0);
+  if (!id_) {
+    log_ << "escape-room: no audio device (" << SDL_GetError() << "); the game runs silently\n";
     return false;
   }
-  // A room plays a few sounds at once (a wheel's tick and the lock opening, over a click); the
-  // channels are allocated again at every opening.
-  Mix_AllocateChannels(kChannels);
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  // The chunks are kept in the format the device had; one that opens in another needs them anew.
-  if (frequency != frequency_ || format != format_ || channels != channels_) {
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    chunks_.clear();
-    frequency_ = frequency, format_ = format, channels_ = channels;
-  }
+  SDL_PauseAudioDevice(id_, 0);
   return true;
 }
 
 void DesktopSound::closeDevice() {
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  SDL_CloseAudioDevice(id_);  // waits for the audio thread: nothing mixes after this
+  id_ = 0;
+  mixer_.stopAll();
 }
 
 void DesktopSound::prepare() {
@@ -106,17 +104,18 @@ void DesktopSound::prepare() {
 
 void DesktopSound::rest() {
   if (!device_.open()) return;
-  if (device_.resting(clock_(), Mix_Playing(-1) > 0) == SoundDevice::Step::Close) closeDevice();
+  SDL_LockAudioDevice(id_);
+  bool playing = mixer_.playing();
+  SDL_UnlockAudioDevice(id_);
+  if (device_.resting(clock_(), playing) == SoundDevice::Step::Close) closeDevice();
 }
 
 int DesktopSound::play(const std::string& name) {
   if (reported_.count(name)) return 0;
   prepare();
   if (!device_.open()) return 0;
-  Mix_Chunk* chunk = nullptr;
-  if (auto it = chunks_.find(name); it != chunks_.end()) {
-    chunk = it->second;
-  } else {
+  auto it = sounds_.find(name);
+  if (it == sounds_.end()) {
     // Names come from the game's code; the store-name rule keeps them inside the folder.
     if (!platform::StoreFolder::validName(name)) {
       log_ << "escape-room: no sound can be named \"" << name << "\"\n";
@@ -124,20 +123,25 @@ int DesktopSound::play(const std::string& name) {
       return 0;
     }
     auto file = dir_ / (name + ".wav");
-    chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) {
-      log_ << "escape-room: sound " << file.string() << ": " << Mix_GetError() << "\n";
+    Pcm pcm = Pcm::load(file);
+    if (!pcm.error.empty()) {
+      log_ << "escape-room: sound " << file.string() << ": " << pcm.error << "\n";
       reported_.insert(name);
       return 0;
     }
-    chunks_[name] = chunk;
+    it = sounds_.emplace(name, std::move(pcm)).first;
   }
-  int channel = Mix_PlayChannel(-1, chunk, 0);
-  return channel < 0 ? 0 : channel + 1;  // every channel busy: the sound is dropped
+  SDL_LockAudioDevice(id_);
+  int voice = mixer_.start(it->second);  // every voice busy: the sound is dropped
+  SDL_UnlockAudioDevice(id_);
+  return voice;
 }
 
 void DesktopSound::stopAll() {
-  if (device_.open()) Mix_HaltChannel(-1);
+  if (!device_.open()) return;
+  SDL_LockAudioDevice(id_);
+  mixer_.stopAll();
+  SDL_UnlockAudioDevice(id_);
 }
 
 // --- browser ---------------------------------------------------------------------------------

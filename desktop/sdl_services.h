@@ -1,11 +1,10 @@
 // The platform services of the desktop window, on SDL2: the lifecycle follows the window's
-// focus, sounds play through SDL2_mixer and addresses open in the player's browser. System keys
+// focus, sounds play through SDL's own audio and addresses open in the player's browser. System keys
 // reach the game through the frame loop (platform/frame_loop.h); the network is in
 // desktop/network.h; there is no advert network.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "desktop/sound_device.h"
+#include "desktop/sound_mixer.h"
 #include "platform/services.h"
 
 namespace desktop {
@@ -58,7 +58,7 @@ class DesktopSound : public platform::Sound {
   DesktopSound(const DesktopSound&) = delete;
   DesktopSound& operator=(const DesktopSound&) = delete;
 
-  // The mixer's channel plus one, so that 0 stays "nothing plays".
+  // The voice's number from 1, so that 0 stays "nothing plays".
   int play(const std::string& name) override;
   void stopAll() override;
   bool audible() const { return available_ && !device_.failed(); }
@@ -72,14 +72,16 @@ class DesktopSound : public platform::Sound {
   bool openDevice();
   void closeDevice();
 
+  static void fill(void* self, Uint8* out, int len);  // on SDL's audio thread
+
   std::filesystem::path dir_;
   std::ostream& log_;
   Clock clock_;
   bool available_ = false;
   SoundDevice device_;
-  int frequency_ = 0, channels_ = 0;  // the format the device opened in, the chunks' format
-  Uint16 format_ = 0;
-  std::map<std::string, Mix_Chunk*> chunks_;
+  SDL_AudioDeviceID id_ = 0;  // while open
+  std::map<std::string, Pcm> sounds_;  // decoded once; a node never moves while a voice plays it
+  SoundMixer mixer_;                   // under the device's lock
   std::set<std::string> reported_;  // sounds that failed once are not tried (or told) again
 };
 

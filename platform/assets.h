@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,40 @@ std::shared_ptr<const AssetLibrary> loadAssetFolder(const std::filesystem::path&
 // The same from (file name, JSON text) pairs, for tests and tools.
 std::shared_ptr<const AssetLibrary> loadAssetTexts(
     const std::vector<std::pair<std::string, std::string>>& files);
+
+// An asset folder read in two groups of files, so that a game can show its first picture
+// before it has read all of its art: the first group at once, the files `later` picks one
+// step at a time. Each group's files are parsed, then the names they define (colours, styles,
+// symbols) are collected, then their symbols are made; a group uses the colours and styles of
+// its own files and of the first group. A clip may place a symbol of the later group: every
+// reference is checked, with cycles and sizes, once every file is in; until then each group's
+// symbols join the library only once they are checked among themselves.
+//
+// The library never lacks a symbol the folder defines: asked for one while the later group
+// is still being read, it reads the rest at once (the caller then learns of a fault at its
+// next step).
+class AssetFolderReader {
+ public:
+  using Later = std::function<bool(const std::string& fileName)>;
+  // Lists `dir` and reads its first group; throws AssetError as loadAssetFolder does.
+  explicit AssetFolderReader(const std::filesystem::path& dir, Later later = {});
+  ~AssetFolderReader();
+  AssetFolderReader(const AssetFolderReader&) = delete;
+  AssetFolderReader& operator=(const AssetFolderReader&) = delete;
+
+  std::shared_ptr<const AssetLibrary> library() const;
+  // One piece of the rest: one file read and parsed, the later group's names collected, one
+  // file's symbols made, or the last checks. True while more remains. Throws AssetError on
+  // the first fault, and the same one at every step after it.
+  bool step();
+  // Every step that remains.
+  void finish();
+  bool done() const;
+
+ private:
+  struct Loading;
+  std::unique_ptr<Loading> loading_;
+};
 
 // A clip the code reaches by name, and what it expects of it.
 struct Binding {

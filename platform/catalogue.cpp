@@ -13,8 +13,8 @@ namespace rd = reader;
 // The largest catalogue is a few tens of KB nested 2 deep.
 constexpr rd::Limits kCatalogueLimits{4u << 20, 8};
 
-const std::string& textAt(const rd::Node& v, const rd::Where& w) {
-  const std::string& s = rd::text(v, w);
+std::string_view textAt(const rd::Node& v, const rd::Where& w) {
+  std::string_view s = rd::text(v, w);
   if (auto bad = firstInvalidUtf8(s)) rd::fail(w, "holds invalid UTF-8 at byte " + std::to_string(*bad));
   return s;
 }
@@ -41,10 +41,10 @@ Catalogue Catalogue::parse(const std::string& text, const std::string& file) {
   for (int i = 0; i < 4; ++i)
     if (!(parts[i] = rd::field(root, names[i]))) rd::fail(w, std::string("has no \"") + names[i] + "\"");
   if (rd::integer(*parts[0], w / "format") != 1) rd::fail(w / "format", "must be 1, not " + parts[0]->dump());
-  std::string code = textAt(*parts[1], w / "language");
+  std::string code(textAt(*parts[1], w / "language"));
   if (normalLanguageCode(code) != code)
     rd::fail(w / "language", "must be a language code such as \"de\" or \"pt-BR\", not \"" + code + "\"");
-  std::string name = textAt(*parts[2], w / "name");
+  std::string name(textAt(*parts[2], w / "name"));
   if (name.empty()) rd::fail(w / "name", "must name the language");
   const rd::Node& m = *parts[3];
   if (!m.is_object()) rd::typeError(m, w / "messages", "an object of texts");
@@ -54,9 +54,9 @@ Catalogue Catalogue::parse(const std::string& text, const std::string& file) {
     if (it.key().empty()) rd::fail(at, "an empty text is no message");
     if (auto bad = firstInvalidUtf8(it.key()))
       rd::fail(w / "messages", "a message holds invalid UTF-8 at byte " + std::to_string(*bad));
-    const std::string& t = textAt(it.value(), at);
+    std::string_view t = textAt(it.value(), at);
     if (t.empty()) rd::fail(at, "has an empty translation (leave a message out to show it in English)");
-    messages.emplace(it.key(), t);
+    messages.emplace(std::string(it.key()), std::string(t));
   }
   return Catalogue(std::move(code), std::move(name), std::move(messages));
 }

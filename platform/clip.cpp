@@ -20,7 +20,7 @@ Clip::Clip(Stage& stage, const Symbol* symbol, const Placement* placement)
     name_ = placement_->name;
     t_ = placement_->transformAt(1);
     if (placement_->kind == PlacementKind::TextField) {
-      textField_ = std::make_unique<TextSpec>(placement_->field);
+      textField_ = std::make_unique<TextSpec>(placement_->fieldText());
       t_ = placement_->base;
     }
   }

@@ -25,11 +25,11 @@ void drawShape(Canvas& canvas, const Shape& s) {
       break;
     case ShapeKind::Polygon:
       if (s.points.size() < 2) return;
-      canvas.addPolyline(s.points, true);
+      canvas.addPolyline({s.points.begin(), s.points.end()}, true);
       break;
     case ShapeKind::Line:
       if (s.points.size() < 2) return;
-      canvas.addPolyline(s.points, false);
+      canvas.addPolyline({s.points.begin(), s.points.end()}, false);
       break;
   }
   if (s.fill && s.kind != ShapeKind::Line && !(s.kind == ShapeKind::Polygon && s.points.size() < 3))

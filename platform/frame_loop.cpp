@@ -55,11 +55,14 @@ Micros FrameLoop::turn(std::span<const Input> inputs) {
   }
   if (!inputs.empty()) handled_ = true;
   if (lifecycle_.quitRequested()) return backend_.realNow();
+  // What the poll finds (the network gone) reaches the game as an input would.
+  uint64_t serial = runtime_.stage().changeSerial();
   backend_.poll();
-  bool changed = draw();
-  bool busy = changed || tasksRan_ || handled_;
-  tasksRan_ = handled_ = false;
-  return wakeAt(busy);
+  if (runtime_.stage().changeSerial() != serial) handled_ = true;
+  draw();
+  bool input = handled_;
+  handled_ = false;
+  return wakeAt(input);
 }
 
 void FrameLoop::input(const Input& in) {
@@ -74,8 +77,6 @@ void FrameLoop::catchUp() {
   Micros step = std::min(real - lastReal_, kMaxStep);
   lastReal_ = real;
   if (step <= 0) return;
-  Micros due = runtime_.clock().nextDue();
-  if (due >= 0 && due <= runtime_.now() + step) tasksRan_ = true;
   runtime_.advanceTo(runtime_.now() + step);
 }
 
@@ -178,15 +179,14 @@ bool FrameLoop::draw() {
   return changed;
 }
 
-// While anything plays or something happened lately: the next frame. While nothing plays,
-// the next task, kRestWait at most.
-Micros FrameLoop::wakeAt(bool busy) {
+// While anything plays or an input came lately: the next frame. While nothing plays, the next
+// task, kRestWait at most.
+Micros FrameLoop::wakeAt(bool input) {
   auto& rt = runtime_;
   moving_ = !rt.stage().idle() || rt.tweens().active() > 0;
-  if (moving_) busy = true;
-  quietTurns_ = busy ? 0 : quietTurns_ + 1;
+  quietTurns_ = input ? 0 : quietTurns_ + 1;
   Micros target = rt.nextFrameTime();
-  if (quietTurns_ >= kTurnsBeforeRest) {
+  if (!moving_ && quietTurns_ >= kTurnsBeforeRest) {
     target = rt.now() + kRestWait;
     Micros due = rt.clock().nextDue();
     if (due >= 0) target = std::min(target, due);

@@ -74,8 +74,10 @@ class FrameLoop {
   // most (less than kMaxStep, so that game time keeps up with real time); the frames of the
   // wait, which change nothing, are caught up at the next turn.
   static constexpr Micros kRestWait = 2'000'000;
-  // Turns without a change, input or task before the loop rests: a script attached during an
-  // input runs on the next frame, and that frame must come on time.
+  // Turns without input before the loop rests: a script attached during an input runs on the
+  // next frame, and that frame must come on time. A task or a change of the picture needs no
+  // frame after it unless something plays or waits on a frame (the stage is not idle), so a
+  // game standing still with a clock ticking takes one turn a tick.
   static constexpr int kTurnsBeforeRest = 2;
 
   // Time starts at the backend clock's now. `overlay` may be null.
@@ -106,7 +108,7 @@ class FrameLoop {
   bool covered() const;  // the overlay shows
   void setHand(bool hand);
   bool draw();
-  Micros wakeAt(bool busy);
+  Micros wakeAt(bool input);
 
   Runtime& runtime_;
   LoopBackend& backend_;
@@ -116,9 +118,8 @@ class FrameLoop {
   Renderer renderer_;
 
   Micros lastReal_ = 0;
-  bool tasksRan_ = false;  // in the last catch-up
-  bool handled_ = false;   // an input since the last turn's end
-  int quietTurns_ = 0;
+  bool handled_ = true;    // an input since the last turn's end (the start counts as one)
+  int quietTurns_ = 0;     // turns since the last input
   bool moving_ = false;
 
   bool mouseInside_ = false;

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <set>
 #include <tuple>
+#include <unordered_set>
+#include <version>
+#if defined(__cpp_lib_to_chars)
+#include <charconv>
+#endif
+
+// Boost.JSON's parser, compiled here (its header-only form): no library to link or ship.
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/src.hpp>
 
 namespace platform::reader {
 
@@ -71,7 +80,7 @@ std::string located(const Where& w, const std::string& message) {
   throw Error(located(w, message));
 }
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string num(double v) {
   char buf[32];
@@ -81,22 +90,13 @@ std::string num(double v) {
 
 namespace {
 
-// "file:line:column: syntax error: ..." from the library's parse error at a byte offset.
-std::string syntaxError(const std::string& file, const std::string& text, size_t position,
-                        const nlohmann::detail::exception& e) {
-  // The byte offset counts the offending character; turn it into line:column.
-  size_t at = std::min(position > 0 ? position - 1 : 0, text.size());
-  size_t line = 1 + std::count(text.begin(), text.begin() + long(at), '\n');
-  size_t lastNl = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
-  size_t column = lastNl == std::string::npos ? at + 1 : at - lastNl;
-  // Drop the library's "[json.exception...] parse error at line L, column C: " prefix.
-  std::string detail = e.what();
-  if (detail.rfind("[json.exception", 0) == 0 && detail.find("] ") != std::string::npos)
-    detail = detail.substr(detail.find("] ") + 2);
-  if (detail.rfind("parse error", 0) == 0 && detail.find(": ") != std::string::npos)
-    detail = detail.substr(detail.find(": ") + 2);
-  if (detail.rfind("syntax error", 0) != 0) detail = "syntax error: " + detail;
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + detail;
+// "file:line:column" of a byte offset into the text.
+std::string placeOf(const std::string& file, std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(offset), '\n'));
+  size_t lastNl = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+  size_t column = lastNl == std::string::npos ? offset + 1 : offset - lastNl;
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
 // A duplicate key, named by what the enclosing object holds in the caller's words; `path`
@@ -118,213 +118,255 @@ void checkSize(const std::string& file, std::string_view text, const Limits& lim
                 " bytes, above the limit of " + std::to_string(limits.maxBytes));
 }
 
+// An object with more keys than this looks for a duplicate in a hash set, not member by member.
+constexpr size_t kKeysLookedAtOneByOne = 16;
+
 std::string tooDeep(const std::string& file, const Limits& limits) {
   return file + ": lists and objects are nested deeper than the limit of " +
          std::to_string(limits.maxDepth);
 }
 
 // ---------------------------------------------------------------------------------------
-// Parsing: a SAX handler that builds the tree itself, because the library's own parser keeps
-// the last of two equal keys without a word.
+// Parsing: Boost.JSON's parser, with a handler of our own that builds a flat document as it
+// goes, refuses a key given twice (the libraries alone would keep the last without a word),
+// stops at the nesting limit and gives every double exactly as its text reads (the parser's
+// own conversion may miss by a unit in the last place). A tree of nlohmann-json values is made
+// from that document: one parser's code in the page's module, not one for each kind of tree.
 
-// What both handlers share: the file they read, and the message once parsing stopped.
-template <class Json>
-class Reading : public nlohmann::json_sax<Json> {
- public:
-  Reading(const std::string& file, const std::string& text, const DuplicateNamer& namer)
-      : file_(file), text_(text), namer_(namer) {}
+namespace bj = boost::json;
 
-  std::string error;  // the full message once parsing stopped
-
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& e) override {
-    error = syntaxError(file_, text_, position, e);
-    return false;
+// What the parser's fault is, in words.
+std::string syntaxDetail(const bj::error_code& ec, std::string_view text, size_t at) {
+  auto shown = [&] {
+    unsigned char c = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+    if (c >= 0x20 && c < 0x7f) return "'" + std::string(1, char(c)) + "'";
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02x", c);
+    return std::string(buf);
+  };
+  if (ec == bj::error::incomplete) return "unexpected end of input";
+  if (ec == bj::error::extra_data) return "unexpected " + shown() + " after the value";
+  if (ec == bj::error::exponent_overflow) return "a number beyond the range of a double";
+  if (at < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) return "invalid UTF-8 (byte " + shown() + ")";
+    if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return "a control character (" + shown() + ")";
   }
+  if (ec == bj::error::syntax) return "unexpected " + shown();
+  return "unexpected " + shown() + " (" + ec.message() + ")";
+}
+
+// What the handler keeps beside the document: the limits, the message once it stopped, and
+// the parts of a string, key or number that come in more than one piece.
+class Handling {
+ public:
+  // What the parser asks of a handler: no limits of its own on sizes.
+  static constexpr size_t max_object_size = size_t(-1);
+  static constexpr size_t max_array_size = size_t(-1);
+  static constexpr size_t max_key_size = size_t(-1);
+  static constexpr size_t max_string_size = size_t(-1);
+
+  Handling(const std::string& file, const DuplicateNamer& namer, const Limits& limits)
+      : file_(file), namer_(namer), limits_(limits) {}
+
+  std::string error;  // a fault the handler found: a duplicate key, too deep, a number
+
+  bool on_document_begin(bj::error_code&) { return true; }
+  bool on_document_end(bj::error_code&) { return true; }
+  bool on_number_part(bj::string_view s, bj::error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
+  // Comments are refused by the parser's options; never called.
+  bool on_comment_part(bj::string_view, bj::error_code&) { return true; }
+  bool on_comment(bj::string_view, bj::error_code&) { return true; }
 
  protected:
+  bool stop(bj::error_code& ec, std::string message) {
+    error = std::move(message);
+    ec = bj::error::exception;  // any fault: the message says which
+    return false;
+  }
+  bool tooDeepAt(size_t open, bj::error_code& ec) {
+    return open + 1 > limits_.maxDepth && !stop(ec, tooDeep(file_, limits_));
+  }
+  // The double a number's text stands for, exactly. With std::from_chars for doubles (the
+  // desktop), a number of at most 15 digits and no exponent is the parser's own (`parsed`: its
+  // mantissa and power of ten are exact in a double and the quotient is rounded right) and the
+  // rest read again; without (the page, whose module would otherwise keep the parser's tables
+  // of powers), every one is read by strtod. False, and stopped, past a double's range.
+  // Not inlined: each of the parser's many instances would carry a copy.
+  [[gnu::noinline]] bool exact([[maybe_unused]] double parsed, bj::string_view last, double& v,
+                               bj::error_code& ec) {
+    std::string_view text(last.data(), last.size());
+    if (!number_.empty()) text = number_.append(text);
+#if defined(__cpp_lib_to_chars)
+    size_t digits = size_t(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    if (digits <= 15 && text.find_first_of("eE") == std::string_view::npos) {
+      v = parsed;
+    } else {
+      auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (err != std::errc()) v = HUGE_VAL;
+    }
+#else
+    std::string copy(text);  // strtod wants the end marked
+    v = std::strtod(copy.c_str(), nullptr);
+#endif
+    bool finite = std::isfinite(v);
+    if (!finite) stop(ec, "the number " + std::string(text) + " is beyond the range of a double");
+    number_.clear();
+    return finite;
+  }
+  void integer() { number_.clear(); }
+  std::string duplicateMessage(const std::vector<std::string>& path, std::string_view k) const {
+    return duplicateError(file_, path, std::string(k), namer_);
+  }
+
   const std::string& file_;
-  const std::string& text_;
   const DuplicateNamer& namer_;
+  const Limits& limits_;
+  std::string number_;  // the parts of the number being read
 };
 
-// Runs the library's parser over the text with the handler. Whatever the library throws (it
-// reports most faults through parse_error) is a fault of the file, never of the program.
-template <class Json, class Handler>
-void runSax(const std::string& file, const std::string& text, Handler& h) {
-  try {
-    if (!Json::sax_parse(text, &h) || !h.error.empty())
-      throw Error(h.error.empty() ? file + ": cannot be parsed" : h.error);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(file + ": cannot be parsed: " + e.what());
+// Runs the parser over the whole text with the handler; throws Error, located, on a fault.
+template <class Handler>
+Handler& runParser(bj::basic_parser<Handler>& parser, const std::string& file,
+                   const std::string& text) {
+  // A byte-order mark is no part of the JSON; editors on some systems write one.
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  bj::error_code ec;
+  size_t read = parser.write_some(false, body.data(), body.size(), ec);
+  size_t at = size_t(body.data() - text.data()) + read;
+  if (!ec && read < body.size()) ec = bj::error::extra_data;
+  if (ec) {
+    const std::string& found = parser.handler().error;
+    if (!found.empty() && found.rfind(file + ":", 0) == 0) throw Error(found);  // located already
+    throw Error(placeOf(file, text, at) + ": " +
+                (found.empty() ? "syntax error: " + syntaxDetail(ec, text, at) : found));
   }
+  return parser.handler();
 }
 
-template <class Json>
-class TreeBuilder final : public Reading<Json> {
- public:
-  using json = Json;
-  using number_integer_t = typename json::number_integer_t;
-  using number_unsigned_t = typename json::number_unsigned_t;
-  using number_float_t = typename json::number_float_t;
-  using string_t = typename json::string_t;
-  using binary_t = typename json::binary_t;
-  using Reading<Json>::Reading;
-
-  json root;
-
-  bool null() override { return put(nullptr); }
-  bool boolean(bool v) override { return put(v); }
-  bool number_integer(number_integer_t v) override { return put(v); }
-  bool number_unsigned(number_unsigned_t v) override { return put(v); }
-  bool number_float(number_float_t v, const string_t&) override { return put(v); }
-  bool string(string_t& v) override { return put(std::move(v)); }
-  bool binary(binary_t&) override { return put(nullptr); }  // never produced from JSON text
-  bool start_object(std::size_t) override { return open(json::object()); }
-  bool start_array(std::size_t) override { return open(json::array()); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
-
-  bool key(string_t& k) override {
-    Open& top = open_.back();
-    if (!top.keys.insert(k).second) {
-      duplicate(k);
-      return false;
-    }
-    key_ = k;
-    return true;
-  }
-
- private:
-  struct Open {
-    json* value;
-    std::string token;  // how it is reached from its parent
-    std::set<std::string> keys;
-  };
-
-  json* insert(json v, std::string& token) {
-    if (open_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    json& top = *open_.back().value;
-    if (top.is_object()) {
-      token = key_;
-      return &(top[key_] = std::move(v));
-    }
-    token = std::to_string(top.size());
-    top.push_back(std::move(v));
-    return &top.back();
-  }
-  bool put(json v) {
-    std::string token;
-    insert(std::move(v), token);
-    return true;
-  }
-  bool open(json v) {
-    std::string token;
-    json* at = insert(std::move(v), token);
-    open_.push_back({at, token, {}});
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  void duplicate(const std::string& k) {
-    std::vector<std::string> path;  // tokens from the root to the enclosing object
-    for (size_t i = 1; i < open_.size(); ++i) path.push_back(open_[i].token);
-    this->error = duplicateError(this->file_, path, k, this->namer_);
-  }
-
-  std::vector<Open> open_;
-  std::string key_;
-};
-
-}  // namespace
-
-namespace {
-template <class Json>
-Json parseAs(const std::string& file, const std::string& text, const DuplicateNamer& namer,
-             const Limits& limits) {
-  checkLimits(file, text, limits);
-  TreeBuilder<Json> b(file, text, namer);
-  runSax<Json>(file, text, b);
-  return std::move(b.root);
+bj::parse_options parserOptions(const Limits& limits) {
+  bj::parse_options options;
+  options.max_depth = limits.maxDepth + 1;  // the handler refuses first, with its own message
+  return options;
 }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// The flat document: a SAX handler that appends each value to the Doc's arrays as it comes.
-// A container's children are gathered on a scratch stack and copied into place, one run per
+// The flat document: a handler that appends each value to the Doc's arrays as it comes. A
+// container's children are gathered on a scratch stack and copied into place, one run per
 // container, when it closes.
 
-class DocBuilder final : public Reading<json> {
+class DocBuilder final : public Handling {
  public:
   DocBuilder(Doc& doc, const std::string& file, const std::string& text,
              const DuplicateNamer& namer, const Limits& limits)
-      : Reading(file, text, namer), doc_(doc), limits_(limits) {
-    // About what the asset files hold per byte, so that the arrays seldom grow.
-    doc_.nodes_.reserve(text.size() / 12);
+      : Handling(file, namer, limits), doc_(doc) {
+    // About what the asset files hold per byte, so that the arrays seldom grow. The characters
+    // never outgrow the text (an escape is longer than what it stands for), so views into them
+    // stay valid.
+    doc_.nodes_.reserve(text.size() / 10);
     doc_.members_.reserve(text.size() / 24);
-    doc_.elements_.reserve(text.size() / 24);
+    doc_.elements_.reserve(text.size() / 16);
+    doc_.chars_.reserve(text.size());
   }
 
-  bool null() override { return put(Node::value_t::null), true; }
-  bool boolean(bool v) override {
-    Node& n = put(Node::value_t::boolean);
-    n.v_.b = v;
+  bool on_object_begin(bj::error_code& ec) { return open(Node::value_t::object, ec); }
+  bool on_array_begin(bj::error_code& ec) { return open(Node::value_t::array, ec); }
+  bool on_object_end(size_t, bj::error_code&) { return close(); }
+  bool on_array_end(size_t, bj::error_code&) { return close(); }
+  bool on_key_part(bj::string_view s, size_t, bj::error_code&) { return part(s); }
+  bool on_string_part(bj::string_view s, size_t, bj::error_code&) { return part(s); }
+  bool on_key(bj::string_view s, size_t, bj::error_code& ec) {
+    std::string_view k = whole(s);
+    if (duplicate(k)) return stop(ec, duplicateMessage(k));
+    key_ = {uint32_t(k.data() - doc_.chars_.data()), uint32_t(k.size())};
     return true;
   }
-  bool number_integer(number_integer_t v) override {
-    Node& n = put(Node::value_t::number_integer);
-    n.v_.i = v;
-    return true;
-  }
-  bool number_unsigned(number_unsigned_t v) override {
-    Node& n = put(Node::value_t::number_unsigned);
-    n.v_.u = v;
-    return true;
-  }
-  bool number_float(number_float_t v, const string_t&) override {
-    Node& n = put(Node::value_t::number_float);
-    n.v_.f = v;
-    return true;
-  }
-  bool string(string_t& v) override {
+  bool on_string(bj::string_view s, size_t, bj::error_code&) {
+    std::string_view v = whole(s);
     Node& n = put(Node::value_t::string);
-    n.first_ = uint32_t(doc_.strings_.size());
-    doc_.strings_.push_back(std::move(v));
+    n.v_.first = uint32_t(v.data() - doc_.chars_.data());
+    n.count_ = uint32_t(v.size());
     return true;
   }
-  bool binary(binary_t&) override { return put(Node::value_t::null), true; }  // not in JSON text
-  bool start_object(std::size_t) override { return open(Node::value_t::object); }
-  bool start_array(std::size_t) override { return open(Node::value_t::array); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
-
-  bool key(string_t& k) override {
-    const Open& top = open_.back();
-    for (size_t i = top.scratch; i < members_.size(); ++i)
-      if (members_[i].name == k) {
-        std::vector<std::string> path;  // tokens from the root to the enclosing object
-        for (size_t j = 1; j < open_.size(); ++j)
-          path.push_back(doc_.nodes_[open_[j - 1].node].is_object() ? members_[open_[j].via].name
-                                                                    : std::to_string(open_[j].via));
-        error = duplicateError(file_, path, k, namer_);
-        return false;
-      }
-    key_ = std::move(k);
+  bool on_int64(int64_t v, bj::string_view, bj::error_code&) {
+    integer();
+    put(Node::value_t::number_integer).v_.i = v;
+    return true;
+  }
+  bool on_uint64(uint64_t v, bj::string_view, bj::error_code&) {
+    integer();
+    put(Node::value_t::number_unsigned).v_.u = v;
+    return true;
+  }
+  bool on_double(double parsed, bj::string_view text, bj::error_code& ec) {
+    double v = 0;
+    if (!exact(parsed, text, v, ec)) return false;
+    put(Node::value_t::number_float).v_.f = v;
+    return true;
+  }
+  bool on_bool(bool v, bj::error_code&) {
+    put(Node::value_t::boolean).v_.b = v;
+    return true;
+  }
+  bool on_null(bj::error_code&) {
+    put(Node::value_t::null);
     return true;
   }
 
  private:
   struct Open {
     uint32_t node;
+    bool object;
     size_t scratch;  // where its children start on the scratch stack
     size_t via;      // how it is reached from its parent: its member there, or its index
+    // An object's keys once it has many (views into the Doc's characters).
+    std::unique_ptr<std::unordered_set<std::string_view>> keys;
   };
+
+  // A string or key comes in parts when it holds escapes; its characters go on the block.
+  bool part(bj::string_view s) {
+    if (partFrom_ == npos) partFrom_ = doc_.chars_.size();
+    doc_.chars_.append(s.data(), s.size());
+    return true;
+  }
+  std::string_view whole(bj::string_view last) {
+    size_t from = partFrom_ == npos ? doc_.chars_.size() : partFrom_;
+    partFrom_ = npos;
+    doc_.chars_.append(last.data(), last.size());
+    return {doc_.chars_.data() + from, doc_.chars_.size() - from};
+  }
+
+  std::string_view nameOf(const Node::Member& m) const { return {doc_.chars_.data() + m.name, m.length}; }
+
+  bool duplicate(std::string_view k) {
+    Open& top = open_.back();
+    size_t count = members_.size() - top.scratch;
+    if (!top.keys && count < kKeysLookedAtOneByOne) {
+      for (size_t i = top.scratch; i < members_.size(); ++i)
+        if (nameOf(members_[i]) == k) return true;
+      return false;
+    }
+    if (!top.keys) {
+      top.keys = std::make_unique<std::unordered_set<std::string_view>>();
+      top.keys->reserve(count * 2);
+      for (size_t i = top.scratch; i < members_.size(); ++i) top.keys->insert(nameOf(members_[i]));
+    }
+    return !top.keys->insert(k).second;
+  }
+
+  std::string duplicateMessage(std::string_view k) const {
+    std::vector<std::string> path;  // tokens from the root to the enclosing object
+    for (size_t j = 1; j < open_.size(); ++j)
+      path.push_back(open_[j - 1].object ? std::string(nameOf(members_[open_[j].via]))
+                                         : std::to_string(open_[j].via));
+    return Handling::duplicateMessage(path, k);
+  }
 
   // A new value, as the next child of the open container.
   Node& put(Node::value_t type) {
@@ -333,39 +375,34 @@ class DocBuilder final : public Reading<json> {
     n.doc_ = &doc_;
     n.type_ = type;
     if (!open_.empty()) {
-      if (doc_.nodes_[open_.back().node].is_object())
-        members_.push_back({std::move(key_), at});
+      if (open_.back().object)
+        members_.push_back({key_.first, key_.second, at});
       else
         elements_.push_back(at);
     }
     return n;
   }
-  bool open(Node::value_t type) {
-    if (open_.size() + 1 > limits_.maxDepth) {
-      error = tooDeep(file_, limits_);
-      return false;
-    }
+  bool open(Node::value_t type, bj::error_code& ec) {
+    if (tooDeepAt(open_.size(), ec)) return false;
     size_t via = 0;
     if (!open_.empty())
-      via = doc_.nodes_[open_.back().node].is_object() ? members_.size()
-                                                        : elements_.size() - open_.back().scratch;
+      via = open_.back().object ? members_.size() : elements_.size() - open_.back().scratch;
     uint32_t at = uint32_t(doc_.nodes_.size());
     put(type);
     bool object = type == Node::value_t::object;
-    open_.push_back({at, object ? members_.size() : elements_.size(), via});
+    open_.push_back({at, object, object ? members_.size() : elements_.size(), via, nullptr});
     return true;
   }
   bool close() {
     const Open& top = open_.back();
     Node& n = doc_.nodes_[top.node];
-    if (n.is_object()) {
-      n.first_ = uint32_t(doc_.members_.size());
+    if (top.object) {
+      n.v_.first = uint32_t(doc_.members_.size());
       n.count_ = uint32_t(members_.size() - top.scratch);
-      std::move(members_.begin() + long(top.scratch), members_.end(),
-                std::back_inserter(doc_.members_));
+      doc_.members_.insert(doc_.members_.end(), members_.begin() + long(top.scratch), members_.end());
       members_.resize(top.scratch);
     } else {
-      n.first_ = uint32_t(doc_.elements_.size());
+      n.v_.first = uint32_t(doc_.elements_.size());
       n.count_ = uint32_t(elements_.size() - top.scratch);
       doc_.elements_.insert(doc_.elements_.end(), elements_.begin() + long(top.scratch),
                             elements_.end());
@@ -375,39 +412,42 @@ class DocBuilder final : public Reading<json> {
     return true;
   }
 
+  static constexpr size_t npos = size_t(-1);
   Doc& doc_;
-  const Limits& limits_;
   std::vector<Open> open_;
   std::vector<Node::Member> members_;  // of the open objects, innermost last
   std::vector<uint32_t> elements_;     // of the open arrays, innermost last
-  std::string key_;
+  std::pair<uint32_t, uint32_t> key_{0, 0};  // the member's key being read
+  size_t partFrom_ = npos;                    // where the string being read began
 };
 
-const Node& Node::operator[](size_t i) const { return doc_->nodes_[doc_->elements_[first_ + i]]; }
+const Node& Node::operator[](size_t i) const { return doc_->nodes_[doc_->elements_[v_.first + i]]; }
 
 const Node* Node::find(std::string_view key) const {
   if (!is_object()) return nullptr;
-  for (uint32_t i = first_; i < first_ + count_; ++i) {
-    const std::string& name = doc_->members_[i].name;
+  const char* chars = doc_->chars_.data();
+  for (uint32_t i = v_.first; i < v_.first + count_; ++i) {
+    const Member& m = doc_->members_[i];
     // Keys are short: compared here, without a call per member.
-    if (name.size() == key.size() && std::equal(key.begin(), key.end(), name.begin()))
-      return &doc_->nodes_[doc_->members_[i].node];
+    if (m.length == key.size() && std::equal(key.begin(), key.end(), chars + m.name))
+      return &doc_->nodes_[m.node];
   }
   return nullptr;
 }
 
+std::string_view Node::Iterator::key() const { return {doc_->chars_.data() + at_->name, at_->length}; }
 const Node& Node::Iterator::value() const { return doc_->nodes_[at_->node]; }
 
 Node::Iterator Node::begin() const {
-  return {doc_, is_object() ? doc_->members_.data() + first_ : nullptr};
+  return {doc_, is_object() ? doc_->members_.data() + v_.first : nullptr};
 }
 Node::Iterator Node::end() const {
-  return {doc_, is_object() ? doc_->members_.data() + first_ + count_ : nullptr};
+  return {doc_, is_object() ? doc_->members_.data() + v_.first + count_ : nullptr};
 }
 
-const std::string& Node::string() const {
-  static const std::string none;
-  return is_string() ? doc_->strings_[first_] : none;
+std::string_view Node::string() const {
+  if (!is_string()) return {};
+  return {doc_->chars_.data() + v_.first, count_};
 }
 
 template <>
@@ -435,7 +475,7 @@ bool Node::get<bool>() const {
 }
 template <>
 std::string Node::get<std::string>() const {
-  return string();
+  return std::string(string());
 }
 
 std::string Node::dump() const {
@@ -443,7 +483,8 @@ std::string Node::dump() const {
     case value_t::boolean:
       return json(v_.b).dump();
     case value_t::string:
-      return json(string()).dump();
+      // Replaced, not refused: a message must never fail on the text it shows.
+      return json(std::string(string())).dump(-1, ' ', false, json::error_handler_t::replace);
     case value_t::number_integer:
       return json(v_.i).dump();
     case value_t::number_unsigned:
@@ -463,40 +504,57 @@ std::unique_ptr<const Doc> parseDoc(const std::string& file, const std::string& 
                                     const DuplicateNamer& namer, const Limits& limits) {
   checkSize(file, text, limits);
   auto doc = std::make_unique<Doc>();
-  DocBuilder b(*doc, file, text, namer, limits);
-  runSax<json>(file, text, b);
+  bj::basic_parser<DocBuilder> parser(parserOptions(limits), *doc, file, text, namer, limits);
+  runParser(parser, file, text);
   return doc;
 }
 
-size_t nestingDepth(std::string_view text, size_t stopAt) {
-  size_t depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
+namespace {
+// A value of a flat document as nlohmann-json's: the store's and the settings' own values,
+// which they read and write. Recursive, but no deeper than the document's nesting limit.
+template <class Json>
+Json toJson(const Node& v) {
+  switch (v.type()) {
+    case Node::value_t::object: {
+      Json out = Json::object();
+      auto& members = out.template get_ref<typename Json::object_t&>();
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        // Each key once (the document refused a duplicate): appended, not looked for, which
+        // in an ordered object is a walk over every member before it.
+        if constexpr (std::is_same_v<Json, nlohmann::ordered_json>)
+          static_cast<typename Json::object_t::Container&>(members).emplace_back(
+              std::string(it.key()), toJson<Json>(it.value()));
+        else
+          members.emplace(std::string(it.key()), toJson<Json>(it.value()));
+      }
+      return out;
     }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > stopAt) return deepest;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
+    case Node::value_t::array: {
+      Json out = Json::array();
+      for (size_t i = 0; i < v.size(); ++i) out.push_back(toJson<Json>(v[i]));
+      return out;
     }
+    case Node::value_t::string:
+      return Json(std::string(v.string()));
+    case Node::value_t::boolean:
+      return Json(v.get<bool>());
+    case Node::value_t::number_integer:
+      return Json(v.get<int64_t>());
+    case Node::value_t::number_unsigned:
+      return Json(v.get<uint64_t>());
+    case Node::value_t::number_float:
+      return Json(v.get<double>());
+    default:
+      return Json(nullptr);
   }
-  return deepest;
 }
 
-void checkLimits(const std::string& file, std::string_view text, const Limits& limits) {
-  checkSize(file, text, limits);
-  if (nestingDepth(text, limits.maxDepth) > limits.maxDepth) throw Error(tooDeep(file, limits));
+template <class Json>
+Json parseAs(const std::string& file, const std::string& text, const DuplicateNamer& namer,
+             const Limits& limits) {
+  return toJson<Json>(parseDoc(file, text, namer, limits)->root());
 }
+}  // namespace
 
 json parse(const std::string& file, const std::string& text, const DuplicateNamer& namer,
            const Limits& limits) {
@@ -511,6 +569,9 @@ nlohmann::ordered_json parseOrdered(const std::string& file, const std::string& 
 std::string readFile(const std::filesystem::path& file, size_t maxBytes, std::string& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot be read";
+  // Room for what the file holds now, so that the text is not copied as it grows.
+  std::error_code ec;
+  if (auto size = std::filesystem::file_size(file, ec); !ec) out.reserve(std::min<size_t>(size, maxBytes) + 1);
   char buf[16384];
   while (in) {
     in.read(buf, sizeof buf);
@@ -554,6 +615,13 @@ std::string describe(const nlohmann::json& v) { return describeValue(v); }
   fail(w, "expected " + expected + ", got " + describe(v));
 }
 
+[[noreturn]] void unknownField(const Where& w, std::string_view key,
+                               const std::string_view* allowed, size_t count) {
+  std::string list;
+  for (size_t i = 0; i < count; ++i) list += (list.empty() ? "" : ", ") + std::string(allowed[i]);
+  fail(w / key, "unknown field " + quote(key) + " (allowed here: " + list + ")");
+}
+
 void checkFields(const Node& v, const Where& w, std::initializer_list<std::string_view> allowed) {
   if (!v.is_object()) typeError(v, w, "an object");
   for (auto it = v.begin(); it != v.end(); ++it) {
@@ -561,10 +629,7 @@ void checkFields(const Node& v, const Where& w, std::initializer_list<std::strin
     if (key == "//") continue;
     bool known = std::any_of(allowed.begin(), allowed.end(),
                              [&](std::string_view a) { return key == a; });
-    if (known) continue;
-    std::string list;
-    for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-    fail(w / key, "unknown field " + quote(it.key()) + " (allowed here: " + list + ")");
+    if (!known) unknownField(w, key, allowed.begin(), allowed.size());
   }
 }
 
@@ -605,24 +670,22 @@ bool boolean(const Node& v, const Where& w) {
   return v.get<bool>();
 }
 
-const std::string& text(const Node& v, const Where& w) {
+std::string_view text(const Node& v, const Where& w) {
   if (!v.is_string()) typeError(v, w, "a string");
-  return v.get_ref<const std::string&>();
+  return v.string();
 }
 
-bool isName(const std::string& s, bool dash) {
+bool isName(std::string_view s, bool dash) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
   return std::all_of(s.begin(), s.end(), [&](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (dash && c == '-');
   });
 }
 
-void checkName(const std::string& s, const Where& w, const std::string& what, bool dash) {
+void checkName(std::string_view s, const Where& w, const std::string& what, bool dash) {
   if (!isName(s, dash))
     fail(w, what + " " + quote(s) + " is not a name: use letters, digits" +
                 (dash ? ", _ and -" : " and _") + ", starting with a letter or _");
 }
-
-
 
 }  // namespace platform::reader

@@ -71,11 +71,12 @@ void LayerCache::drawCached(Canvas& canvas, const std::vector<Item>& list, size_
   const Item& item = list[i];
   IRect b = item.bounds.shifted(dx, dy);
   if (!b.intersects(canvasRect(canvas))) return;
-  if (!item.cacheable) {
+  LayerPtr layer = item.cacheable ? layerFor(canvas, list, i) : nullptr;
+  if (!layer) {
     drawDirect(canvas, list, i, dx, dy, alphaScale);
     return;
   }
-  blit(canvas, layerFor(canvas, list, i), b, std::min(1.0, item.alpha * alphaScale));
+  blit(canvas, layer, b, std::min(1.0, item.alpha * alphaScale));
 }
 
 LayerCache::Key LayerCache::keyOf(const Item& item) {
@@ -91,6 +92,12 @@ LayerPtr LayerCache::layerFor(Canvas& canvas, const std::vector<Item>& list, siz
   if (it != layers_.end()) {
     it->second.lastUsed = frameNo_;
     return it->second.layer;
+  }
+  // A glow is drawn through a layer either way: it has its cached one at once.
+  if (item.kind != ItemKind::Glow) {
+    auto [seen, first] = seenOnce_.emplace(key, frameNo_);
+    if (first || seen->second == frameNo_) return nullptr;  // drawn as vectors this time
+    seenOnce_.erase(seen);
   }
   LayerPtr layer;
   int w = int(item.bounds.w), h = int(item.bounds.h);
@@ -129,9 +136,12 @@ void LayerCache::evict(size_t budget, const std::vector<Item>& shown) {
 }
 
 void LayerCache::dropUnneeded(size_t budget, const std::vector<Item>& shown) {
+  // Every kUnshownFrames frames, the layers neither shown nor drawn since the last time go,
+  // and the pictures drawn once that long ago are forgotten. Looking every frame would cost
+  // each frame a look-up per entry.
+  if (frameNo_ % kUnshownFrames == 0)
+    std::erase_if(seenOnce_, [&](const auto& s) { return s.second + kUnshownFrames <= frameNo_; });
   if (layers_.empty()) return;
-  // Every kUnshownFrames frames, the layers neither shown nor drawn since the last time go.
-  // Looking every frame would cost each frame a look-up per entry.
   if (frameNo_ % kUnshownFrames == 0) {
     for (const Item& item : shown)
       if (item.cacheable)
@@ -157,6 +167,7 @@ void LayerCache::dropUnneeded(size_t budget, const std::vector<Item>& shown) {
 
 void LayerCache::clear() {
   layers_.clear();
+  seenOnce_.clear();
   bytes_ = 0;
 }
 

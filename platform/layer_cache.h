@@ -1,6 +1,8 @@
 // The renderer's layer cache: each display-list entry rasterised once per (content, linear
 // part, sub-pixel offset) and blitted at whole pixels, least recently drawn layers dropped
-// past a budget. Also the direct path that draws an entry's vectors with nothing kept.
+// past a budget. A picture is drawn as vectors the first time and gets its layer only when it
+// is drawn again: one drawn once (a first frame, a clip passing a sub-pixel position) costs
+// no offscreen buffer. Also the direct path that draws an entry's vectors with nothing kept.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +65,9 @@ class LayerCache {
   void dropUnneeded(size_t budget, const std::vector<Item>& shown);
 
   std::unordered_map<Key, Entry, KeyHash> layers_;
+  // Pictures drawn once, as vectors, and the frame that drew them: a second drawing makes the
+  // layer. Forgotten after kUnshownFrames frames.
+  std::unordered_map<Key, uint64_t, KeyHash> seenOnce_;
   size_t bytes_ = 0;
   uint64_t frameNo_ = 0;
   int made_ = 0;

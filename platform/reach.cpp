@@ -67,7 +67,7 @@ Rect PlayReach::ofText(const TextSpec& t) {
 std::optional<Rect> PlayReach::ofPlacement(const Placement& p) {
   if (!p.base.visible) return Rect{};  // made hidden, and only code shows it
   if (p.kind == PlacementKind::Graphics) return ofRun(p);
-  if (p.kind == PlacementKind::TextField) return swept(p, ofText(p.field));
+  if (p.kind == PlacementKind::TextField) return swept(p, ofText(p.fieldText()));
   const Symbol* s = lib_.find(p.symbol);
   if (!s) return Rect{};  // never made
   auto box = ofSymbol(*s);
@@ -76,7 +76,7 @@ std::optional<Rect> PlayReach::ofPlacement(const Placement& p) {
   for (const auto& [name, text] : p.texts_set)
     for (const Placement& q : s->items)
       if (q.kind == PlacementKind::TextField && q.name == name) {
-        TextSpec set = q.field;
+        TextSpec set = q.fieldText();
         set.text = text;
         box = box->united(swept(q, ofText(set)));
       }

@@ -29,7 +29,8 @@ double segmentDistance(Point a, Point b, Point p) {
 }
 
 // Non-zero winding, as the renderer fills.
-bool inPolygon(const std::vector<Point>& pts, Point p) {
+template <class Points>
+bool inPolygon(const Points& pts, Point p) {
   int wn = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
     Point a = pts[i], b = pts[(i + 1) % pts.size()];
@@ -43,7 +44,8 @@ bool inPolygon(const std::vector<Point>& pts, Point p) {
   return wn != 0;
 }
 
-bool nearOutline(const std::vector<Point>& pts, bool closed, double halfWidth, Point p) {
+template <class Points>
+bool nearOutline(const Points& pts, bool closed, double halfWidth, Point p) {
   for (size_t i = 0; i + 1 < pts.size() + (closed ? 1 : 0); ++i)
     if (segmentDistance(pts[i], pts[(i + 1) % pts.size()], p) <= halfWidth) return true;
   return false;

@@ -9,7 +9,7 @@ Rect Shape::bounds() const {
   if (kind == ShapeKind::Polygon || kind == ShapeKind::Line) {
     if (points.empty()) return {};
     double l = points[0].x, t = points[0].y, rr = l, bb = t;
-    for (const Point& p : points) {
+    for (const Point p : points) {
       l = std::min(l, p.x);
       t = std::min(t, p.y);
       rr = std::max(rr, p.x);
@@ -25,9 +25,15 @@ Rect Shape::bounds() const {
   return r;
 }
 
+Paint Paint::times(double k) const {
+  Paint p = *this;
+  if (has_value()) p.a_ = std::max(0.0f, float(double(a_) * k));
+  return p;
+}
+
 bool Shape::paints() const {
-  bool stroked = stroke && stroke->a > 0 && strokeWidth > 0;
-  bool filled = fill && fill->a > 0 && kind != ShapeKind::Line;
+  bool stroked = stroke && stroke.alpha() > 0 && strokeWidth > 0;
+  bool filled = fill && fill.alpha() > 0 && kind != ShapeKind::Line;
   if (!stroked && !filled) return false;
   if (kind == ShapeKind::Polygon || kind == ShapeKind::Line) return points.size() >= 2;
   return box.w > 0 && box.h > 0;
@@ -77,6 +83,21 @@ const std::string* Symbol::labelOn(int frame) const {
   for (const FrameLabel& l : labels)
     if (l.frame == frame) return &l.name;
   return nullptr;
+}
+
+std::string locationOf(const Symbol& s, const Placement& p) {
+  return (s.file ? *s.file : std::string()) + ":/symbols/" + s.name + "/items/" + std::to_string(p.order);
+}
+
+const Symbol* AssetLibrary::find(std::string_view name) const {
+  auto it = symbols.find(name);
+  if (it == symbols.end() && readRest.read) {
+    auto rest = std::move(readRest.read);
+    readRest.read = nullptr;
+    rest();
+    it = symbols.find(name);
+  }
+  return it == symbols.end() ? nullptr : it->second.get();
 }
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 // immutable once loaded; clips on the stage are instances of it (see clip.h).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,18 +20,68 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
-enum class ShapeKind { Rect, Ellipse, Polygon, Line };
+enum class ShapeKind : uint8_t { Rect, Ellipse, Polygon, Line };
+
+// A shape is kept in single precision, finer than any screen shows, so that the thousands of
+// shapes of a game's art take about half the memory; each part reads and is set as the
+// double-precision type it stands for.
+
+// A number.
+class Single {
+ public:
+  Single(double v = 0) : v_(float(v)) {}  // NOLINT: set as a double
+  operator double() const { return v_; }  // NOLINT: read as one
+ private:
+  float v_;
+};
+
+// A point of a polygon or line.
+struct SinglePoint {
+  SinglePoint(const Point& p = {}) : x(float(p.x)), y(float(p.y)) {}  // NOLINT
+  operator Point() const { return {x, y}; }                           // NOLINT
+  float x, y;
+};
+
+// A rectangle.
+struct SingleRect {
+  SingleRect(const Rect& r = {}) : x(float(r.x)), y(float(r.y)), w(float(r.w)), h(float(r.h)) {}  // NOLINT
+  operator Rect() const { return {x, y, w, h}; }  // NOLINT
+  bool empty() const { return Rect(*this).empty(); }
+  float x, y, w, h;
+};
+
+// A fill or stroke: a colour, or none, read like a std::optional<Color>.
+class Paint {
+ public:
+  Paint() = default;
+  Paint(std::nullopt_t) {}  // NOLINT: "none", as an optional's
+  Paint(const Color& c)     // NOLINT: a colour paints
+      : r_(float(c.r)), g_(float(c.g)), b_(float(c.b)), a_(std::max(0.0f, float(c.a))) {}
+  Paint(const std::optional<Color>& c) : Paint(c ? Paint(*c) : Paint()) {}  // NOLINT
+
+  bool has_value() const { return a_ >= 0; }
+  explicit operator bool() const { return has_value(); }
+  Color operator*() const { return {r_, g_, b_, a_}; }
+  double alpha() const { return a_; }
+  // The same paint, its alpha times `k`.
+  Paint times(double k) const;
+  bool operator==(const Paint&) const = default;
+
+ private:
+  float r_ = 0, g_ = 0, b_ = 0;
+  float a_ = -1;  // none below 0 (a colour's alpha is never less than 0)
+};
 
 // One vector shape in the symbol's own coordinates.
 struct Shape {
   ShapeKind kind = ShapeKind::Rect;
-  Rect box;                   // Rect: the rectangle; Ellipse: its bounding box
-  double radius = 0;          // Rect: corner radius
-  std::vector<Point> points;  // Polygon (closed) and Line (open polyline)
-  std::optional<Color> fill;
-  std::optional<Color> stroke;
-  double strokeWidth = 1;
-  bool hit = true;  // false: drawn but transparent to the pointer
+  bool hit = true;            // false: drawn but transparent to the pointer
+  Single radius = 0;          // Rect: corner radius
+  Single strokeWidth = 1;
+  SingleRect box;             // Rect: the rectangle; Ellipse: its bounding box
+  std::vector<SinglePoint> points;  // Polygon (closed) and Line (open polyline)
+  Paint fill;
+  Paint stroke;
 
   // The outline's box, with half the stroke width around it when the shape has a stroke (a
   // line always has one). The same box serves hit tests and the renderer's repaint areas.
@@ -90,13 +143,15 @@ struct Placement {
   std::string name;    // instance name (clips and text fields; optional for clips)
   std::string symbol;  // Clip: the symbol instantiated
   std::vector<Shape> shapes;      // Graphics
-  std::vector<TextSpec> texts;    // Graphics: static texts, drawn after the shapes
-  TextSpec field;                 // TextField
+  // Graphics: static texts, drawn after the shapes. TextField: one, the field's start text,
+  // style and box (fieldText()).
+  std::vector<TextSpec> texts;
   Transform base;
   std::vector<Keyframe> keys;     // empty: the placement stands still at `base`
-  std::map<std::string, std::string> texts_set;  // Clip: start texts of its named fields
-  std::string where;  // "file.json:/symbols/Name/items/3" for messages
+  // Clip: start texts of its named fields, (field, text), each field once.
+  std::vector<std::pair<std::string, std::string>> texts_set;
 
+  const TextSpec& fieldText() const { return texts.front(); }
   bool onFrame(int f) const { return f >= from && f <= to; }
   Transform transformAt(int frame) const;
   Rect graphicsBounds() const;  // Graphics: union of shape and text boxes (local)
@@ -109,7 +164,7 @@ struct FrameLabel {
 
 struct Symbol {
   std::string name;
-  std::string file;  // the asset file it came from
+  std::shared_ptr<const std::string> file;  // the asset file it came from, shared by its symbols
   int frames = 1;
   std::vector<FrameLabel> labels;  // in frame order
   bool button = false;             // button-mode hint: hand cursor when the pointer is over it
@@ -120,6 +175,9 @@ struct Symbol {
   const std::string* labelOn(int frame) const;
 };
 
+// Where a placement was written, for messages: "file.json:/symbols/Name/items/3".
+std::string locationOf(const Symbol& s, const Placement& p);
+
 // All symbols of a game, loaded from one asset folder.
 struct AssetLibrary {
   int frameRate = 24;
@@ -127,11 +185,18 @@ struct AssetLibrary {
   double stageHeight = 480;
   std::string main;  // name of the main timeline's symbol
   std::map<std::string, std::shared_ptr<const Symbol>, std::less<>> symbols;
+  // While the folder is still being read (platform/assets.h): asked for a symbol it lacks,
+  // the library reads the rest first, once. A copy of the library does not read on: it holds
+  // what was read when it was made.
+  struct Rest {
+    std::function<void()> read;
+    Rest() = default;
+    Rest(const Rest&) {}
+    Rest& operator=(const Rest&) { return *this; }
+  };
+  mutable Rest readRest;
 
-  const Symbol* find(std::string_view name) const {
-    auto it = symbols.find(name);
-    return it == symbols.end() ? nullptr : it->second.get();
-  }
+  const Symbol* find(std::string_view name) const;
 };
 
 }  // namespace platform

@@ -18,7 +18,7 @@ bool hasLetter(std::string_view s) {
 // text), or null.
 const TextSpec* fieldOn(const Symbol& s, const std::string& name) {
   for (const Placement& p : s.items)
-    if (p.kind == PlacementKind::TextField && p.name == name && p.onFrame(1)) return &p.field;
+    if (p.kind == PlacementKind::TextField && p.name == name && p.onFrame(1)) return &p.fieldText();
   return nullptr;
 }
 
@@ -41,13 +41,13 @@ std::vector<std::string> checkTextFit(const AssetLibrary& lib, Canvas& measure,
     for (const Placement& p : sym->items) {
       if (p.kind == PlacementKind::Graphics) {
         for (size_t i = 0; i < p.texts.size(); ++i)
-          check(p.texts[i], p.texts[i].text, p.where + "/texts/" + std::to_string(i));
+          check(p.texts[i], p.texts[i].text, locationOf(*sym, p) + "/texts/" + std::to_string(i));
       } else if (p.kind == PlacementKind::TextField) {
-        check(p.field, p.field.text, p.where);
+        check(p.fieldText(), p.fieldText().text, locationOf(*sym, p));
       } else if (const Symbol* target = lib.find(p.symbol)) {
         for (const auto& [field, text] : p.texts_set)
           if (const TextSpec* f = fieldOn(*target, field))
-            check(*f, text, p.where + "/set/" + field);
+            check(*f, text, locationOf(*sym, p) + "/set/" + field);
       }
     }
   }

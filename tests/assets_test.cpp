@@ -220,6 +220,37 @@ TEST(Assets, EveryFaultIsReportedWithFileSymbolAndLocation) {
   }
 }
 
+// A key given twice is refused wherever it stands in an object of any size: one checked key
+// by key while it is small, one with a great many keys through a hash set (the reader
+// changes over at 16 keys), the second of the two named. Labels, since nothing after the
+// parser would notice a label name given twice for two frames. 160,000 labels, inside the
+// size limit, are read at the speed of any other count (bench/bench_reading.cpp).
+TEST(Assets, ADuplicateKeyIsRefusedInAnObjectOfAnySize) {
+  struct Row {
+    int labels;      // l0 on frame 1, l1 on frame 2, ...
+    int duplicated;  // the label given again after them, on a frame of its own; -1: none
+  };
+  const Row rows[] = {{5, 0}, {5, 4}, {16, 0}, {17, 3}, {17, 16}, {40, 20}, {160000, 0},
+                      {160000, 159999}, {160000, -1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.labels) + " labels, l" + std::to_string(r.duplicated) + " again");
+    std::string labels;
+    for (int i = 0; i < r.labels; ++i)
+      labels += (i ? ", \"l" : "\"l") + std::to_string(i) + "\": " + std::to_string(i + 1);
+    if (r.duplicated >= 0)
+      labels += ", \"l" + std::to_string(r.duplicated) + "\": " + std::to_string(r.labels + 1);
+    std::string message = loadError(room(R"("Main": {"frames": )" + std::to_string(r.labels + 1) +
+                                         R"(, "labels": {)" + labels + "}}"));
+    if (r.duplicated < 0) {
+      EXPECT_EQ(message, "(loaded without error)");
+      continue;
+    }
+    std::string name = "l" + std::to_string(r.duplicated);
+    EXPECT_NE(message.find("room.json:/symbols/Main/labels/" + name + ": "), std::string::npos) << message;
+    EXPECT_NE(message.find("duplicate label \"" + name + "\""), std::string::npos) << message;
+  }
+}
+
 TEST(Assets, EmptyInputAndMissingFolderAreErrors) {
   EXPECT_NE(loadError({}).find("no asset files"), std::string::npos);
   try {
@@ -263,7 +294,7 @@ TEST(Assets, GoodFilesLoadIntoTheModel) {
   EXPECT_EQ(lib->stageHeight, 360);
   const Symbol* m = lib->find("Main");
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->file, "room.json");
+  EXPECT_EQ(*m->file, "room.json");
   EXPECT_EQ(m->frames, 20);
 
   // JSON objects come back sorted by key; the labels must be sorted by frame.
@@ -283,7 +314,6 @@ TEST(Assets, GoodFilesLoadIntoTheModel) {
   EXPECT_EQ(g.order, 0);
   EXPECT_EQ(g.from, 1);
   EXPECT_EQ(g.to, 10);
-  EXPECT_EQ(g.where, "room.json:/symbols/Main/items/0");
 
   // Style merged with the shape's own fields: its fill (a named colour, half alpha, times the
   // shape's alpha), its stroke removed by the shape's null, its width kept.
@@ -292,13 +322,14 @@ TEST(Assets, GoodFilesLoadIntoTheModel) {
   EXPECT_EQ(r.box, (Rect{10, 20, 100, 50}));
   EXPECT_EQ(r.radius, 6);
   ASSERT_TRUE(r.fill.has_value());
-  EXPECT_EQ(*r.fill, (Color{1, 1, 1, 128 / 255.0 * 0.5}));
+  // A shape keeps its colours in single precision.
+  EXPECT_EQ(r.fill, Paint(Color{1, 1, 1, 128 / 255.0 * 0.5}));
   EXPECT_FALSE(r.stroke.has_value());
   EXPECT_EQ(r.strokeWidth, 4);
   const Shape& p = g.shapes.at(1);
   EXPECT_EQ(p.kind, ShapeKind::Polygon);
   ASSERT_TRUE(p.stroke.has_value());
-  EXPECT_EQ(*p.stroke, (Color{0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0, 1}));
+  EXPECT_EQ(p.stroke, Paint(Color{0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0, 1}));
   EXPECT_EQ(p.strokeWidth, 2);
   EXPECT_FALSE(p.hit);
   // The polygon's stroke reaches half its width beyond its points.
@@ -316,9 +347,9 @@ TEST(Assets, GoodFilesLoadIntoTheModel) {
   EXPECT_EQ(f.name, "status");
   EXPECT_EQ(f.from, 4);
   EXPECT_EQ(f.to, 4);
-  EXPECT_EQ(f.field.text, "ready");
-  EXPECT_EQ(f.field.style.align, Align::Right);
-  EXPECT_EQ(f.field.style.color, (Color{0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0, 1}));
+  EXPECT_EQ(f.fieldText().text, "ready");
+  EXPECT_EQ(f.fieldText().style.align, Align::Right);
+  EXPECT_EQ(f.fieldText().style.color, (Color{0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0, 1}));
 }
 
 TEST(Assets, KeyframesInterpolateHoldAndInheritTheBase) {

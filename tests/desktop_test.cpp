@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_services.h"
 #include "game_fixture.h"
+#include "temp_dir.h"
 #include "platform/assets.h"
 #include "headless/headless.h"
 
@@ -636,7 +639,7 @@ TEST(DesktopSound, PlaysShippedSoundsAndNamesWhatIsMissing) {
   {
     desktop::DesktopSound sound(std::filesystem::path(ER_SOURCE_ASSETS) / "sounds", log);
     ASSERT_TRUE(sound.audible()) << log.str();
-    // Every sound the game plays decodes in the mixer.
+    // Every sound the game plays decodes and plays.
     for (const std::string& name : app::gameSounds()) EXPECT_GT(sound.play(name), 0) << name;
     EXPECT_GT(sound.play("Button"), 0);  // from the cache, on a channel of its own
     EXPECT_EQ(sound.play("Nowhere"), 0);
@@ -721,7 +724,63 @@ TEST(DesktopSound, TheDeviceOpensForSoundAndClosesAfterASilence) {
   }
 }
 
-// The same through SDL_mixer on a device that plays nothing aloud.
+// Overlapping sounds are summed into the device's buffer, each voice from where it stands, and
+// a voice ends once played out; a sound over all busy voices is dropped.
+TEST(DesktopSound, VoicesMixIntoTheBufferAndEndWhenPlayedOut) {
+  auto pcm = [](std::vector<Sint16> samples) {
+    desktop::Pcm p;
+    p.bytes.resize(samples.size() * 2);
+    std::memcpy(p.bytes.data(), samples.data(), p.bytes.size());
+    return p;
+  };
+  auto mixed = [](desktop::SoundMixer& m, size_t samples) {
+    std::vector<Sint16> out(samples, 0);
+    m.mixInto(reinterpret_cast<Uint8*>(out.data()), int(out.size() * 2));
+    return out;
+  };
+  desktop::Pcm a = pcm({100, 200, 300, 400}), b = pcm({10, 20}), loud = pcm({30000, -30000});
+  desktop::SoundMixer m;
+  EXPECT_FALSE(m.playing());
+  EXPECT_EQ(m.start(a), 1);
+  EXPECT_EQ(mixed(m, 2), (std::vector<Sint16>{100, 200}));
+  EXPECT_EQ(m.start(b), 2);  // a second sound over the first
+  EXPECT_EQ(mixed(m, 3), (std::vector<Sint16>{310, 420, 0}));
+  EXPECT_FALSE(m.playing()) << "both played out";
+  // The same sound twice at once is two voices; a sum past the range is clipped, not wrapped.
+  m.start(loud);
+  m.start(loud);
+  EXPECT_EQ(mixed(m, 2), (std::vector<Sint16>{32767, -32768}));
+  // Every voice busy: the next sound is dropped, and a stop frees them all.
+  for (int i = 0; i < desktop::SoundMixer::kVoices; ++i) EXPECT_EQ(m.start(a), i + 1);
+  EXPECT_EQ(m.start(b), 0);
+  m.stopAll();
+  EXPECT_FALSE(m.playing());
+  EXPECT_EQ(mixed(m, 2), (std::vector<Sint16>{0, 0}));
+}
+
+// Each shipped sound decodes and is converted to what the device plays (16-bit stereo at
+// 44.1 kHz, whatever its own rate); a file that is no WAV is named with SDL's reason.
+TEST(DesktopSound, SoundsAreDecodedToTheDevicesFormat) {
+  const std::filesystem::path dir = std::filesystem::path(ER_SOURCE_ASSETS) / "sounds";
+  for (const std::string& name : app::gameSounds()) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 size = 0;
+    ASSERT_NE(SDL_LoadWAV((dir / (name + ".wav")).c_str(), &spec, &data, &size), nullptr) << name;
+    double seconds = double(size) / (spec.freq * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8);
+    SDL_FreeWAV(data);
+    desktop::Pcm pcm = desktop::Pcm::load(dir / (name + ".wav"));
+    ASSERT_EQ(pcm.error, "") << name;
+    EXPECT_NEAR(double(pcm.bytes.size()) / (desktop::kMixRate * 2 * 2), seconds, 0.01) << name;
+  }
+  TempDir tmp{"er-sound", true};
+  std::ofstream(tmp.path / "Not.wav") << "no sound here";
+  desktop::Pcm bad = desktop::Pcm::load(tmp.path / "Not.wav");
+  EXPECT_TRUE(bad.bytes.empty());
+  EXPECT_NE(bad.error, "");
+}
+
+// The same through SDL's audio on a device that plays nothing aloud.
 TEST(DesktopSound, ClosedAtRestAndOpenAgainForTheNextClick) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   std::ostringstream log;

@@ -203,9 +203,18 @@ TEST_F(LoopFixture, RestsOnlyAfterQuietTurnsAndNeverPastTheNextTask) {
        },
        {},
        kFrame24(2) + 500'000},
-      {"the task ran: the next frame", kFrame24(2) + 500'000, nullptr, {}, kFrame24(15)},
-      {"quiet", kFrame24(15), nullptr, {}, kFrame24(16)},
-      {"quiet again: rest", kFrame24(16), nullptr, {}, kFrame24(16) + FrameLoop::kRestWait},
+      // Defect: a page standing still with the level's clock took three turns a tick.
+      {"the task ran, nothing plays: rest again at once", kFrame24(2) + 500'000, nullptr, {},
+       kFrame24(2) + 500'000 + FrameLoop::kRestWait},
+      {"a task that starts a clip: every frame",
+       kFrame24(15) - 1,
+       [&] { runtime.clock().after(owner, 0, [&] { clip("blink").play(); }); },
+       {},
+       kFrame24(15),
+       true},
+      {"the task stops it: rest", kFrame24(15),
+       [&] { runtime.clock().after(owner, 0, [&] { clip("blink").stop(); }); }, {},
+       kFrame24(15) + FrameLoop::kRestWait},
       {"an input: the next frame",
        kFrame24(16) + 10'000,
        nullptr,
@@ -215,9 +224,8 @@ TEST_F(LoopFixture, RestsOnlyAfterQuietTurnsAndNeverPastTheNextTask) {
       {"a clip plays: every frame", kFrame24(18), [&] { clip("blink").play(); }, {}, kFrame24(19), true},
       {"it goes on playing", kFrame24(19), nullptr, {}, kFrame24(20), true},
       {"and on", kFrame24(20), nullptr, {}, kFrame24(21), true},
-      {"stopped after its last change: one quiet turn", kFrame24(21),
-       [&] { clip("blink").stop(); }, {}, kFrame24(22)},
-      {"rest", kFrame24(22), nullptr, {}, kFrame24(22) + FrameLoop::kRestWait},
+      {"stopped, long after the input: rest", kFrame24(21), [&] { clip("blink").stop(); }, {},
+       kFrame24(21) + FrameLoop::kRestWait},
   };
   for (auto& s : steps) {
     SCOPED_TRACE(s.what);
@@ -492,9 +500,9 @@ TEST(LoopRest, AProxyLoopingOffTheStageLetsTheLoopRestAndMovesNoGameTime) {
   auto turnsWithin = [&](Micros from, Micros to) {
     return std::count_if(turns.begin(), turns.end(), [&](Micros t) { return t >= from && t < to; });
   };
-  // At rest the loop comes for the clock's second and the two quiet frames after it, no more.
-  EXPECT_EQ(turnsWithin(1'000'000 + kFrame24(3), 2'000'000), 0);
-  EXPECT_EQ(turnsWithin(4'000'000 + kFrame24(3), 5'000'000), 0);
+  // At rest the loop comes for the clock's second alone: one turn a tick.
+  EXPECT_EQ(turnsWithin(1'000'000, 2'000'000), 1);
+  EXPECT_EQ(turnsWithin(4'000'000, 5'000'000), 1);
   // While the script waits, every frame comes on time.
   EXPECT_GE(turnsWithin(2'500'000, 3'500'000), 24);
   auto pictures = std::count_if(backend.presents.begin(), backend.presents.end(),

@@ -93,6 +93,7 @@ struct GameFixture : ::testing::Test {
   bool debug = false;  // the developer's trace lines go to std::cerr
   std::string lang;    // --lang (before start): the language of the run
   std::vector<std::string> device;  // the languages the device asks for (the window's environment)
+  bool levelArtLater = false;  // the levels' art read while the loader plays, as in the window
   // The shipped rooms, or with fourthRoom set (before SetUp), also the fourth room.
   bool fourthRoom = false;
   std::filesystem::path assets = ER_SOURCE_ASSETS;
@@ -120,6 +121,7 @@ struct GameFixture : ::testing::Test {
     o.lang = lang;
     o.deviceLanguages = device;
     if (fourthRoom) o.rooms = &fourth_room::rooms();
+    o.levelArtLater = levelArtLater;
     return o;
   }
   // A new process on the same store folder.

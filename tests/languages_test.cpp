@@ -557,7 +557,8 @@ void collectShown(const platform::Clip& c, const Catalogue& words, std::vector<S
       collectShown(*e.clip, words, out);
     } else if (e.placement && e.placement->kind == platform::PlacementKind::Graphics) {
       for (const platform::TextSpec& t : e.placement->texts)
-        out.push_back({&t, std::string(platform::shownText(t, &words)), c.path() + " " + e.placement->where});
+        out.push_back({&t, std::string(platform::shownText(t, &words)),
+                       c.path() + " " + platform::locationOf(*c.symbol(), *e.placement)});
     }
   }
 }

@@ -416,6 +416,9 @@ TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
     s.clip("dot").setX(s.clip("dot").x() + 1);
     return cairo::renderInto(r, b);
   };
+  // The first frame draws vectors; the room under the moving dot, drawn again, has its layer.
+  frame();
+  EXPECT_EQ(r.cachedBytes(), 0u);
   frame();
   const size_t roomA = r.cachedBytes();
   EXPECT_GE(roomA, size_t(400 * 300 * 4));
@@ -423,16 +426,18 @@ TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
   s.clip("a").setVisible(false);
   s.clip("b").setVisible(true);
   frame();
+  frame();  // the second room's layer too
   const size_t both = r.cachedBytes();
   for (uint64_t i = 0; i < 2 * LayerCache::kUnshownFrames; ++i) frame();
   EXPECT_LT(r.cachedBytes(), both);
   EXPECT_LE(r.cachedBytes(), LayerCache::budgetFor(800, 480));
-  // Back and forth at once, as a blink: both kept, nothing rasterised again.
-  for (int i = 0; i < 6; ++i) {
+  // Back and forth at once, as a blink: once each room has been drawn twice (its layer made
+  // the second time), both are kept and nothing is rasterised again.
+  for (int i = 0; i < 8; ++i) {
     s.clip("a").setVisible(i % 2 == 0);
     s.clip("b").setVisible(i % 2 == 1);
     const FrameStats& st = frame();
-    if (i >= 2) {
+    if (i >= 4) {
       EXPECT_EQ(st.layersMade, 0) << "blink " << i;
     }
   }
@@ -451,6 +456,37 @@ TEST(Render, TheLayerCacheKeepsWhatTheScreenShows) {
       EXPECT_LE(r.cachedBytes(), twoBuffers)
           << wall << " in " << target->width() << " x " << target->height();
     }
+}
+
+// A picture drawn once costs no offscreen buffer: a first frame, a clip passing sub-pixel
+// positions. Drawn a second time it has its layer, and from the third it is only copied.
+TEST(Render, APictureGetsItsLayerWhenItIsDrawnASecondTime) {
+  Scene s;
+  Renderer r(*s.stage);
+  cairo::PixelBuffer b(800, 480);
+  const std::pair<const char*, int> layersMade[] = {
+      {"the first frame: vectors", 0}, {"drawn again: its layers", -1}, {"and again: copied", 0}};
+  int second = 0;
+  for (auto [what, made] : layersMade) {
+    r.invalidate();
+    const FrameStats& st = cairo::renderInto(r, b);
+    if (made < 0) {
+      second = st.layersMade;
+      EXPECT_GT(second, 0) << what;
+    } else {
+      EXPECT_EQ(st.layersMade, made) << what;
+    }
+  }
+  EXPECT_GT(r.cachedBytes(), 0u);
+  // A clip on a new sub-pixel position every frame: never the same picture twice.
+  r.dropCache();
+  Clip& moving = s.clip("mover");
+  for (int i = 0; i < 20; ++i) {
+    moving.setX(moving.x() + 0.37);
+    r.invalidate();
+    cairo::renderInto(r, b);
+  }
+  EXPECT_LE(r.cachedLayers(), size_t(second)) << "the still pictures only";
 }
 
 TEST(Render, OnlyTheChangedAreaIsRepaintedAndAnUnchangedFrameDoesNothing) {

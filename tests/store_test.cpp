@@ -73,6 +73,11 @@ TEST(Store, EveryValueTypeComesBackWithItsTypeAfterAFlushAndAFreshOpen) {
       {"whole double", 3.0},  // must not come back as the integer 3
       {"tiny double", 5e-324},
       {"huge double", 1e300},
+      {"largest double", std::numeric_limits<double>::max()},
+      // Doubles whose shortest text the parser's own conversion reads a unit off: read by
+      // strtod from the text, they come back exactly.
+      {"hard double, small", 1.3927926388013963e-143},
+      {"hard double, large", 1.7161392603081718e+277},
       {"negative zero", -0.0},
       {"true", true},
       {"false", false},  // must not come back as 0
@@ -275,6 +280,39 @@ TEST(Store, DamagedFileIsKeptAsideByteForByteAndTheStoreOpensEmpty) {
     s->set("level", 1);
     EXPECT_TRUE(s->flush());
     EXPECT_EQ(readBytes(aside), c.bytes);
+  }
+}
+
+// A key written twice is damage (the library alone would keep the second without a word),
+// however many keys the file holds: the store reads 80,000 keys, inside its size limit, as
+// quickly as any other number (bench/bench_reading.cpp).
+TEST(Store, AKeyWrittenTwiceIsDamageInAStoreOfAnySize) {
+  struct Row {
+    int keys;
+    int twice;  // the key written again at the end; -1: none
+  };
+  const Row rows[] = {{3, 0}, {3, 2}, {80000, 0}, {80000, 40000}, {80000, -1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.keys) + " keys, k" + std::to_string(r.twice) + " again");
+    std::string keys;
+    for (int i = 0; i < r.keys; ++i) keys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    if (r.twice >= 0) keys += ",\"k" + std::to_string(r.twice) + "\":-1";
+    TempDir tmp{"er-store"};
+    writeBytes(tmp.path / "survival_01.json",
+               R"({"format": 1, "store": "survival_01", "keys": {)" + keys + "}}");
+    Folder f(tmp.path);
+    auto s = f.open("survival_01");
+    if (r.twice < 0) {
+      EXPECT_TRUE(f.errors.empty());
+      ASSERT_EQ(s->size(), size_t(r.keys));
+      EXPECT_EQ(s->keys().back(), "k" + std::to_string(r.keys - 1));  // in the file's order
+      continue;
+    }
+    EXPECT_EQ(s->size(), 0u);
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_NE(f.errors[0].find("duplicate key \"k" + std::to_string(r.twice) + "\""), std::string::npos)
+        << f.errors[0];
+    EXPECT_TRUE(fs::exists(tmp.path / "survival_01.damaged-1.json"));
   }
 }
 

@@ -7,8 +7,8 @@
 # dpkg-dev, fakeroot and file are what CPack needs to build the Debian package, lintian checks it,
 # and git dates its files at the last commit.
 set -e
-PACKAGES="cmake g++ make pkg-config libcairo2-dev nlohmann-json3-dev libcli11-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libsdl2-dev libsdl2-mixer-dev \
+PACKAGES="cmake g++ make pkg-config libcairo2-dev nlohmann-json3-dev libboost-json1.81-dev libcli11-dev \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libsdl2-dev \
 python3 python3-polib gettext webp xvfb xauth desktop-file-utils dpkg-dev fakeroot file lintian appstream git"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive

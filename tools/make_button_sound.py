@@ -10,7 +10,7 @@ import struct
 import sys
 import wave
 
-RATE = 44100        # samples per second, what the mixer opens the device at
+RATE = 44100        # samples per second, what the game opens the audio device at
 LENGTH = 0.060      # seconds
 START_HZ = 1400.0   # the blip glides down an octave: a falling pitch reads as "pressed"
 END_HZ = 700.0

@@ -23,7 +23,7 @@ import struct
 import sys
 import wave
 
-LOW, HIGH = 11025, 22050  # a quarter and half the mixer's rate; the mixer resamples
+LOW, HIGH = 11025, 22050  # a quarter and half the audio device's rate; SDL resamples
 RATE = HIGH  # the rate of the sound being made (render sets it)
 PEAK = 0.5     # of full scale, leaving room for a button click at the same moment
 FADE = 0.004   # seconds of fade at both ends, so that no sound starts or ends on a click

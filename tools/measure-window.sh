@@ -24,7 +24,7 @@ if [ "${MEASURE_INNER:-}" != 1 ]; then
   programs=("game|$bin|${WINDOW_ARGS:-}")
   [ -n "${BASE:-}" ] && programs+=("base|$(realpath "$BASE")|${WINDOW_ARGS:-}")
   if [ -n "${BARE:-}" ]; then
-    programs+=("bare|$(realpath "$BARE")|" "bare_mixer|$(realpath "$BARE")|--mixer")
+    programs+=("bare|$(realpath "$BARE")|" "bare_audio|$(realpath "$BARE")|--audio")
   fi
   for _ in $(seq "$runs"); do
     for p in "${programs[@]}"; do

@@ -367,9 +367,10 @@ ER.playable = function () { return document.visibilityState === "visible" && !ER
 // page rest.
 ER.wait = { frame: 0, timer: 0 };
 ER.framesAsked = 0;
+ER.turns = 0;  // turns taken when asked for, counted for the measuring script
 ER.schedule = function (how, ms) {
   var w = ER.wait;
-  function turn() { w.frame = w.timer = 0; Module._er_turn(); }
+  function turn() { w.frame = w.timer = 0; ER.turns++; Module._er_turn(); }
   function frame() { w.timer = 0; ER.framesAsked++; w.frame = requestAnimationFrame(turn); }
   if (how === 1 && w.frame) return;  // on its way
   if (how === 0 && w.frame && ms <= 17) return;  // the frame asked for comes as soon

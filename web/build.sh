@@ -29,6 +29,7 @@ jobs=${JOBS:-4}
 export NODE_PATH=/usr/share/nodejs
 command -v em++ >/dev/null || { echo "web/build.sh: em++ not found (apt-get install emscripten)" >&2; exit 1; }
 font_dir=/usr/share/fonts/truetype/dejavu
+[ -f /usr/include/boost/json/basic_parser.hpp ] || { echo "web/build.sh: Boost.JSON's headers not found (apt-get install libboost-json1.81-dev)" >&2; exit 1; }
 [ -f "$font_dir/DejaVuSans.ttf" ] || { echo "web/build.sh: $font_dir/DejaVuSans.ttf not found (apt-get install fonts-dejavu-core)" >&2; exit 1; }
 # fontTools and polib are Debian's (python3-fonttools, python3-brotli for WOFF2, python3-polib):
 # the system's Python has them even where another python3 comes first on the PATH.
@@ -58,11 +59,15 @@ ln -s "$src/platform" "$inc/backend/platform"
 ln -s "$src/web" "$inc/backend/web"
 for d in platform engine rooms lifecycle shell headless app web; do ln -s "$src/$d" "$inc/game/$d"; done
 ln -s /usr/include/nlohmann "$inc/libs/nlohmann"
+ln -s /usr/include/boost "$inc/libs/boost"
 
 # -Os: the module is the largest part of the first visit, and the page's turns take a few
 # milliseconds whichever way it is built (the drawing is the browser's). -flto: the link drops
 # what no path reaches across files (the module 13 % smaller compressed; -Oz saves 1 % more).
-flags=(-std=c++20 -Os -flto -fexceptions -Wall -Wextra -Werror -isystem "$inc/libs")
+# -fwasm-exceptions: C++ exceptions as the browser's own wasm exceptions; emulated in
+# JavaScript instead (-fexceptions), every call that may throw goes out through JavaScript and
+# back, which cost a quarter of the start and made the module a fifth larger.
+flags=(-std=c++20 -Os -flto -fwasm-exceptions -Wall -Wextra -Werror -isystem "$inc/libs")
 obj=$out/obj
 mkdir -p "$obj"
 # Objects of other flags are stale, however new they are.
@@ -93,7 +98,7 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
-em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fexceptions \
+em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   --pre-js "$src/web/bridge.js" \
   --preload-file "$src/assets@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \

@@ -3,15 +3,20 @@
 // visit as a plain server sends them, the renderer's CPU (user + system, from /proc, every
 // renderer process of this browser) while the loader animates, on the play page, standing
 // still in room 1 and hidden, the animation frames asked for a second there, and the
-// renderer's resident memory and the page's offscreen canvases in room 1.
+// renderer's resident memory and the page's offscreen canvases in room 1. First, side by side
+// in the same runs, the first frame of the game's page and of a page of one static canvas of
+// the same size (the yardstick: what any page takes to show a picture), each in a fresh
+// browser context (a first visit), at full speed and with the CPU slowed four times.
 //
-//   node measure.mjs [SECONDS]        (default 5 s a figure; ER_WEB_DIR, ER_BIN, CHROMIUM)
+//   node measure.mjs [SECONDS] [RUNS]  (default 5 s a figure, 5 runs of the first frames;
+//                                       ER_WEB_DIR, ER_BIN, CHROMIUM)
 //
 // Figures of a shared machine move with its load: take the median of a few runs.
 import fs from "node:fs";
 import { desktop, launch, openGame, phone, serve } from "./page.mjs";
 
 const seconds = Number(process.argv[2] || 5);
+const runs = Number(process.argv[3] || 5);
 const profile = process.env.ER_PROFILE === "desktop" ? desktop : phone;
 const tick = 100;  // clock ticks a second, as /proc counts them (USER_HZ)
 
@@ -40,6 +45,21 @@ function cpuTicks(pids) {
   }
   return t;
 }
+// Context switches of every thread of these processes: how often they wake.
+function switches(pids) {
+  let n = 0;
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) {}
+    for (const t of tasks) {
+      try {
+        const st = fs.readFileSync(`/proc/${pid}/task/${t}/status`, "utf8");
+        for (const m of st.matchAll(/ctxt_switches:\s+(\d+)/g)) n += Number(m[1]);
+      } catch (e) {}
+    }
+  }
+  return n;
+}
 function rssMB(pids) {
   let kb = 0;
   for (const pid of pids) {
@@ -54,18 +74,65 @@ function pageRenderer() {
 async function cpuOver(g, what, over = seconds) {
   const pids = pageRenderer();
   const frames0 = await g.page.evaluate(() => ER.framesAsked);
-  const t0 = cpuTicks(pids), w0 = Date.now();
+  const turns0 = await g.page.evaluate(() => ER.turns || 0);
+  const t0 = cpuTicks(pids), s0 = switches(pids), w0 = Date.now();
   await g.page.waitForTimeout(over * 1000);
-  const t1 = cpuTicks(pids), w1 = Date.now();
+  const t1 = cpuTicks(pids), s1 = switches(pids), w1 = Date.now();
   const frames = (await g.page.evaluate(() => ER.framesAsked)) - frames0;
-  const cpu = (100 * (t1 - t0) / tick) / ((w1 - w0) / 1000);
-  console.log(`${what}: renderer CPU ${cpu.toFixed(1)} %, ${(frames / ((w1 - w0) / 1000)).toFixed(1)} animation frames asked a second`);
+  const turns = (await g.page.evaluate(() => ER.turns || 0)) - turns0;
+  const secs = (w1 - w0) / 1000;
+  const cpu = (100 * (t1 - t0) / tick) / secs;
+  console.log(`${what}: renderer CPU ${cpu.toFixed(1)} %, ${(frames / secs).toFixed(1)} animation frames asked a second, ` +
+              `${(turns / secs).toFixed(1)} turns a second, the renderer's threads woken ${((s1 - s0) / secs).toFixed(1)} times a second`);
+}
+
+// A page that shows one canvas of the screen's size, filled, as soon as it can: when it
+// drew, in ms after the page began to load.
+const staticPage = `<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><style>html, body { margin: 0; }
+canvas { position: fixed; left: 0; top: 0; width: 100vw; height: 100vh; }</style></head><body>
+<canvas id="c"></canvas><script>
+var c = document.getElementById("c");
+c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
+var ctx = c.getContext("2d"); ctx.fillStyle = "#1a1f2e"; ctx.fillRect(0, 0, c.width, c.height);
+window.ER = { firstFrameMs: performance.now() };
+</script></body></html>`;
+
+// The first frame of one fresh visit to `path`, with the CPU slowed `rate` times.
+async function firstFrame(path, rate) {
+  const context = await browser.newContext(profile.context);
+  await context.route("**/static.html", (r) => r.fulfill({ contentType: "text/html", body: staticPage }));
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+  await page.goto(base + path);
+  await page.waitForFunction(() => window.ER && ER.firstFrameMs !== undefined, null, { timeout: 60000 });
+  const ms = await page.evaluate(() => ER.firstFrameMs);
+  await context.close();
+  return ms;
+}
+
+async function firstFrames() {
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  for (const rate of [1, 4]) {
+    const game = [], plain = [];
+    for (let i = 0; i < runs; ++i) {
+      game.push(await firstFrame("/index.html", rate));
+      plain.push(await firstFrame("/static.html", rate));
+    }
+    const g = median(game), p = median(plain);
+    console.log(`first frame, CPU slowed ${rate}x: the game ${g.toFixed(0)} ms, a static canvas page ${p.toFixed(0)} ms ` +
+                `(${(g / p).toFixed(1)} times; medians of ${runs}: ${game.map((x) => x.toFixed(0)).join(" ")} | ` +
+                `${plain.map((x) => x.toFixed(0)).join(" ")})`);
+  }
 }
 
 const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch();
 try {
+  await firstFrames();
+  server.sent = 0;
   const g = await openGame(browser, base, profile);
   await g.load();
   await g.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
