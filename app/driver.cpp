@@ -248,175 +248,254 @@ std::string badLine(std::string_view text) {
   return {};
 }
 
+// --- the commands, one entry each (docs/driver.md lists them; a test holds the two together) --
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// What a command works on: the session, its words, the answer it fills in, and the driver's end.
+struct Call {
+  Session& s;
+  const Words& w;
+  json& a;
+  bool& ended;
+  platform::Runtime& rt() const { return s.runtime(); }
+  platform::Stage& stage() const { return s.stage(); }
+};
+
+void waitCommand(const Call& c) {
+  double ms = number(c.w[1], "MS");
+  if (ms < 0 || ms > kMaxWaitMs) throw CommandError("MS must lie from 0 to 3600000");
+  c.rt().advance(ms);
+  c.a["time"] = double(c.rt().now()) / 1000.0;
+}
+
+void framesCommand(const Call& c) {
+  c.rt().advanceFrames(wholeNumber(c.w[1], "N", 0, 100'000));
+  c.a["time"] = double(c.rt().now()) / 1000.0;
+}
+
+void tapCommand(const Call& c) {
+  platform::Stage& stage = c.stage();
+  // Held, and named before the tap: its click may move a parent and take it off the stage.
+  platform::ClipPtr target = resolve(stage, c.w[1])->shared_from_this();
+  c.a["target"] = target->path();
+  auto p = pressPoint(stage, *target);
+  // Whether the press reaches TARGET is judged as it lands: the tap may rebuild the tree.
+  auto landing = stage.pick(p.x, p.y);
+  bool reached = landing.inputEnabled && within(landing.target.get(), target.get());
+  stage.pointerDown(p.x, p.y);
+  auto r = stage.pointerUp(p.x, p.y);
+  c.a.update(pointerAnswer(r, nullptr));
+  c.a["reached"] = reached;
+  c.a["at"] = json::array({p.x, p.y});
+}
+
+void dragCommand(const Call& c) {
+  platform::Stage& stage = c.stage();
+  Clip* from = resolve(stage, c.w[1]);
+  auto p = pressPoint(stage, *from);
+  std::string fromPath = from->path();
+  platform::Point q = pressPoint(stage, *resolve(stage, c.w[2]));
+  auto down = stage.pointerDown(p.x, p.y);
+  for (int i = 1; i <= kDragSteps; ++i) {
+    double t = double(i) / kDragSteps;
+    stage.pointerMove(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t);
+    c.rt().advanceFrames(1);
+  }
+  c.rt().advanceFrames(kDragSettleFrames);
+  auto up = stage.pointerUp(q.x, q.y);
+  c.a["target"] = fromPath;
+  c.a["down"] = pointerAnswer(down, nullptr);
+  c.a["up"] = pointerAnswer(up, nullptr);
+  c.a["input"] = down.inputEnabled;
+}
+
+// tapxy, down, move and up: one pointer event (two for tapxy) at a stage point.
+void pointCommand(const Call& c) {
+  const std::string& cmd = c.w[0];
+  platform::Stage& stage = c.stage();
+  double x = number(c.w[1], "X"), y = number(c.w[2], "Y");
+  // A held pointer may be dragged past the edge, and the window still reports its moves;
+  // no finger goes down or comes up there.
+  if (cmd != "move") onStage(stage, x, y);
+  platform::HitResult r;
+  if (cmd == "tapxy") {
+    stage.pointerDown(x, y);
+    r = stage.pointerUp(x, y);
+  } else if (cmd == "down") {
+    r = stage.pointerDown(x, y);
+  } else if (cmd == "move") {
+    r = stage.pointerMove(x, y);
+  } else {
+    r = stage.pointerUp(x, y);
+  }
+  c.a.update(pointerAnswer(r, nullptr));
+}
+
+// A system key as the device sends it, or a key of the focus.
+void keyCommand(const Call& c) {
+  platform::Focus& focus = c.rt().focus();
+  auto key = keyOf(c.w[1]);
+  if (auto* k = std::get_if<platform::SystemKey>(&key))
+    c.a["suppressed"] = platform::deliverKey(focus, c.s.keys, *k);
+  else
+    focus.key(std::get<platform::FocusKey>(key));
+  c.a["focus"] = focusJson(focus);
+}
+
+// A gamepad's button.
+void padCommand(const Call& c) {
+  platform::Focus& focus = c.rt().focus();
+  platform::PadButton b = padOf(c.w[1]);
+  bool suppressed = platform::deliverPad(focus, c.s.keys, b);
+  if (platform::padIsSystemKey(b)) c.a["suppressed"] = suppressed;
+  c.a["focus"] = focusJson(focus);
+}
+void backgroundCommand(const Call& c) { c.s.lifecycle.deactivated.emit(); }
+void foregroundCommand(const Call& c) { c.s.lifecycle.activated.emit(); }
+
+void networkCommand(const Call& c) {
+  if (c.w[1] != "on" && c.w[1] != "off") throw CommandError("usage: network on|off");
+  c.s.network.setOnline(c.w[1] == "on");
+}
+
+void adsCommand(const Call& c) {
+  if (c.w[1] == "dismiss") {
+    c.a["dismissed"] = c.s.ads().simulated().dismiss();
+  } else if (!c.s.ads().setMode(c.w[1])) {
+    throw CommandError("usage: ads unsupported|fill|nofill|dismiss");
+  }
+  c.a["mode"] = c.s.ads().mode();
+  c.a["showing"] = c.s.ads().simulated().showing();
+}
+
+void findCommand(const Call& c) {
+  Clip* clip = resolve(c.stage(), c.w[1]);
+  c.a["path"] = clip->path();
+  c.a["visible"] = clip->visibleOnStage();
+  c.a["frame"] = clip->currentFrame();
+  c.a["label"] = clip->currentLabel();
+  c.a["bounds"] = rectJson(clip->stageBounds());
+  if (clip->isTextField()) c.a["text"] = clip->text();
+}
+
+void treeCommand(const Call& c) {
+  Clip* clip = c.w.size() > 1 ? resolve(c.stage(), c.w[1]) : &c.stage().root();
+  c.a["tree"] = treeOf(*clip);
+}
+
+void dumpCommand(const Call& c) {
+  platform::Stage& stage = c.stage();
+  Session& s = c.s;
+  c.a["main"] = {{"frame", stage.root().currentFrame()}, {"label", stage.root().currentLabel()}};
+  c.a["input"] = stage.root().inputEnabled();
+  c.a["language"] = stage.catalogue().code();
+  c.a["shell"] = s.game() ? s.game()->dumpShell() : json::object();
+  c.a["level"] = s.game() ? s.game()->dumpLevel() : json(nullptr);
+  c.a["urls"] = s.browser.opened;
+  c.a["refused"] = s.browser.refusals();
+  c.a["sounds"] = s.sound.played;
+  json outlines = json::array();
+  for (const platform::Highlight& h : stage.highlights())
+    outlines.push_back({{"box", rectJson(h.box)}, {"alpha", h.alpha}});
+  c.a["highlights"] = outlines;
+  c.a["focus"] = focusJson(c.rt().focus());
+  c.a["spoken"] = s.speech.said;
+  c.a["quit"] = s.lifecycle.quitRequested();
+  c.a["time"] = double(c.rt().now()) / 1000.0;
+}
+
+void screenshotCommand(const Call& c) {
+  platform::Stage& stage = c.stage();
+  int width = int(stage.width()), height = int(stage.height());
+  if (c.w.size() > 2) {
+    auto x = c.w[2].find('x');
+    if (x == std::string::npos) throw CommandError("size must be WxH, e.g. 800x480");
+    width = wholeNumber(c.w[2].substr(0, x), "W", 1, 8192);
+    height = wholeNumber(c.w[2].substr(x + 1), "H", 1, 8192);
+  }
+  cairo::PixelBuffer buffer(width, height);
+  platform::Renderer renderer(stage);
+  renderFullInto(renderer, buffer);
+  std::string why;
+  if (!buffer.writePng(c.w[1], &why)) throw CommandError(why);
+  c.a["file"] = c.w[1];
+  c.a["size"] = json::array({width, height});
+}
+
+void iconCommand(const Call& c) {
+  if (c.w.size() > 3 && c.w[3] != "maskable")
+    throw CommandError("icon: the third word may only be \"maskable\", not \"" + c.w[3] + "\"");
+  auto icon = drawIcon(c.rt().assets(), wholeNumber(c.w[2], "SIZE", 1, 1024),
+                       c.w.size() > 3 ? kMaskableIconSymbol : kIconSymbol);
+  std::string why;
+  if (!icon.writePng(c.w[1], &why)) throw CommandError(why);
+  c.a["file"] = c.w[1];
+  c.a["size"] = json::array({icon.width(), icon.height()});
+}
+
+void quitCommand(const Call& c) { c.ended = true; }
+
+struct Command {
+  Driver::CommandInfo info;
+  void (*run)(const Call&);
+};
+
+// In the order docs/driver.md lists them.
+const std::vector<Command>& commandTable() {
+  static const std::vector<Command> table = {
+      {{"wait", "wait MS", 1, 1}, waitCommand},
+      {{"frames", "frames N", 1, 1}, framesCommand},
+      {{"tap", "tap TARGET", 1, 1}, tapCommand},
+      {{"drag", "drag FROM TO", 2, 2}, dragCommand},
+      {{"tapxy", "tapxy X Y", 2, 2}, pointCommand},
+      {{"down", "down X Y", 2, 2}, pointCommand},
+      {{"move", "move X Y", 2, 2}, pointCommand},
+      {{"up", "up X Y", 2, 2}, pointCommand},
+      {{"key", kKeyUsage, 1, 1}, keyCommand},
+      {{"pad", "pad a|b|x|y|start|up|down|left|right", 1, 1}, padCommand},
+      {{"background", "background", 0, 0}, backgroundCommand},
+      {{"foreground", "foreground", 0, 0}, foregroundCommand},
+      {{"network", "network on|off", 1, 1}, networkCommand},
+      {{"ads", "ads unsupported|fill|nofill|dismiss", 1, 1}, adsCommand},
+      {{"find", "find TARGET", 1, 1}, findCommand},
+      {{"tree", "tree [TARGET]", 0, 1}, treeCommand},
+      {{"dump", "dump", 0, 0}, dumpCommand},
+      {{"screenshot", "screenshot FILE [WxH]", 1, 2}, screenshotCommand},
+      {{"icon", "icon FILE SIZE [maskable]", 2, 3}, iconCommand},
+      {{"quit", "quit", 0, 0}, quitCommand},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::vector<Driver::CommandInfo> Driver::commands() {
+  std::vector<CommandInfo> out;
+  for (const Command& c : commandTable()) out.push_back(c.info);
+  return out;
+}
+
 json Driver::command(const std::string& text) {
   if (std::string why = badLine(text); !why.empty())
     return {{"ok", false}, {"cmd", ""}, {"error", why}};
   auto w = words(text);
   json a;
   a["cmd"] = w.empty() ? "" : w[0];
-  auto& rt = s_.runtime();
-  auto& stage = s_.stage();
   try {
     if (w.empty()) throw CommandError("empty command");
-    const std::string& cmd = w[0];
-    if (cmd == "wait") {
-      want(w, 1, 1, "wait MS");
-      double ms = number(w[1], "MS");
-      if (ms < 0 || ms > kMaxWaitMs) throw CommandError("MS must lie from 0 to 3600000");
-      rt.advance(ms);
-      a["time"] = double(rt.now()) / 1000.0;
-    } else if (cmd == "frames") {
-      want(w, 1, 1, "frames N");
-      rt.advanceFrames(wholeNumber(w[1], "N", 0, 100'000));
-      a["time"] = double(rt.now()) / 1000.0;
-    } else if (cmd == "tap") {
-      want(w, 1, 1, "tap TARGET");
-      // Held, and named before the tap: its click may move a parent and take it off the stage.
-      platform::ClipPtr c = resolve(stage, w[1])->shared_from_this();
-      a["target"] = c->path();
-      auto p = pressPoint(stage, *c);
-      // Whether the press reaches TARGET is judged as it lands: the tap may rebuild the tree.
-      auto landing = stage.pick(p.x, p.y);
-      bool reached = landing.inputEnabled && within(landing.target.get(), c.get());
-      stage.pointerDown(p.x, p.y);
-      auto r = stage.pointerUp(p.x, p.y);
-      a.update(pointerAnswer(r, nullptr));
-      a["reached"] = reached;
-      a["at"] = json::array({p.x, p.y});
-    } else if (cmd == "drag") {
-      want(w, 2, 2, "drag TARGET TARGET");
-      Clip* from = resolve(stage, w[1]);
-      auto p = pressPoint(stage, *from);
-      std::string fromPath = from->path();
-      platform::Point q = pressPoint(stage, *resolve(stage, w[2]));
-      auto down = stage.pointerDown(p.x, p.y);
-      for (int i = 1; i <= kDragSteps; ++i) {
-        double t = double(i) / kDragSteps;
-        stage.pointerMove(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t);
-        rt.advanceFrames(1);
-      }
-      rt.advanceFrames(kDragSettleFrames);
-      auto up = stage.pointerUp(q.x, q.y);
-      a["target"] = fromPath;
-      a["down"] = pointerAnswer(down, nullptr);
-      a["up"] = pointerAnswer(up, nullptr);
-      a["input"] = down.inputEnabled;
-    } else if (cmd == "tapxy" || cmd == "down" || cmd == "move" || cmd == "up") {
-      want(w, 2, 2, (cmd + " X Y").c_str());
-      double x = number(w[1], "X"), y = number(w[2], "Y");
-      // A held pointer may be dragged past the edge, and the window still reports its moves;
-      // no finger goes down or comes up there.
-      if (cmd != "move") onStage(stage, x, y);
-      platform::HitResult r;
-      if (cmd == "tapxy") {
-        stage.pointerDown(x, y);
-        r = stage.pointerUp(x, y);
-      } else if (cmd == "down") {
-        r = stage.pointerDown(x, y);
-      } else if (cmd == "move") {
-        r = stage.pointerMove(x, y);
-      } else {
-        r = stage.pointerUp(x, y);
-      }
-      a.update(pointerAnswer(r, nullptr));
-    } else if (cmd == "key") {
-      want(w, 1, 1, kKeyUsage);
-      auto key = keyOf(w[1]);
-      if (auto* k = std::get_if<platform::SystemKey>(&key))
-        a["suppressed"] = platform::deliverKey(rt.focus(), s_.keys, *k);
-      else
-        rt.focus().key(std::get<platform::FocusKey>(key));
-      a["focus"] = focusJson(rt.focus());
-    } else if (cmd == "pad") {
-      want(w, 1, 1, "pad a|b|x|y|start|up|down|left|right");
-      platform::PadButton b = padOf(w[1]);
-      bool suppressed = platform::deliverPad(rt.focus(), s_.keys, b);
-      if (platform::padIsSystemKey(b)) a["suppressed"] = suppressed;
-      a["focus"] = focusJson(rt.focus());
-    } else if (cmd == "background") {
-      want(w, 0, 0, "background");
-      s_.lifecycle.deactivated.emit();
-    } else if (cmd == "foreground") {
-      want(w, 0, 0, "foreground");
-      s_.lifecycle.activated.emit();
-    } else if (cmd == "network") {
-      want(w, 1, 1, "network on|off");
-      if (w[1] != "on" && w[1] != "off") throw CommandError("usage: network on|off");
-      s_.network.setOnline(w[1] == "on");
-    } else if (cmd == "ads") {
-      want(w, 1, 1, "ads unsupported|fill|nofill|dismiss");
-      if (w[1] == "dismiss") {
-        a["dismissed"] = s_.ads().simulated().dismiss();
-      } else if (!s_.ads().setMode(w[1])) {
-        throw CommandError("usage: ads unsupported|fill|nofill|dismiss");
-      }
-      a["mode"] = s_.ads().mode();
-      a["showing"] = s_.ads().simulated().showing();
-    } else if (cmd == "find") {
-      want(w, 1, 1, "find TARGET");
-      Clip* c = resolve(stage, w[1]);
-      a["path"] = c->path();
-      a["visible"] = c->visibleOnStage();
-      a["frame"] = c->currentFrame();
-      a["label"] = c->currentLabel();
-      a["bounds"] = rectJson(c->stageBounds());
-      if (c->isTextField()) a["text"] = c->text();
-    } else if (cmd == "tree") {
-      want(w, 0, 1, "tree [TARGET]");
-      Clip* c = w.size() > 1 ? resolve(stage, w[1]) : &stage.root();
-      a["tree"] = treeOf(*c);
-    } else if (cmd == "dump") {
-      want(w, 0, 0, "dump");
-      a["main"] = {{"frame", stage.root().currentFrame()}, {"label", stage.root().currentLabel()}};
-      a["input"] = stage.root().inputEnabled();
-      a["language"] = stage.catalogue().code();
-      a["shell"] = s_.game() ? s_.game()->dumpShell() : json::object();
-      a["level"] = s_.game() ? s_.game()->dumpLevel() : json(nullptr);
-      a["urls"] = s_.browser.opened;
-      a["refused"] = s_.browser.refusals();
-      a["sounds"] = s_.sound.played;
-      json outlines = json::array();
-      for (const platform::Highlight& h : stage.highlights())
-        outlines.push_back({{"box", rectJson(h.box)}, {"alpha", h.alpha}});
-      a["highlights"] = outlines;
-      a["focus"] = focusJson(rt.focus());
-      a["spoken"] = s_.speech.said;
-      a["quit"] = s_.lifecycle.quitRequested();
-      a["time"] = double(rt.now()) / 1000.0;
-    } else if (cmd == "screenshot") {
-      want(w, 1, 2, "screenshot FILE [WxH]");
-      int width = int(stage.width()), height = int(stage.height());
-      if (w.size() > 2) {
-        auto x = w[2].find('x');
-        if (x == std::string::npos) throw CommandError("size must be WxH, e.g. 800x480");
-        width = wholeNumber(w[2].substr(0, x), "W", 1, 8192);
-        height = wholeNumber(w[2].substr(x + 1), "H", 1, 8192);
-      }
-      cairo::PixelBuffer buffer(width, height);
-      platform::Renderer renderer(stage);
-      renderFullInto(renderer, buffer);
-      std::string why;
-      if (!buffer.writePng(w[1], &why)) throw CommandError(why);
-      a["file"] = w[1];
-      a["size"] = json::array({width, height});
-    } else if (cmd == "icon") {
-      want(w, 2, 3, "icon FILE SIZE [maskable]");
-      if (w.size() > 3 && w[3] != "maskable")
-        throw CommandError("icon: the third word may only be \"maskable\", not \"" + w[3] + "\"");
-      auto icon = drawIcon(rt.assets(), wholeNumber(w[2], "SIZE", 1, 1024),
-                           w.size() > 3 ? kMaskableIconSymbol : kIconSymbol);
-      std::string why;
-      if (!icon.writePng(w[1], &why)) throw CommandError(why);
-      a["file"] = w[1];
-      a["size"] = json::array({icon.width(), icon.height()});
-    } else if (cmd == "quit") {
-      want(w, 0, 0, "quit");
-      ended_ = true;
-    } else {
-      throw CommandError("unknown command \"" + cmd +
-                         "\" (commands: wait frames tap drag tapxy down move up key pad background "
-                         "foreground network ads find tree dump screenshot icon quit)");
+    const Command* found = nullptr;
+    for (const Command& c : commandTable())
+      if (w[0] == c.info.name) found = &c;
+    if (!found) {
+      std::string names;
+      for (const Command& c : commandTable()) names += (names.empty() ? "" : " ") + c.info.name;
+      throw CommandError("unknown command \"" + w[0] + "\" (commands: " + names + ")");
     }
+    want(w, found->info.least, found->info.most, found->info.usage.c_str());
+    found->run({s_, w, a, ended_});
     a["ok"] = true;
   } catch (const CommandError& e) {
     a["ok"] = false;

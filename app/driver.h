@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/session.h"
 
@@ -33,6 +34,14 @@ class Driver {
   // One command, answered as the JSON object that `line` writes (used by tests).
   nlohmann::json command(const std::string& text);
   bool ended() const { return ended_; }
+
+  // The commands, as docs/driver.md lists them: the name, its usage, how many words may follow.
+  struct CommandInfo {
+    std::string name;
+    std::string usage;
+    size_t least = 0, most = 0;
+  };
+  static std::vector<CommandInfo> commands();
 
  private:
   void answer(nlohmann::json a);  // writes it, "ok" first

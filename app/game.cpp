@@ -4,6 +4,7 @@
 
 #include "app/icon.h"
 #include "engine/sounds.h"
+#include "lifecycle/level.h"
 
 namespace app {
 
@@ -60,11 +61,7 @@ std::vector<std::string> gameSounds() {
 }
 
 std::unique_ptr<Game> makeGame(Session& session) {
-  return std::make_unique<ShellGame>(session, shippedRooms());
-}
-
-GameFactory gameOn(const engine::RoomList& rooms) {
-  return [&rooms](Session& session) { return std::make_unique<ShellGame>(session, rooms); };
+  return std::make_unique<ShellGame>(session, session.rooms());
 }
 
 }  // namespace app

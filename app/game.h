@@ -7,6 +7,7 @@
 
 #include "app/session.h"
 #include "engine/room_list.h"
+#include "lifecycle/level.h"  // what liveLevel() hands out
 #include "platform/assets.h"
 #include "shell/main_class.h"
 
@@ -44,8 +45,7 @@ const engine::RoomList& shippedRooms();
 std::vector<std::string> gameSounds();
 // Everything the code binds by name and label, for the --validate check.
 std::vector<platform::Binding> gameBindings(const engine::RoomList& rooms = shippedRooms());
-// The game on the shipped rooms, and on another list (tests, tools).
+// The game on the session's rooms (the shipped ones unless its options name others).
 std::unique_ptr<Game> makeGame(Session& session);
-GameFactory gameOn(const engine::RoomList& rooms);
 
 }  // namespace app

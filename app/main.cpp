@@ -27,7 +27,7 @@ int validate(const std::filesystem::path& assetDir) {
     for (const std::string& name : app::gameSounds())
       if (std::error_code ec; !std::filesystem::is_regular_file(assetDir / "sounds" / (name + ".wav"), ec))
         faults.push_back("sounds/" + name + ".wav: missing (the game plays the sound \"" + name + "\")");
-    shell::Settings::load(assetDir / "settings.json");
+    shell::Settings::load(assetDir / "settings.json", app::shippedRooms().size());
     auto walkthroughs = shell::loadWalkthroughs(assetDir / "walkthrough", app::shippedRooms());
     // Every text fits its box in every language, laid out as the game lays it out.
     std::filesystem::path langDir = app::defaultLanguageDir(assetDir);

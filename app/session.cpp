@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/language.h"
 #include "platform/assets.h"
 #include "platform/store.h"
@@ -113,8 +114,8 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   if (options_.pages.empty()) options_.pages = findPageDir(ownExecutable(), options_.assets);
   if (options_.languages.empty())
     options_.languages = defaultLanguageDir(options_.assets);
-  settings_ = shell::Settings::load(options_.settings.empty() ? options_.assets / "settings.json"
-                                                       : options_.settings);
+  settings_ = shell::Settings::load(
+      options_.settings.empty() ? options_.assets / "settings.json" : options_.settings, rooms().size());
   if (!clips) {
     art_ = std::make_unique<platform::AssetFolderReader>(
         options_.assets / "clips",
@@ -148,6 +149,10 @@ Session::Session(const Options& options, const GameFactory& makeGame, platform::
   } else {
     readArtLater();
   }
+}
+
+const engine::RoomList& Session::rooms() const {
+  return options_.rooms ? *options_.rooms : shippedRooms();
 }
 
 Session::~Session() {

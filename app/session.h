@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/room_list.h"
 #include "shell/settings.h"
 #include "headless/headless.h"
 #include "platform/languages.h"
@@ -42,6 +43,8 @@ struct Options {
   // The damaged preferences file kept aside as this launch began, before the game was made
   // (the window and the page read the stage's scale first), for the game to tell; empty: none.
   std::filesystem::path preferencesKeptAside;
+  // The rooms the game offers (tests, tools); null: the rooms it ships with.
+  const engine::RoomList* rooms = nullptr;
   // The levels' art (isLevelArt) is read while the loader plays, a step every half frame, so
   // that the first picture waits only for the shell's (the window and the page); else all of
   // it is read before the game starts (the driver, the tools). Either way no level starts
@@ -112,6 +115,8 @@ class Session {
   platform::Runtime& runtime() { return *runtime_; }
   platform::Stage& stage() { return runtime_->stage(); }
   const shell::Settings& settings() const { return settings_; }
+  // The rooms the game offers: those of the options, else the shipped ones.
+  const engine::RoomList& rooms() const;
   platform::StoreFolder& stores() { return *stores_; }
   // The languages the game has, and the catalogue in use: runtime().stage().catalogue().
   platform::CatalogueFolder& languages() { return *languages_; }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/puzzles/sequence_lock.h"
+#include "engine/puzzles/spot_search.h"
+#include "engine/puzzles/switch_grid.h"
+#include "engine/puzzles/wheel_lock.h"
 #include "engine/room_data.h"
 #include "engine/zoom.h"
 

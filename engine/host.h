@@ -13,10 +13,12 @@ class RoomHost {
 
   // The shell's home prompt is open: the panel and the inspection items do not react.
   virtual bool homePromptOpen() const = 0;
-  // Scene entry wires Hint and Home (HINT_HOME_FUN); the level clip's first frame is the
-  // level's start page (CLIP_PROCESS_FUN).
-  virtual void HINT_HOME_FUN() = 0;
-  virtual void CLIP_PROCESS_FUN() = 0;
+  // Every entry of a wall wires Hint and Home.
+  virtual void wireHintAndHome() = 0;
+  // A zoom view was closed: the level clip's label scripts are attached anew, so that the
+  // current wall is entered again on the next frame (its hotspots wired, their completion
+  // judged).
+  virtual void bindLevelLabels() = 0;
 
   // The exit door's steps that reach the level's end: it starts to open (the open flag D is
   // set), it stands open, and it is built again already open.

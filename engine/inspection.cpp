@@ -4,88 +4,91 @@
 
 #include <algorithm>
 
-#include "engine/room.h"
+#include "engine/tables.h"
 
 namespace engine {
 
 using platform::Clip;
 
-void InspectionWindow::reset() {
-  GME_IN_WIN_ARR = room_.data().inWinItems;
-  GME_IN_WIN_OBJ_ARR = room_.data().inWinUses;
+void InspectionWindow::bind() { window_ = ctx_.levelClip().childPtr("IN_WIN_PAN"); }
+
+void InspectionWindow::closeAtStart() {
+  if (Clip* win = ctx_.levelClip().child("IN_WIN_PAN")) win->gotoAndStop("empty");
 }
 
-bool InspectionWindow::windowOpen() const {
-  return GME_IW_CLIP && GME_IW_CLIP->currentLabel() != "empty";
-}
+bool InspectionWindow::open() const { return window_ && window_->currentLabel() != "empty"; }
 
-bool InspectionWindow::pressIcon(int k) {
-  GME_IN_WIN_PRESSED = false;
-  GME_IN_WIN_NUM = 0;
-  for (int i = 1; i < int(GME_IN_WIN_ARR.size()); ++i) {
-    if (k == GME_IN_WIN_ARR[i] && !room_.host().homePromptOpen() && GME_IW_CLIP &&
-        (!windowOpen() || GME_IW_CLIP->currentFrame() == i)) {
-      GME_IN_WIN_PRESSED = true;
-      GME_IN_WIN_NUM = i;
+bool InspectionWindow::press(int k) {
+  state_.windowPressed = false;
+  state_.windowFrame = 0;
+  for (int i = 1; i < int(state_.windowItems.size()); ++i) {
+    if (k == state_.windowItems[size_t(i)] && !ctx_.host().homePromptOpen() && window_ &&
+        (!open() || window_->currentFrame() == i)) {
+      state_.windowPressed = true;
+      state_.windowFrame = i;
       break;
     }
   }
-  if (!GME_IN_WIN_PRESSED) return false;
-  GME_IW_CLIP->gotoAndStop(GME_IN_WIN_NUM);
-  if (Clip* close = room_.levelClip().child("CloseBtn")) close->setVisible(true);
+  if (!state_.windowPressed) return false;
+  window_->gotoAndStop(state_.windowFrame);
+  if (Clip* close = ctx_.levelClip().child("CloseBtn")) close->setVisible(true);
   return true;
 }
 
-void InspectionWindow::IN_WIN_PAN_FUN() {
-  Clip* win = room_.levelClip().child("IN_WIN_PAN");
+void InspectionWindow::bindLabels(std::function<void(int, Clip&)> showView) {
+  Clip* win = ctx_.levelClip().child("IN_WIN_PAN");
   if (!win) return;
-  for (int i = 1; i <= room_.data().inspectionFrames(); ++i)
-    win->setLabelScript("a" + std::to_string(i), room_.owner(), [this, i] { IN_WIN_FUN(i); });
+  for (int i = 1; i <= ctx_.data().inspectionFrames(); ++i)
+    win->setLabelScript("a" + std::to_string(i), ctx_.owner(), [this, i, showView] { showFrame(i, showView); });
 }
 
-void InspectionWindow::IN_WIN_FUN(int i) {
-  Clip* win = room_.levelClip().child("IN_WIN_PAN");
+// IN_WIN_<i>_FUN: the window stops on frame i and its view gets its scripts.
+void InspectionWindow::showFrame(int i, const std::function<void(int, Clip&)>& showView) {
+  Clip* win = ctx_.levelClip().child("IN_WIN_PAN");
   if (!win) return;
   win->gotoAndStop("a" + std::to_string(i));
   Clip* view = win->child("in_" + std::to_string(i));
   if (!view) {
-    room_.fault("the inspection window has no in_" + std::to_string(i));
+    ctx_.fault("the inspection window has no in_" + std::to_string(i));
     return;
   }
-  const auto& views = room_.data().inspectionViews;
-  if (i < int(views.size()) && views[i].frame == i)
-    room_.attachLabels(*view, views[i].labels, nullptr);
+  showView(i, *view);
 }
 
-void InspectionWindow::CLOSE_BTN_FUN() {
-  GME_IN_WIN_PRESSED = false;
-  GME_IN_WIN_NUM = 0;
-  if (Clip* close = room_.levelClip().child("CloseBtn")) close->setVisible(false);
-  if (GME_IW_CLIP) GME_IW_CLIP->gotoAndStop("empty");
+void InspectionWindow::close() {
+  state_.windowPressed = false;
+  state_.windowFrame = 0;
+  if (Clip* close = ctx_.levelClip().child("CloseBtn")) close->setVisible(false);
+  if (window_) window_->gotoAndStop("empty");
 }
 
-void InspectionWindow::IN_WIN_OBJ_FUN() {
-  if (!windowOpen()) return;
-  int f = GME_IW_CLIP->currentFrame();
-  if (f < 1 || f >= int(GME_IN_WIN_OBJ_ARR.size())) return;
-  const InspectionUse& use = GME_IN_WIN_OBJ_ARR[f];
+int InspectionWindow::usedUpItem() const {
+  if (!open()) return 0;
+  int f = window_->currentFrame();
+  if (f < 1 || f >= int(state_.windowUses.size())) return 0;
+  const InspectionUse& use = state_.windowUses[size_t(f)];
   size_t met = 0;
   for (size_t j = 0; j < use.kinds.size() && j < use.refs.size(); ++j)
-    if (use.kinds[j] == 0 && room_.taken(use.refs[j])) ++met;
-  if (met != 0 && met == use.kinds.size()) room_.inventory.OBJECT_SPLICE_FUN(GME_IN_WIN_ARR[f]);
+    if (use.kinds[j] == 0 && ctx_.taken(use.refs[j])) ++met;
+  return met != 0 && met == use.kinds.size() ? state_.windowItems[size_t(f)] : 0;
 }
 
 bool InspectionWindow::closeButtonStaysShown() const {
-  if (!windowOpen()) return false;
-  int f = GME_IW_CLIP->currentFrame();
-  if (f < 1 || f >= int(GME_IN_WIN_ARR.size())) return false;
-  const auto& order = room_.inventory.GME_ARRAY;
-  return std::find(order.begin(), order.end(), GME_IN_WIN_ARR[f]) == order.end();
+  if (!open()) return false;
+  int f = window_->currentFrame();
+  if (f < 1 || f >= int(state_.windowItems.size())) return false;
+  const auto& order = state_.held;
+  return std::find(order.begin(), order.end(), state_.windowItems[size_t(f)]) == order.end();
 }
 
 void InspectionWindow::showCloseButtonIfStuck() {
   if (!closeButtonStaysShown()) return;
-  if (Clip* close = room_.levelClip().child("CloseBtn")) close->setVisible(true);
+  if (Clip* close = ctx_.levelClip().child("CloseBtn")) close->setVisible(true);
+}
+
+void InspectionWindow::dumpBindings(nlohmann::json& o) const {
+  o["Z_IN_WIN_CLIP"] = clipPath(window_);
+  o["GME_IW_CLIP"] = clipPath(window_);
 }
 
 }  // namespace engine

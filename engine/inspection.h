@@ -1,42 +1,51 @@
 // The inspection window: the large view of an inspected item, opened from its icon, closed
-// with CloseBtn, and the pickups that use the inspected item up. One part of a Room (room.h).
+// with CloseBtn, and the pickups that use the inspected item up. A system of the room (room.h)
+// over its state.
 #pragma once
 
-#include <vector>
+#include <functional>
+#include <nlohmann/json.hpp>
 
-#include "engine/room_data.h"
+#include "engine/room_context.h"
+#include "engine/room_state.h"
 #include "platform/clip.h"
 
 namespace engine {
 
-class Room;
-
 class InspectionWindow {
  public:
-  explicit InspectionWindow(Room& room) : room_(room) {}
+  InspectionWindow(RoomState& state, RoomContext& ctx) : state_(state), ctx_(ctx) {}
 
-  platform::ClipPtr Z_IN_WIN_CLIP, GME_IW_CLIP;
-  std::vector<int> GME_IN_WIN_ARR;
-  std::vector<InspectionUse> GME_IN_WIN_OBJ_ARR;
-  bool GME_IN_WIN_PRESSED = false;
-  int GME_IN_WIN_NUM = 0;
+  // The window IN_WIN_PAN, bound at level start (Z_IN_WIN_CLIP and GME_IW_CLIP).
+  void bind();
+  platform::Clip* clip() const { return window_.get(); }
+  // Moves IN_WIN_PAN to "empty" (the window closed at level start).
+  void closeAtStart();
+  // Attaches to each of the window's labels a1..aN the script that stops it there and hands
+  // its inspected view in_<i> to `showView`, which attaches the view's own scripts.
+  void bindLabels(std::function<void(int frame, platform::Clip& view)> showView);
 
-  void IN_WIN_PAN_FUN();
-  void IN_WIN_FUN(int i);  // IN_WIN_<i>_FUN
-  void CLOSE_BTN_FUN();
-  void IN_WIN_OBJ_FUN();
-
-  void reset();  // the room's start values
-  bool windowOpen() const;
+  bool open() const;
   // Item k's icon was pressed: opens (or keeps) its large view when k is an inspection item
   // that may be looked at now. False when the press is a drag instead.
-  bool pressIcon(int k);
+  bool press(int k);
+  void close();  // CloseBtn
+  // A pickup was made: the item the open window shows, when its conditions now hold and it is
+  // therefore used up; 0 when none.
+  int usedUpItem() const;
   // The window shows an item whose icon is gone: only CloseBtn can close it now.
   bool closeButtonStaysShown() const;
   void showCloseButtonIfStuck();
 
+  // Z_IN_WIN_CLIP and GME_IW_CLIP as the driver dumps them.
+  void dumpBindings(nlohmann::json& out) const;
+
  private:
-  Room& room_;
+  void showFrame(int i, const std::function<void(int, platform::Clip&)>& showView);
+
+  RoomState& state_;
+  RoomContext& ctx_;
+  platform::ClipPtr window_;
 };
 
 }  // namespace engine

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/room.h"
+#include "engine/inspection.h"
 #include "engine/sounds.h"
+#include "engine/tables.h"
 
 namespace engine {
 
@@ -27,9 +28,9 @@ std::string icon(int k) { return "md" + std::to_string(k); }
 std::string picture(int k) { return "obj" + std::to_string(k) + "_0"; }
 
 // Whether a stage point lies on the inventory panel's drawing (whatever the proxy covers).
-bool overPanel(const Room& room, platform::Point p) {
-  const Clip* pan = room.levelClip().child("PAN_MC");
-  return pan && room.runtime().stage().hitTestIn(*pan, p.x, p.y);
+bool overPanel(const RoomContext& ctx, platform::Point p) {
+  const Clip* pan = ctx.levelClip().child("PAN_MC");
+  return pan && ctx.runtime().stage().hitTestIn(*pan, p.x, p.y);
 }
 
 // Places a clip at a stage point, whatever its parent's transform.
@@ -39,217 +40,216 @@ void placeAtStage(Clip& c, platform::Point stagePoint) {
 }
 }  // namespace
 
-void Inventory::reset() {
-  const RoomData& d = room_.data();
-  GME_TOTAL = d.items;
-  GME_ARRAY.clear();
-  OBJECT_PROC_ARR = d.useRecords;
-  OBJECT_PROC_ARR.resize(d.items + 1);
-  OBJECTTAKE_ARR.assign(d.items + 1, 0);
-}
-
 // --- panel and pickup ------------------------------------------------------------------------
 
-void Inventory::OBJECT_INIT_FUN() {
-  if (!GME_PAN_CLIP) return;
-  for (int k = 1; k <= GME_TOTAL; ++k)
-    if (Clip* md = GME_PAN_CLIP->child(icon(k))) homes_[k] = {md->x(), md->y()};
+void Inventory::bindPanel() {
+  if (Clip* pan = ctx_.levelClip().child("PAN_MC")) panel_ = pan->childPtr("CONT_MC");
+  proxy_ = ctx_.levelClip().childPtr("called");
 }
 
-void Inventory::SCROLL_FUN() {
-  Clip* pan = room_.levelClip().child("PAN_MC");
+void Inventory::rememberHomes() {
+  if (!panel_) return;
+  for (int k = 1; k <= state_.itemCount; ++k)
+    if (Clip* md = panel_->child(icon(k))) homes_[k] = {md->x(), md->y()};
+}
+
+void Inventory::armArrows() {
+  Clip* pan = ctx_.levelClip().child("PAN_MC");
   if (!pan) return;
   if (Clip* up = pan->child("Up_Arr"))
-    up->arm(room_.owner(), "Up_Arr_FUN", [this](const platform::PointerEvent&) { Up_Arr_FUN(); });
+    up->arm(ctx_.owner(), "Up_Arr_FUN", [this](const platform::PointerEvent&) { pageUp(); });
   if (Clip* down = pan->child("Down_Arr"))
-    down->arm(room_.owner(), "Down_Arr_FUN",
-              [this](const platform::PointerEvent&) { Down_Arr_FUN(); });
+    down->arm(ctx_.owner(), "Down_Arr_FUN", [this](const platform::PointerEvent&) { pageDown(); });
 }
 
-void Inventory::Up_Arr_FUN() {
-  if (!GME_PAN_CLIP || GME_PAN_CLIP->y() <= kLastPage) return;
-  room_.DisabledFunc();
-  room_.runtime().tweens().to(room_.owner(), GME_PAN_CLIP, platform::TweenProp::Y,
-                              GME_PAN_CLIP->y() - kPageStep, 500, platform::Ease::QuadOut,
-                              [this] { room_.EnabledFunc(); });
+void Inventory::pageUp() {
+  if (!panel_ || panel_->y() <= kLastPage) return;
+  ctx_.blockInput();
+  ctx_.runtime().tweens().to(ctx_.owner(), panel_, platform::TweenProp::Y, panel_->y() - kPageStep, 500,
+                             platform::Ease::QuadOut, [this] { ctx_.restoreInput(); });
 }
 
-void Inventory::Down_Arr_FUN() {
-  if (!GME_PAN_CLIP || GME_PAN_CLIP->y() >= 0) return;
-  room_.DisabledFunc();
-  room_.runtime().tweens().to(room_.owner(), GME_PAN_CLIP, platform::TweenProp::Y,
-                              GME_PAN_CLIP->y() + kPageStep, 500, platform::Ease::QuadOut,
-                              [this] { room_.EnabledFunc(); });
+void Inventory::pageDown() {
+  if (!panel_ || panel_->y() >= 0) return;
+  ctx_.blockInput();
+  ctx_.runtime().tweens().to(ctx_.owner(), panel_, platform::TweenProp::Y, panel_->y() + kPageStep, 500,
+                             platform::Ease::QuadOut, [this] { ctx_.restoreInput(); });
 }
 
-void Inventory::OBJECT_PROC_FUN() {
-  for (int k = 1; k <= GME_TOTAL; ++k)
-    if (taken(k)) GME_ARRAY.insert(GME_ARRAY.begin(), k);
-  OBJ_ARRANGE_FUN();
+void Inventory::rebuildFromTaken() {
+  for (int k = 1; k <= state_.itemCount; ++k)
+    if (ctx_.taken(k)) state_.held.insert(state_.held.begin(), k);
+  arrange();
 }
 
-void Inventory::OBJ_ARRANGE_FUN() { arrangeExcept(0); }
+void Inventory::arrange() { arrangeExcept(0); }
 
 void Inventory::arrangeExcept(int flying) {
-  if (!GME_PAN_CLIP) return;
-  for (size_t p = 0; p < GME_ARRAY.size(); ++p) {
-    if (GME_ARRAY[p] == flying) continue;
-    Clip* md = GME_PAN_CLIP->child(icon(GME_ARRAY[p]));
-    Clip* slot = GME_PAN_CLIP->child("nn" + std::to_string(p));
+  if (!panel_) return;
+  for (size_t p = 0; p < state_.held.size(); ++p) {
+    if (state_.held[p] == flying) continue;
+    Clip* md = panel_->child(icon(state_.held[p]));
+    Clip* slot = panel_->child("nn" + std::to_string(p));
     if (!md || !slot) {
-      room_.fault("the panel has no " +
-                  std::string(md ? "slot nn" + std::to_string(p) : icon(GME_ARRAY[p])));
+      ctx_.fault("the panel has no " + std::string(md ? "slot nn" + std::to_string(p) : icon(state_.held[p])));
       continue;
     }
     md->setPosition(slot->x(), slot->y());
   }
 }
 
-void Inventory::SINGLE_OBJECT_PROC_FUN(Clip& holder, const std::vector<int>& items) {
+void Inventory::offer(Clip& holder, const std::vector<int>& items) {
   for (int k : items) {
     Clip* obj = holder.child(picture(k));
     if (!obj) {
-      room_.fault(holder.path() + " has no " + picture(k) + " to offer");
+      ctx_.fault(holder.path() + " has no " + picture(k) + " to offer");
       continue;
     }
-    if (taken(k)) {
+    if (ctx_.taken(k)) {
       obj->setVisible(false);
     } else {
-      obj->arm(room_.owner(), "S_CLIP_FUN",
-               [this, k](const platform::PointerEvent& e) { S_CLIP_FUN(k, e); });
+      obj->arm(ctx_.owner(), "S_CLIP_FUN", [this, k](const platform::PointerEvent& e) { pickUp(k, e); });
     }
   }
 }
 
-void Inventory::S_CLIP_FUN(int k, const platform::PointerEvent& e) {
-  Room::Batch action(room_);
+void Inventory::pickUp(int k, const platform::PointerEvent& e) {
+  RoomContext::Batch action(ctx_);
   Clip& obj = *e.current;
-  if (k < 1 || k > GME_TOTAL || taken(k)) return;
+  if (k < 1 || k > state_.itemCount || ctx_.taken(k)) return;
   obj.setVisible(false);
-  obj.disarm(room_.owner(), "S_CLIP_FUN");
-  OBJECTTAKE_ARR[k] = 1;
-  room_.progress();
-  room_.host().playRoomSound(sounds::Pickup);
-  room_.inspection.IN_WIN_OBJ_FUN();
-  GME_ARRAY.insert(GME_ARRAY.begin(), k);
+  obj.disarm(ctx_.owner(), "S_CLIP_FUN");
+  state_.taken[size_t(k)] = 1;
+  ctx_.progress();
+  ctx_.playSound(sounds::Pickup);
+  // The inspected item of an open window may be used up by this pickup.
+  if (int used = window_.usedUpItem()) useUp(used);
+  state_.held.insert(state_.held.begin(), k);
   // The items already held make room at once: the one in flight lands in an empty first slot,
   // its own icon placed only when it has landed.
   arrangeExcept(k);
-  if (GME_CAL_CLIP) {
-    GME_CAL_CLIP->gotoAndStop(k);
-    placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
+  if (proxy_) {
+    proxy_->gotoAndStop(k);
+    placeAtStage(*proxy_, {e.x, e.y});
   }
-  auto& tweens = room_.runtime().tweens();
-  if (GME_PAN_CLIP)
-    tweens.to(room_.owner(), GME_PAN_CLIP, platform::TweenProp::Y, 0, 200, platform::Ease::QuadOut);
-  if (GME_CAL_CLIP) {
-    platform::Point target =
-        GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
-    tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::Y, target.y, 500,
-              platform::Ease::SineIn);
+  auto& tweens = ctx_.runtime().tweens();
+  if (panel_) tweens.to(ctx_.owner(), panel_, platform::TweenProp::Y, 0, 200, platform::Ease::QuadOut);
+  if (proxy_) {
+    platform::Point target = proxy_->parent() ? proxy_->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
+    tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, target.y, 500, platform::Ease::SineIn);
     flying_ = k;
-    tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X, target.x, 500,
-              platform::Ease::SineIn, [this] { zoomfun1(); });
+    tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, target.x, 500, platform::Ease::SineIn,
+              [this] { landPickup(); });
   } else {
-    zoomfun1();
+    landPickup();
   }
 }
 
-void Inventory::zoomfun1() {
+void Inventory::landPickup() {
   flying_ = 0;
-  if (GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, kFlightPark);
-  room_.EnabledFunc();
-  OBJ_ARRANGE_FUN();
+  if (proxy_) placeAtStage(*proxy_, kFlightPark);
+  ctx_.restoreInput();
+  arrange();
 }
 
-void Inventory::OBJECT_SPLICE_FUN(int k) {
-  auto it = std::find(GME_ARRAY.begin(), GME_ARRAY.end(), k);
-  if (it == GME_ARRAY.end()) return;
-  if (GME_PAN_CLIP)
-    if (Clip* md = GME_PAN_CLIP->child(icon(k))) {
+void Inventory::useUp(int k) {
+  auto it = std::find(state_.held.begin(), state_.held.end(), k);
+  if (it == state_.held.end()) return;
+  if (panel_)
+    if (Clip* md = panel_->child(icon(k))) {
       platform::Point home = homes_.count(k) ? homes_[k] : platform::Point{0, 0};
       md->setPosition(home.x, home.y);
     }
-  GME_ARRAY.erase(it);
-  OBJ_ARRANGE_FUN();
-  room_.inspection.showCloseButtonIfStuck();
+  state_.held.erase(it);
+  arrange();
+  window_.showCloseButtonIfStuck();
+}
+
+void Inventory::give(int k) {
+  if (k < 1 || k > state_.itemCount || ctx_.taken(k)) return;
+  state_.taken[size_t(k)] = 1;
+  state_.held.push_back(k);
+  arrange();
 }
 
 // --- drag and use ----------------------------------------------------------------------------
 
-void Inventory::OBJECT_DRAG_FUN() {
-  if (!GME_PAN_CLIP) return;
-  for (int k = 1; k <= GME_TOTAL; ++k)
-    if (Clip* md = GME_PAN_CLIP->child(icon(k)))
+void Inventory::armIcons() {
+  if (!panel_) return;
+  for (int k = 1; k <= state_.itemCount; ++k)
+    if (Clip* md = panel_->child(icon(k)))
       md->arm(
-          room_.owner(), "PAN_DOWN_FUN",
-          [this, k](const platform::PointerEvent& e) { PAN_DOWN_FUN(k, e); }, PointerKind::Down);
+          ctx_.owner(), "PAN_DOWN_FUN", [this, k](const platform::PointerEvent& e) { press(k, e); },
+          PointerKind::Down);
 }
 
-void Inventory::PAN_DOWN_FUN(int k, const platform::PointerEvent& e) {
+void Inventory::disarmIcons() {
+  if (!panel_) return;
+  for (int k = 1; k <= state_.itemCount; ++k)
+    if (Clip* md = panel_->child(icon(k))) md->disarm(ctx_.owner(), "PAN_DOWN_FUN", PointerKind::Down);
+}
+
+void Inventory::press(int k, const platform::PointerEvent& e) {
   // Input can come back during a miss's flight (a pickup's flight landing restores it): the
   // refused icon lands at once, before the proxy is taken for this press.
   if (missing_) landMiss(true);
   // The proxy is also the pickup's flight: an item still flying in lands now.
   if (flying_) {
-    if (GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
-    zoomfun1();
+    if (proxy_) ctx_.runtime().tweens().stop(proxy_.get());
+    landPickup();
   }
   Clip& md = *e.current;
-  GME_DRAG_CLIP = md.shared_from_this();
+  state_.pressedIcon = md.shared_from_this();
   dragged_ = k;
-  if (room_.inspection.pressIcon(k)) return;
-  if (k < 1 || k >= int(OBJECT_PROC_ARR.size()) || OBJECT_PROC_ARR[k].kind == UseRecord::Empty ||
-      room_.host().homePromptOpen() || !GME_CAL_CLIP)
+  if (window_.press(k)) return;
+  if (k < 1 || k >= int(state_.uses.size()) || state_.uses[size_t(k)].kind == UseRecord::Empty ||
+      ctx_.host().homePromptOpen() || !proxy_)
     return;
-  PAN_PRESSED = true;
-  GME_CAL_CLIP->gotoAndStop(k);
-  placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
+  state_.dragging = true;
+  proxy_->gotoAndStop(k);
+  placeAtStage(*proxy_, {e.x, e.y});
   md.setVisible(false);
-  Clip& level = room_.levelClip();
-  level.onEnterFrame(room_.owner(), "PAN_ENTER_FUN", [this] { PAN_ENTER_FUN(); });
+  ctx_.levelClip().onEnterFrame(ctx_.owner(), "PAN_ENTER_FUN", [this] { follow(); });
   // The release is heard on the main timeline: a finger may let go over something drawn above
   // the level (the speaker button), and the drag must end all the same.
-  room_.mainTimeline().on(PointerKind::Up, room_.owner(), "PAN_UP_FUN",
-                          [this](const platform::PointerEvent& ev) { PAN_UP_FUN(ev); });
+  ctx_.mainTimeline().on(PointerKind::Up, ctx_.owner(), "PAN_UP_FUN",
+                         [this](const platform::PointerEvent& ev) { release(ev); });
 }
 
-void Inventory::PAN_ENTER_FUN() {
-  if (!PAN_PRESSED || !GME_CAL_CLIP) return;
-  Clip& proxy = *GME_CAL_CLIP;
-  const platform::Stage& stage = room_.runtime().stage();
+void Inventory::follow() {
+  if (!state_.dragging || !proxy_) return;
+  Clip& proxy = *proxy_;
+  const platform::Stage& stage = ctx_.runtime().stage();
   platform::Point to{stage.pointerX(), stage.pointerY()};
   if (proxy.parent()) to = proxy.parent()->globalToLocal(to);
   proxy.setPosition(proxy.x() + 0.8 * (to.x - proxy.x()), proxy.y() + 0.8 * (to.y - proxy.y()));
   platform::Point at = proxy.parent() ? proxy.parent()->globalMatrix().apply({proxy.x(), proxy.y()})
                                       : platform::Point{proxy.x(), proxy.y()};
   if (at.x >= stage.width() || at.x <= 0 || at.y >= stage.height() || at.y <= 0) {
-    PAN_PRESSED = false;
+    state_.dragging = false;
     proxy.gotoAndStop(1);
     placeAtStage(proxy, kDragPark);
-    if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
+    if (state_.pressedIcon) state_.pressedIcon->setVisible(true);
   }
 }
 
-void Inventory::PAN_UP_FUN(const platform::PointerEvent& e) {
+void Inventory::release(const platform::PointerEvent& e) {
   // The proxy trails the pointer by a frame or more; a quick drag must land where the finger
   // lets go, so the proxy is brought there first. A cancelled drag stays parked off the stage.
-  bool dragging = PAN_PRESSED;
-  if (PAN_PRESSED && GME_CAL_CLIP) placeAtStage(*GME_CAL_CLIP, {e.x, e.y});
-  PAN_PRESSED = false;
-  int k = GME_DRAG_CLIP ? dragged_ : 0;
-  bool used = false;
-  if (k >= 1 && k < int(OBJECT_PROC_ARR.size())) {
-    if (OBJECT_PROC_ARR[k].kind == UseRecord::ZoomPlay) used = MC_HIT_FUN(k);
-    if (OBJECT_PROC_ARR[k].kind == UseRecord::WindowPlay) used = IW_HIT_FUN(k);
-  }
+  bool dragging = state_.dragging;
+  if (state_.dragging && proxy_) placeAtStage(*proxy_, {e.x, e.y});
+  state_.dragging = false;
+  int k = state_.pressedIcon ? dragged_ : 0;
+  // Both record forms (the open zoom view, the inspection window) are tried alike.
+  bool used = k >= 1 && k < int(state_.uses.size()) && state_.uses[size_t(k)].kind != UseRecord::Empty &&
+              useItem(k);
   // The miss. Let go over the room, the icon is seen to be refused; put back on the panel (or
   // after a drag cancelled at the stage's edge) it simply comes back.
-  if (!used && GME_DRAG_CLIP && dragging && !overPanel(room_, {e.x, e.y})) {
+  if (!used && state_.pressedIcon && dragging && !overPanel(ctx_, {e.x, e.y})) {
     missFlight(k, {e.x, e.y});
     return;
   }
-  if (!used && GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
+  if (!used && state_.pressedIcon) state_.pressedIcon->setVisible(true);
   endDrag();
 }
 
@@ -260,73 +260,67 @@ void Inventory::endDrag() {
 
 // The dragged copy back to its first frame, parked off the stage.
 void Inventory::parkProxy() {
-  if (!GME_CAL_CLIP) return;
-  GME_CAL_CLIP->gotoAndStop(1);
-  placeAtStage(*GME_CAL_CLIP, kDragPark);
+  if (!proxy_) return;
+  proxy_->gotoAndStop(1);
+  placeAtStage(*proxy_, kDragPark);
 }
 
 void Inventory::detachDrag() {
-  room_.levelClip().offEnterFrame(room_.owner(), "PAN_ENTER_FUN");
-  room_.mainTimeline().off(PointerKind::Up, room_.owner(), "PAN_UP_FUN");
+  ctx_.levelClip().offEnterFrame(ctx_.owner(), "PAN_ENTER_FUN");
+  ctx_.mainTimeline().off(PointerKind::Up, ctx_.owner(), "PAN_UP_FUN");
 }
 
 void Inventory::missFlight(int k, platform::Point at) {
   missing_ = k;
   detachDrag();
-  room_.DisabledFunc();
-  room_.host().playRoomSound(sounds::Miss);
-  if (!GME_CAL_CLIP) return flyBack();
-  placeAtStage(*GME_CAL_CLIP, at);
-  shake(0, GME_CAL_CLIP->x());
+  ctx_.blockInput();
+  ctx_.playSound(sounds::Miss);
+  if (!proxy_) return flyBack();
+  placeAtStage(*proxy_, at);
+  shake(0, proxy_->x());
 }
 
 void Inventory::shake(int step, double x0) {
   if (step >= int(std::size(kShake))) return flyBack();
-  room_.runtime().tweens().to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X,
-                              x0 + kShake[step], kShakeLegMs, platform::Ease::Linear,
-                              [this, step, x0] { shake(step + 1, x0); });
+  ctx_.runtime().tweens().to(ctx_.owner(), proxy_, platform::TweenProp::X, x0 + kShake[step], kShakeLegMs,
+                             platform::Ease::Linear, [this, step, x0] { shake(step + 1, x0); });
 }
 
 void Inventory::landMiss(bool early) {
-  if (early && GME_CAL_CLIP) room_.runtime().tweens().stop(GME_CAL_CLIP.get());
-  if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
+  if (early && proxy_) ctx_.runtime().tweens().stop(proxy_.get());
+  if (state_.pressedIcon) state_.pressedIcon->setVisible(true);
   parkProxy();
   missing_ = 0;
-  if (!early) room_.EnabledFunc();
+  if (!early) ctx_.restoreInput();
 }
 
 void Inventory::flyBack() {
   auto land = [this] { landMiss(false); };
-  Clip* icon = GME_DRAG_CLIP.get();
-  if (!GME_CAL_CLIP || !icon || !icon->parent()) return land();
+  Clip* icon = state_.pressedIcon.get();
+  if (!proxy_ || !icon || !icon->parent()) return land();
   // The icon's slot, where the proxy comes to rest exactly over it.
   platform::Point slot = icon->parent()->globalMatrix().apply({icon->x(), icon->y()});
-  platform::Point to =
-      GME_CAL_CLIP->parent() ? GME_CAL_CLIP->parent()->globalToLocal(slot) : slot;
-  auto& tweens = room_.runtime().tweens();
-  tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::Y, to.y, kFlyBackMs,
-            platform::Ease::QuadOut);
-  tweens.to(room_.owner(), GME_CAL_CLIP, platform::TweenProp::X, to.x, kFlyBackMs,
-            platform::Ease::QuadOut, land);
+  platform::Point to = proxy_->parent() ? proxy_->parent()->globalToLocal(slot) : slot;
+  auto& tweens = ctx_.runtime().tweens();
+  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, to.y, kFlyBackMs, platform::Ease::QuadOut);
+  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, to.x, kFlyBackMs, platform::Ease::QuadOut, land);
 }
 
 Clip* Inventory::targetClip(int k, size_t i) const {
-  if (k < 1 || k >= int(OBJECT_PROC_ARR.size())) return nullptr;
-  const UseRecord& r = OBJECT_PROC_ARR[k];
+  if (k < 1 || k >= int(state_.uses.size())) return nullptr;
+  const UseRecord& r = state_.uses[size_t(k)];
   if (i >= r.flags.size() || i >= r.targets.size() || i >= r.labels.size()) return nullptr;
   Clip* clip = nullptr;
   int target = r.targets[i];
   if (r.kind == UseRecord::ZoomPlay) {
-    const Navigation& nav = room_.navigation;
-    if (nav.GME_TOPCOUNT == target && nav.GME_CLIP && nav.GME_CLIP->currentFrame() == 2 &&
-        !room_.inspection.windowOpen())
-      clip = nav.GME_CLIP->child("m" + std::to_string(target) + "_1");
+    const platform::ClipPtr& open = state_.openHotspot;
+    if (state_.openZoom == target && open && open->currentFrame() == 2 && !window_.open())
+      clip = open->child("m" + std::to_string(target) + "_1");
   } else if (r.kind == UseRecord::WindowPlay) {
-    const InspectionWindow& win = room_.inspection;
-    if (win.windowOpen() && win.GME_IW_CLIP->currentFrame() == target)
-      clip = win.GME_IW_CLIP->child("in_" + std::to_string(target));
+    if (window_.open() && window_.clip()->currentFrame() == target)
+      clip = window_.clip()->child("in_" + std::to_string(target));
   }
-  if (!clip || !clip->child("hitMc") || !clip->standsAt(r.labels[i]) || room_.flag(r.flags[i]) != 0)
+  if (!clip || !clip->child("hitMc") || !clip->standsAt(r.labels[i]) || ctx_.flag(r.flags[i]) != 0)
     return nullptr;
   return clip;
 }
@@ -335,33 +329,35 @@ Clip* Inventory::targetClip(int k, size_t i) const {
 // label with its flag still 0, and whose drop target `hitMc` the proxy overlaps, is used, and
 // uses the item up.
 bool Inventory::useItem(int k) {
-  for (size_t i = 0; i < OBJECT_PROC_ARR[k].flags.size(); ++i) {
+  for (size_t i = 0; i < state_.uses[size_t(k)].flags.size(); ++i) {
     Clip* clip = targetClip(k, i);
-    if (!clip || !GME_CAL_CLIP || !GME_CAL_CLIP->hitTestObject(*clip->child("hitMc"))) continue;
-    Room::Batch action(room_);  // the flag, the item gone, and what the view plays on
-    room_.setFlag(OBJECT_PROC_ARR[k].flags[i]);
-    room_.host().playRoomSound(sounds::Use);
-    room_.DisabledFunc();
+    if (!clip || !proxy_ || !proxy_->hitTestObject(*clip->child("hitMc"))) continue;
+    RoomContext::Batch action(ctx_);  // the flag, the item gone, and what the view plays on
+    ctx_.setFlag(state_.uses[size_t(k)].flags[i]);
+    ctx_.playSound(sounds::Use);
+    ctx_.blockInput();
     clip->gotoAndPlay(std::min(clip->currentFrame() + 1, clip->totalFrames()));
-    if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
-    OBJECT_SPLICE_FUN(k);
+    if (state_.pressedIcon) state_.pressedIcon->setVisible(true);
+    useUp(k);
     return true;
   }
   return false;
 }
 
-bool Inventory::MC_HIT_FUN(int k) { return useItem(k); }
-bool Inventory::IW_HIT_FUN(int k) { return useItem(k); }
-
 std::vector<Clip*> Inventory::liveDropTargets() const {
   std::vector<Clip*> out;
-  for (int k : GME_ARRAY)
-    for (size_t i = 0; k >= 1 && k < int(OBJECT_PROC_ARR.size()) && i < OBJECT_PROC_ARR[k].flags.size(); ++i)
+  for (int k : state_.held)
+    for (size_t i = 0; k >= 1 && k < int(state_.uses.size()) && i < state_.uses[size_t(k)].flags.size(); ++i)
       if (Clip* clip = targetClip(k, i)) {
         Clip* hit = clip->child("hitMc");
         if (std::find(out.begin(), out.end(), hit) == out.end()) out.push_back(hit);
       }
   return out;
+}
+
+void Inventory::dumpBindings(nlohmann::json& o) const {
+  o["GME_PAN_CLIP"] = clipPath(panel_);
+  o["GME_CAL_CLIP"] = clipPath(proxy_);
 }
 
 }  // namespace engine

@@ -1,64 +1,65 @@
 // The inventory: the panel and its pages, picking items up, dragging an icon out and using
-// the item where its use record allows. One part of a Room (room.h).
+// the item where its use record allows. A system of the room (room.h) over its state.
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/room_data.h"
+#include "engine/room_context.h"
+#include "engine/room_state.h"
 #include "platform/clip.h"
 
 namespace engine {
 
-class Room;
+class InspectionWindow;
 
 class Inventory {
  public:
-  explicit Inventory(Room& room) : room_(room) {}
-
-  int GME_TOTAL = 0;
-  std::vector<int> GME_ARRAY;              // inventory order, most recent first
-  std::vector<int> OBJECTTAKE_ARR;         // 1..items: the one value of row k
-  std::vector<UseRecord> OBJECT_PROC_ARR;  // 1..items
-  platform::ClipPtr GME_PAN_CLIP, GME_CAL_CLIP, GME_DRAG_CLIP;
-  bool PAN_PRESSED = false;
-  int SameCount = 0;
-  bool sameHit = false;  // SAME_HIT_ARR in the store
+  Inventory(RoomState& state, RoomContext& ctx, InspectionWindow& window)
+      : state_(state), ctx_(ctx), window_(window) {}
 
   // --- panel and pickup ----------------------------------------------------------------
-  void OBJECT_INIT_FUN();
-  void SCROLL_FUN();
-  void Up_Arr_FUN();
-  void Down_Arr_FUN();
-  void OBJECT_PROC_FUN();
-  void OBJ_ARRANGE_FUN();
-  void SINGLE_OBJECT_PROC_FUN(platform::Clip& holder, const std::vector<int>& items);
-  void S_CLIP_FUN(int k, const platform::PointerEvent& e);  // the picture of item k
-  void zoomfun1();
-  void OBJECT_SPLICE_FUN(int k);
+  // The panel's content CONT_MC and the flying copy `called`, bound at level start
+  // (GME_PAN_CLIP, GME_CAL_CLIP).
+  void bindPanel();
+  bool panelBound() const { return panel_ != nullptr; }
+  void rememberHomes();  // every icon's place in the panel's first layout
+  void armArrows();      // Up_Arr and Down_Arr page the panel
+  void pageUp();
+  void pageDown();
+  // The panel's order made from the pickups (a new game: empty), then laid out.
+  void rebuildFromTaken();
+  void arrange();  // every held item's icon on its slot
+  // The pictures obj<k>_0 of `holder` offered for pickup (hidden once taken).
+  void offer(platform::Clip& holder, const std::vector<int>& items);
+  // Item k leaves the panel (used up); its pickup flag stays.
+  void useUp(int k);
+  // Item k taken and shown in the panel, after the items already there (tools and tests).
+  void give(int k);
 
   // --- drag and use ----------------------------------------------------------------------
-  void OBJECT_DRAG_FUN();
-  void PAN_DOWN_FUN(int k, const platform::PointerEvent& e);  // the icon of item k
-  void PAN_ENTER_FUN();
-  void PAN_UP_FUN(const platform::PointerEvent& e);
-  bool MC_HIT_FUN(int k);
-  bool IW_HIT_FUN(int k);
-
+  void armIcons();     // every icon reacts to a press
+  void disarmIcons();  // the level's end
   // The drop targets an item of the panel would be used on now (hitMc of the open view whose
   // use record entry holds but for the overlap): what a look at the room outlines.
   std::vector<platform::Clip*> liveDropTargets() const;
   // A refused drop is flying back to its slot (input blocked meanwhile).
   bool missFlying() const { return missing_ != 0; }
 
-  void reset();  // the room's start values
-  bool taken(int k) const { return k > 0 && k < int(OBJECTTAKE_ARR.size()) && OBJECTTAKE_ARR[k]; }
+  // GME_PAN_CLIP and GME_CAL_CLIP as the driver dumps them.
+  void dumpBindings(nlohmann::json& out) const;
 
  private:
+  void pickUp(int k, const platform::PointerEvent& e);  // the picture of item k tapped
+  void landPickup();                                    // the picked-up item's flight lands
+  void press(int k, const platform::PointerEvent& e);   // the icon of item k pressed
+  void follow();                                        // each frame of a drag
+  void release(const platform::PointerEvent& e);
   void endDrag();
   void detachDrag();
   void parkProxy();
-  // OBJ_ARRANGE_FUN for every item but `flying` (0: all).
+  // arrange() for every item but `flying` (0: all).
   void arrangeExcept(int flying);
   bool useItem(int k);
   // The clip entry `i` of item k's use record would play on now, or null (its view not shown,
@@ -73,7 +74,11 @@ class Inventory {
   // (input is on already).
   void landMiss(bool early);
 
-  Room& room_;
+  RoomState& state_;
+  RoomContext& ctx_;
+  InspectionWindow& window_;
+  platform::ClipPtr panel_;  // CONT_MC
+  platform::ClipPtr proxy_;  // `called`: the copy that flies and follows the pointer
   std::map<int, platform::Point> homes_;  // each icon's place in the panel's first layout
   int dragged_ = 0;                       // the item whose icon is being dragged
   int missing_ = 0;                       // the item whose refused drop is flying back

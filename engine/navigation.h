@@ -1,62 +1,67 @@
-// Navigation: the three scenes, the direction buttons, the hotspots and their completion, and
-// opening and closing zoom views. One part of a Room (room.h).
+// Navigation: the three walls, the direction buttons, the hotspots and their completion, and
+// opening and closing zoom views. A system of the room (room.h) over its state.
 #pragma once
 
 #include <array>
 #include <map>
-#include <string>
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/room_context.h"
+#include "engine/room_state.h"
 #include "platform/clip.h"
 
 namespace engine {
 
-class Room;
+class InspectionWindow;
+
+// The direction buttons, numbered as the tables' columns.
+enum Button { Right = 1, Left = 2, Up = 3, Down = 4 };
+
+// COMPLETE_ARR as the next entry of the current wall leaves it, which is what the live game
+// shows once it settles and what Continue rebuilds: with no zoom view open, every zoom of the
+// wall whose conditions hold is finished. A save writes this, so that a save taken between a
+// change and the wall's entry that marks it agrees with the game continued from it.
+std::vector<int> finishedOnEntry(const RoomState& s, const RoomData& room);
 
 class Navigation {
  public:
-  explicit Navigation(Room& room) : room_(room) {}
+  Navigation(RoomState& state, RoomContext& ctx, InspectionWindow& window)
+      : state_(state), ctx_(ctx), window_(window) {}
 
-  int GME_FRAME = 2;     // scene frame 2..4
-  int GME_TOPCOUNT = 0;  // open zoom view, 0 = none
-  int GME_ID = 0;        // child index the open hotspot had before it came to the front
-  platform::ClipPtr GME_CLIP;
-  std::array<platform::ClipPtr, 5> GME_VIS_BTNARR{};  // 1..4: Right, Left, Up, Down
-  std::vector<std::vector<int>> GME_BTNARR;          // rows 2..4 (0 and 1 placeholders)
-  std::vector<std::vector<std::string>> GME_LBLARR;  // same shape; "" stands for 0
-  platform::ClipPtr DOWN_CLIP;
-  bool DOWN_PRESS = false;
-  std::vector<platform::ClipPtr> Z_CLIP;  // Z_<n>_CLIP, 1..zooms
-  std::vector<int> COMPLETE_ARR;          // 1..zooms
-  std::vector<int> ZOOM_COMPLETE_ARR;     // 1..zooms: the one value of row n
+  // The direction buttons as the level clip's current frame holds them (GME_VIS_BTNARR).
+  void bindButtons();
+  void armButtons();  // each reacts to a click with press()
+  // Which direction buttons show: those of the wall's row while no zoom view is open, else
+  // Down alone; CloseBtn hides (unless the window could then never be closed) and is armed.
+  void showButtons();
+  void press(int button);  // a direction button clicked: 1..4 (Button)
+  // Hides Right and Left (the exit door is opening).
+  void hideSideButtons();
 
-  void BTN_PROCESS_FUN();
-  void BTN_VISIBLE_FUN();
-  void BTN_PROC_ARR(int num);  // 1..4: Right, Left, Up, Down
-  void CLIP_1_FUN() { sceneEntry(1); }
-  void CLIP_2_FUN() { sceneEntry(2); }
-  void CLIP_3_FUN() { sceneEntry(3); }
-  void ZOOM_CALL_FUN(platform::Clip& scene, int first, int last);
-  void ZOOM_CHECK_FUN(int n);
-  void ZOOM_PRESS_FUN(int n, platform::Clip& hotspot);
-  void ZOOM_RE_SET_FUN();
-  void DOWN_SET_FUN();
-  void ZOOM_SHOTS_FUN(int scene);  // ZOOM_SHOTS_FUN_1 .. _3
+  // The wall s (1..3) is entered: the level clip stops there, the buttons show, and the zoom
+  // view left open is opened again, or else every hotspot of the wall is wired.
+  void enterWall(int s);
+  // The current wall's clip (Clip1..Clip3), or null.
+  platform::Clip* wallClip() const;
+  // Down: a sub-view goes back to its interior's "a1", else the open zoom view closes, after
+  // which the host attaches the level clip's label scripts anew (the wall is entered again).
+  void back();
 
-  void reset();  // the room's start values
-  platform::Clip* scene() const;  // the current scene clip
-  // COMPLETE_ARR as the next entry of the current scene leaves it, which is what the live game
-  // shows once it settles and what Continue rebuilds: with no zoom open, every zoom of the
-  // scene whose conditions hold is finished. A save writes this, so that a save taken between
-  // a change and the scene entry that marks it agrees with the game continued from it.
-  std::vector<int> completionOnEntry() const;
+  // GME_VIS_BTNARR as the driver dumps it.
+  void dumpBindings(nlohmann::json& out) const;
 
  private:
-  void sceneEntry(int scene);
-  bool conditionsHold(int n) const;
+  void wireHotspots(platform::Clip& wall, int first, int last);
+  void checkFinished(int n);
+  void open(int n, platform::Clip& hotspot);
+  void reopen();
 
-  Room& room_;
-  std::map<int, int> hotspotIndex_;  // hotspot n's child index when last wired
+  RoomState& state_;
+  RoomContext& ctx_;
+  InspectionWindow& window_;
+  std::array<platform::ClipPtr, 5> buttons_{};  // 1..4: Right, Left, Up, Down
+  std::map<int, int> hotspotIndex_;             // hotspot n's child index when last wired
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/room.h"
+#include "engine/inspection.h"
+#include "engine/inventory.h"
+#include "engine/navigation.h"
 
 namespace engine {
 
@@ -32,10 +34,10 @@ platform::Rect grown(platform::Rect r, double by) {
 
 }  // namespace
 
-double Outlines::nowMs() const { return double(room_.runtime().now()) / 1000.0; }
+double Outlines::nowMs() const { return double(ctx_.runtime().now()) / 1000.0; }
 
 void Outlines::watchPresses() {
-  room_.levelClip().on(PointerKind::Down, room_.owner(), "REVEAL_PRESS_FUN",
+  ctx_.levelClip().on(PointerKind::Down, ctx_.owner(), "REVEAL_PRESS_FUN",
                        [this](const platform::PointerEvent& e) { pressed(e); });
 }
 
@@ -43,11 +45,11 @@ void Outlines::pressed(const platform::PointerEvent& e) {
   // The player has moved on: a look still showing goes at once (press marks fade by themselves).
   if (std::erase_if(shown_, [](const Shown& s) { return !s.ripple; }) > 0) update();
   if (!onTheRoom(e.target)) return;
-  const platform::Stage& stage = room_.runtime().stage();
+  const platform::Stage& stage = ctx_.runtime().stage();
   uint64_t press = stage.pressCount();
   platform::Point at{e.x, e.y};
-  room_.runtime().clock().after(room_.owner(), kLongPressMs, [this, press, at] {
-    const platform::Stage& st = room_.runtime().stage();
+  ctx_.runtime().clock().after(ctx_.owner(), kLongPressMs, [this, press, at] {
+    const platform::Stage& st = ctx_.runtime().stage();
     if (!st.pointerHeld() || st.pressCount() != press) return;
     if (std::hypot(st.pointerX() - at.x, st.pointerY() - at.y) > kLongPressSlack) return;
     reveal();
@@ -56,10 +58,10 @@ void Outlines::pressed(const platform::PointerEvent& e) {
 
 // A press on the view (a wall, a close-up, the inspected item) where nothing reacts.
 bool Outlines::onTheRoom(const Clip* target) const {
-  const Clip* scene = room_.navigation.scene();
-  const Clip* window = room_.levelClip().child("IN_WIN_PAN");
+  const Clip* scene = navigation_.wallClip();
+  const Clip* window = ctx_.levelClip().child("IN_WIN_PAN");
   bool inView = false;
-  for (const Clip* c = target; c && c != &room_.levelClip(); c = c->parent()) {
+  for (const Clip* c = target; c && c != &ctx_.levelClip(); c = c->parent()) {
     if (reacts(*c)) return false;
     if (c == scene || c == window) inView = true;
   }
@@ -68,7 +70,7 @@ bool Outlines::onTheRoom(const Clip* target) const {
 
 // Some point of the clip's drawing can be pressed: it is not wholly covered by other drawing.
 bool Outlines::reachable(const Clip& c) const {
-  const platform::Stage& stage = room_.runtime().stage();
+  const platform::Stage& stage = ctx_.runtime().stage();
   platform::Rect b = c.stageBounds().intersected({0, 0, stage.width(), stage.height()});
   if (b.empty()) return false;
   for (int i = 0; i < kSamples; ++i)
@@ -81,11 +83,10 @@ bool Outlines::reachable(const Clip& c) const {
 }
 
 void Outlines::reveal() {
-  Clip& level = room_.levelClip();
-  const Navigation& nav = room_.navigation;
-  Clip* scene = nav.scene();
-  if (!scene || level.currentFrame() != nav.GME_FRAME || room_.host().homePromptOpen() ||
-      room_.inventory.PAN_PRESSED || room_.inventory.missFlying())
+  Clip& level = ctx_.levelClip();
+  Clip* scene = navigation_.wallClip();
+  if (!scene || level.currentFrame() != state_.sceneFrame || ctx_.host().homePromptOpen() ||
+      state_.dragging || inventory_.missFlying())
     return;
   std::erase_if(shown_, [](const Shown& s) { return !s.ripple; });
   revealed_.clear();
@@ -95,7 +96,7 @@ void Outlines::reveal() {
     show({c.stageBounds(), false, drop, now});
   };
   std::vector<Clip*> roots = {scene};
-  if (room_.inspection.windowOpen()) roots.push_back(room_.inspection.GME_IW_CLIP.get());
+  if (window_.open()) roots.push_back(window_.clip());
   for (Clip* root : roots) {
     std::vector<Clip*> todo = {root};
     while (!todo.empty()) {
@@ -107,9 +108,9 @@ void Outlines::reveal() {
         if ((*it)->visible()) todo.push_back(*it);
     }
   }
-  for (Clip* hit : room_.inventory.liveDropTargets())
+  for (Clip* hit : inventory_.liveDropTargets())
     if (hit->visibleOnStage()) add(*hit, true);
-  room_.host().trace("reveal: " + std::to_string(revealed_.size()) + " outlined");
+  ctx_.trace("reveal: " + std::to_string(revealed_.size()) + " outlined");
   update();
 }
 
@@ -121,7 +122,7 @@ void Outlines::ripple(const Clip& piece) {
 void Outlines::show(Shown s) {
   if (s.box.empty()) return;
   shown_.push_back(s);
-  room_.levelClip().onEnterFrame(room_.owner(), "OUTLINES_FUN", [this] { update(); });
+  ctx_.levelClip().onEnterFrame(ctx_.owner(), "OUTLINES_FUN", [this] { update(); });
 }
 
 void Outlines::update() {
@@ -139,8 +140,8 @@ void Outlines::update() {
     lines.push_back({box, bright, 3.5, 10, alpha});
     return false;
   });
-  room_.runtime().stage().setHighlights(std::move(lines));
-  if (shown_.empty()) room_.levelClip().offEnterFrame(room_.owner(), "OUTLINES_FUN");
+  ctx_.runtime().stage().setHighlights(std::move(lines));
+  if (shown_.empty()) ctx_.levelClip().offEnterFrame(ctx_.owner(), "OUTLINES_FUN");
 }
 
 void Outlines::clear() {

@@ -4,18 +4,22 @@
 // there now, and the outlines fade out after about a second. A press mark: a ring grows and
 // fades around a pressed sequence piece, the same for a right and a wrong press, so that a press
 // always shows without telling whether it counted. Nothing here changes the room's state or
-// blocks input. One part of a Room (room.h).
+// blocks input. A system of the room (room.h): it reads the state and the other systems.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/room_context.h"
+#include "engine/room_state.h"
 #include "platform/clip.h"
 #include "platform/stage.h"
 
 namespace engine {
 
-class Room;
+class InspectionWindow;
+class Inventory;
+class Navigation;
 
 class Outlines {
  public:
@@ -29,7 +33,9 @@ class Outlines {
   static constexpr double kRippleMs = 400;
   static constexpr double kRippleGrow = 14;
 
-  explicit Outlines(Room& room) : room_(room) {}
+  Outlines(const RoomState& state, RoomContext& ctx, const Navigation& navigation,
+           const Inventory& inventory, const InspectionWindow& window)
+      : state_(state), ctx_(ctx), navigation_(navigation), inventory_(inventory), window_(window) {}
 
   // What was outlined by the last look, by kind, in the order outlined.
   struct Revealed {
@@ -63,7 +69,11 @@ class Outlines {
   void update();  // each frame while something shows: alphas by age, finished ones dropped
   double nowMs() const;
 
-  Room& room_;
+  const RoomState& state_;
+  RoomContext& ctx_;
+  const Navigation& navigation_;
+  const Inventory& inventory_;
+  const InspectionWindow& window_;
   std::vector<Shown> shown_;
   std::vector<Revealed> revealed_;
 };

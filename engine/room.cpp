@@ -1,150 +1,94 @@
-// The room as a whole: its parts, the event flags, the input switch and the dump.
+// The room as a whole: its state and systems, wired to one another, and what its controller
+// asks of it.
 #include "engine/room.h"
 
 #include <algorithm>
 
-#include "engine/tables.h"
+#include "engine/room_puzzles.h"
+#include "engine/state_keys.h"
 
 namespace engine {
 
-using nlohmann::json;
-using platform::Clip;
-
 Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
            platform::Clip& inputSwitch, platform::Runtime& rt)
-    : navigation(*this),
-      inventory(*this),
-      inspection(*this),
-      outlines(*this),
-      data_(data),
-      host_(host),
-      input_(inputSwitch),
-      rt_(rt),
-      levelClip_(std::move(levelClip)) {
-  resetRoomTables();
-  navigation.Z_CLIP.assign(data_.zooms + 1, nullptr);
-  for (int n = 1; n <= data_.zooms; ++n)
-    if (const ZoomView* z = zoomView(n))
-      if (auto run = makePuzzleRun(z->puzzle, *this, n)) puzzles_[n] = std::move(run);
+    : ctx_(data, std::move(levelClip), host, inputSwitch, rt, state_),
+      window_(state_, ctx_),
+      navigation_(state_, ctx_, window_),
+      inventory_(state_, ctx_, window_),
+      outlines_(state_, ctx_, navigation_, inventory_, window_),
+      puzzles_(std::make_unique<RoomPuzzles>(state_, ctx_, inventory_, outlines_)),
+      zoomScripts_(state_, ctx_, navigation_, inventory_, *puzzles_) {
+  reset();
 }
 
-Room::~Room() { outlines.clear(); }
-
-const ZoomView* Room::zoomView(int n) const {
-  if (n < 1 || n >= int(data_.zoomViews.size()) || data_.zoomViews[n].n != n) return nullptr;
-  return &data_.zoomViews[n];
+Room::~Room() {
+  outlines_.clear();
+  ctx_.revoke();  // nothing of this room runs after this
 }
 
-void Room::resetRoomTables() {
-  flags_.assign(data_.flags + 1, 0);
-  inventory.reset();
-  inspection.reset();
-  navigation.reset();  // last: its completion snapshot reads the flags and pickups
+void Room::silence() {
+  outlines_.clear();
+  ctx_.revoke();
 }
 
-void Room::fault(const std::string& what) const {
-  rt_.stage().reportError("level " + std::to_string(data_.level) + ": " + what);
+void Room::reset() { resetRoom(state_, data()); }
+
+void Room::enterWall(int s) {
+  navigation_.enterWall(s);
+  zoomScripts_.wireWall(s);
+  ctx_.host().wireHintAndHome();
 }
 
-platform::Clip* Room::levelChild(const char* name) const {
-  Clip* c = levelClip_->child(name);
-  if (!c)
-    fault(std::string("the level clip has no ") + name + " on frame " +
-          std::to_string(levelClip_->currentFrame()));
-  return c;
+void Room::prepareForPlay() {
+  window_.closeAtStart();
+  navigation_.bindButtons();
+  window_.bindLabels([this](int frame, platform::Clip& view) { zoomScripts_.attachInspectedView(frame, view); });
+  navigation_.showButtons();
+  navigation_.armButtons();
+  inventory_.armArrows();
 }
 
-void Room::setFlag(int id) {
-  if (id > 0 && id < int(flags_.size())) {
-    if (flags_[id] == 1) return;  // a start mark sets its stage flag again: nothing new
-    flags_[id] = 1;
-    progress();
-  } else
-    fault("event flag " + std::to_string(id) + " is outside 1.." + std::to_string(data_.flags));
+void Room::bindPanel() {
+  inventory_.bindPanel();
+  window_.bind();
+  inventory_.armIcons();
+  inventory_.rememberHomes();
+  outlines_.watchPresses();
 }
 
-void Room::progress() {
-  if (batches_ > 0) {
-    progressed_ = true;
-    return;
-  }
-  if (!silenced()) host_.progressMade();
+void Room::writeSaved(platform::Store& store) const { engine::writeSaved(state_, data(), store); }
+
+bool Room::savedDiffers(const platform::Store& store, std::initializer_list<std::string_view> except) const {
+  return engine::savedDiffers(state_, data(), store, except);
 }
 
-Room::Batch::~Batch() {
-  if (--room_.batches_ > 0 || !room_.progressed_) return;
-  room_.progressed_ = false;
-  room_.progress();
+std::optional<std::string> Room::checkSaved(const platform::Store& store) const {
+  return readSaved(store, data());
+}
+
+std::optional<std::string> Room::loadSaved(const platform::Store& store) {
+  return readSaved(store, data(), &state_);
+}
+
+void Room::dump(nlohmann::json& o, bool storedOnly) const {
+  dumpState(state_, data(), o, storedOnly);
+  if (storedOnly) return;
+  navigation_.dumpBindings(o);
+  inventory_.dumpBindings(o);
+  window_.dumpBindings(o);
+  zoomScripts_.dumpBindings(o);
 }
 
 RoomView Room::view() const { return RoomView(*this); }
 
 bool RoomView::finished(int zoom) const {
-  const auto& done = room_.navigation.COMPLETE_ARR;
-  return zoom > 0 && zoom < int(done.size()) && done[zoom] == 1;
+  const auto& done = s_.finished;
+  return zoom > 0 && zoom < int(done.size()) && done[size_t(zoom)] == 1;
 }
 
 bool RoomView::inPanel(int k) const {
   const auto& order = panel();
   return std::find(order.begin(), order.end(), k) != order.end();
-}
-
-// --- tables in their stored shapes ---------------------------------------------------------
-
-json useRecordTable(const UseRecord& r) {
-  json j = json::array({""});
-  if (r.kind == UseRecord::Empty) return j;
-  auto list = [](const auto& v) {
-    json l = json::array({""});
-    for (auto& x : v) l.push_back(x);
-    return l;
-  };
-  j.push_back(int(r.kind));
-  for (int i = 0; i < (r.kind == UseRecord::ZoomPlay ? 3 : 2); ++i) j.push_back(1);
-  j.push_back(list(r.flags));
-  j.push_back(list(r.targets));
-  j.push_back(list(r.labels));
-  return j;
-}
-
-void Room::dumpRoom(json& o) const {
-  const auto& clip = clipPath;
-  const Navigation& nav = navigation;
-  const Inventory& inv = inventory;
-  const InspectionWindow& win = inspection;
-  o["GME_CLIP"] = clip(nav.GME_CLIP);
-  json vis = json::array({""});
-  for (int i = 1; i <= 4; ++i) vis.push_back(clip(nav.GME_VIS_BTNARR[i]));
-  o["GME_VIS_BTNARR"] = vis;
-  json lbl = json::array({"", ""});
-  for (int f = 2; f <= 4; ++f) {
-    json l = json::array({""});
-    for (auto& s : nav.GME_LBLARR[f]) l.push_back(s.empty() ? json(0) : json(s));
-    lbl.push_back(l);
-  }
-  o["GME_LBLARR"] = lbl;
-  o["DOWN_CLIP"] = clip(nav.DOWN_CLIP);
-  o["DOWN_PRESS"] = nav.DOWN_PRESS;
-  for (int n = 1; n < int(nav.Z_CLIP.size()); ++n)
-    o["Z_" + std::to_string(n) + "_CLIP"] = clip(nav.Z_CLIP[n]);
-  json proc = json::array({""});
-  for (size_t k = 1; k < inv.OBJECT_PROC_ARR.size(); ++k)
-    proc.push_back(useRecordTable(inv.OBJECT_PROC_ARR[k]));
-  o["OBJECT_PROC_ARR"] = proc;
-  o["GME_PAN_CLIP"] = clip(inv.GME_PAN_CLIP);
-  o["GME_CAL_CLIP"] = clip(inv.GME_CAL_CLIP);
-  o["GME_DRAG_CLIP"] = clip(inv.GME_DRAG_CLIP);
-  o["PAN_PRESSED"] = inv.PAN_PRESSED;
-  o["Z_IN_WIN_CLIP"] = clip(win.Z_IN_WIN_CLIP);
-  o["GME_IW_CLIP"] = clip(win.GME_IW_CLIP);
-  o["GME_IN_WIN_ARR"] = json(placeholderList(win.GME_IN_WIN_ARR).toJson());
-  json uses = json::array({""});
-  for (size_t i = 1; i < win.GME_IN_WIN_OBJ_ARR.size(); ++i)
-    uses.push_back(json::array({win.GME_IN_WIN_OBJ_ARR[i].kinds, win.GME_IN_WIN_OBJ_ARR[i].refs}));
-  o["GME_IN_WIN_OBJ_ARR"] = uses;
-  o["GME_IN_WIN_PRESSED"] = win.GME_IN_WIN_PRESSED;
-  o["GME_IN_WIN_NUM"] = win.GME_IN_WIN_NUM;
-  for (const auto& [n, run] : puzzles_) run->dump(o);
 }
 
 }  // namespace engine

@@ -1,14 +1,17 @@
-// Room: what every room shares, composed of its parts: navigation (scenes and zoom views), the
-// inventory (panel, pickup, drag and use), the inspection window and the zoom views' puzzles,
-// with the event flags and the zoom-view scripts that tie them together. A level controller
-// (lifecycle/level.h) owns one and hosts it (host.h); each room gives its data (room_data.h,
-// zoom.h).
+// Room: what every room shares. It owns the room's state (room_state.h), one value of all the
+// room remembers, and the systems that act on it through a small context (room_context.h):
+// navigation (walls and zoom views), the inventory (panel, pickup, drag and use), the
+// inspection window, the outlines, the puzzles and the zoom-view scripts that tie them
+// together. A level controller (lifecycle/level.h) owns one and hosts it (host.h); each room
+// gives its data (room_data.h, zoom.h).
 #pragma once
 
-#include <map>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/host.h"
@@ -16,13 +19,18 @@
 #include "engine/inventory.h"
 #include "engine/navigation.h"
 #include "engine/outlines.h"
-#include "engine/puzzles/puzzle.h"
+#include "engine/room_context.h"
 #include "engine/room_data.h"
+#include "engine/room_state.h"
+#include "engine/tables.h"
+#include "engine/zoom_scripts.h"
 #include "platform/assets.h"
 #include "platform/runtime.h"
+#include "platform/store.h"
 
 namespace engine {
 
+class RoomPuzzles;
 class RoomView;
 
 class Room {
@@ -35,134 +43,109 @@ class Room {
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
 
-  const RoomData& data() const { return data_; }
+  const RoomData& data() const { return ctx_.data(); }
+  platform::Clip& levelClip() const { return ctx_.levelClip(); }
+  platform::Clip* levelChild(const char* name) const { return ctx_.levelChild(name); }  // reports a missing one
+  const platform::Owner& owner() const { return ctx_.owner(); }
 
-  // --- the parts, each with its own state ----------------------------------------------
-  Navigation navigation;
-  Inventory inventory;
-  InspectionWindow inspection;
-  Outlines outlines;
-
-  // --- story: the event flags HIT_ID_ARR, 1..flags ---------------------------------------
-  int flag(int id) const { return id > 0 && id < int(flags_.size()) ? flags_[id] : 0; }
-  bool taken(int k) const { return inventory.taken(k); }
-  void setFlag(int id);
-  // What the room remembers changed: the host hears it once the action ends (RoomHost::
-  // progressMade). An action is whatever runs inside a Batch (a pickup, a use and the frame
-  // scripts it sets off); a change outside one is an action of its own.
-  void progress();
-  class Batch {
-   public:
-    explicit Batch(Room& room) : room_(room) { ++room_.batches_; }
-    ~Batch();
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-   private:
-    Room& room_;
-  };
-  // The whole table, element 0 unused (saving and loading).
-  std::vector<int>& flagTable() { return flags_; }
-  const std::vector<int>& flagTable() const { return flags_; }
-  const platform::Glow glow{{0, 1, 0, 1}, 2, 8, 8, 5, 2, false, false};
-
-  // --- the input switch ----------------------------------------------------------------
-  void DisabledFunc() { input_.setInputEnabled(false); }
-  void EnabledFunc() { input_.setInputEnabled(true); }
-
-  // --- zoom-view scripts (zoom_script.cpp) -----------------------------------------------
-  void Z_FUN(int n);         // Z_<n>_FUN: wiring
-  void Z_CLIP_FUN_1(int n);  // scene-state script
-  void Z_CLIP_FUN_2(int n);  // view script
-  // Attaches the scripts of an interior's (or inspected view's) labels; `zoom` is null for an
-  // inspected view.
-  void attachLabels(platform::Clip& clip, const std::vector<LabelScript>& labels,
-                    const ZoomView* zoom);
-
-  // Rebuilds every table from the room's start values (part of the level reset).
-  void resetRoomTables();
-  // Every field of the parts by its name, in the shapes the tables have (placeholders
-  // included), but for the saved ones: the level controller dumps those from its table of
-  // saved keys.
-  void dumpRoom(nlohmann::json& out) const;
+  // --- the state ---------------------------------------------------------------------------
+  const RoomState& state() const { return state_; }
+  // The level's run, which its controller keeps (the room never reads it).
+  LevelRun& run() { return state_.run; }
+  int flag(int id) const { return ctx_.flag(id); }
+  void setFlag(int id) { ctx_.setFlag(id); }
   // What tools and tests may read of the room in play.
   RoomView view() const;
 
-  // --- what the parts share --------------------------------------------------------------
-  platform::Clip& levelClip() const { return *levelClip_; }
-  platform::Clip& mainTimeline() const { return input_; }  // the input switch's clip
-  platform::Clip* levelChild(const char* name) const;  // reports a missing one
-  RoomHost& host() const { return host_; }
-  platform::Runtime& runtime() const { return rt_; }
-  const platform::Owner& owner() const { return owner_; }
-  const ZoomView* zoomView(int n) const;
-  void fault(const std::string& what) const;
+  // --- what the level controller does with it -------------------------------------------
+  // The room's start values: the player on the first wall with nothing open, every table
+  // rebuilt (the level reset). The level's run and the puzzles are left alone.
+  void reset();
+  // The direction buttons as the level clip's current frame holds them.
+  void bindButtons() { navigation_.bindButtons(); }
+  // The wall s (1..3) is entered (its label's script): its hotspots, its zoom-view scripts,
+  // then the host wires Hint and Home.
+  void enterWall(int s);
+  // Setting a level up for play: the window closed and its labels bound, the buttons shown
+  // and armed, the panel's arrows armed; then, once the host has wired Hint and Home, the
+  // panel, the flying copy and the window bound, the icons armed, long presses watched.
+  void prepareForPlay();
+  void bindPanel();
+  void rebuildPanel() { inventory_.rebuildFromTaken(); }  // a new game: from the pickups
+  void arrangePanel() { inventory_.arrange(); }           // a continued game: the saved order
+  void disarmPanel() { inventory_.disarmIcons(); }        // the level's end
+  void blockInput() { ctx_.blockInput(); }
+  void restoreInput() { ctx_.restoreInput(); }
+  void hideSideButtons() { navigation_.hideSideButtons(); }  // the exit door is opening
+  void reveal() { outlines_.reveal(); }                       // a look at what reacts
+  // Setting a stage up without playing to it (tools and tests): item k taken and shown in the
+  // panel after the items already there; zoom n's scene-state script once more, as a later
+  // entry of its wall runs it.
+  void give(int k) { inventory_.give(k); }
+  void rerunSceneState(int zoom) { zoomScripts_.sceneState(zoom); }
+
+  // --- the store, through the key table (state_keys.h) ------------------------------------
+  void writeSaved(platform::Store& store) const;
+  // The store holds other values than a save would write now, the keys `except` aside.
+  bool savedDiffers(const platform::Store& store, std::initializer_list<std::string_view> except) const;
+  // The first fault of the stored set, or none.
+  std::optional<std::string> checkSaved(const platform::Store& store) const;
+  // Restores the stored fields; the fault, and nothing changed, when the set is damaged.
+  std::optional<std::string> loadSaved(const platform::Store& store);
+
+  // Every field by its name in the dump, tables in their stored shapes; `storedOnly`: the
+  // stored keys alone.
+  void dump(nlohmann::json& out, bool storedOnly = false) const;
+
   // Ends everything the room scheduled or attached (its controller is being dropped), and
   // takes its outlines off the stage.
-  void silence() {
-    outlines.clear();
-    owner_.revoke();
-  }
-  bool silenced() const { return owner_.revoked(); }
+  void silence();
+  bool silenced() const { return ctx_.silenced(); }
 
  private:
-  void runSteps(platform::Clip& clip, const std::string& label, const std::vector<Step>& steps,
-                const ZoomView* zoom);
-  void armTap(platform::Clip& clip, const TapHandler& tap, const std::string& name);
-  void sceneStateDoor(const ZoomView& z, platform::Clip& hotspot);
-  void hideTakenPictures(platform::Clip& holder, const std::vector<int>& items);
+  friend class RoomView;
 
-  const RoomData& data_;
-  RoomHost& host_;
-  platform::Clip& input_;
-  platform::Runtime& rt_;
-  platform::ClipPtr levelClip_;
-  std::vector<int> flags_;                              // HIT_ID_ARR
-  std::map<int, std::unique_ptr<PuzzleRun>> puzzles_;  // by zoom number
-  int batches_ = 0;         // open Batches
-  bool progressed_ = false;  // a change inside them, not yet told
-  // Declared last so that it is destroyed first: nothing of this room runs after that.
-  platform::Owner owner_;
+  RoomState state_;
+  RoomContext ctx_;
+  InspectionWindow window_;
+  Navigation navigation_;
+  Inventory inventory_;
+  Outlines outlines_;
+  std::unique_ptr<RoomPuzzles> puzzles_;
+  ZoomScripts zoomScripts_;
 };
 
-// What tools and tests may read of a room in play, without reaching into its parts. The
+// What tools and tests may read of a room in play, without reaching into its systems. The
 // driver's dump holds all of it and more.
 class RoomView {
  public:
-  explicit RoomView(const Room& room) : room_(room) {}
-  int sceneFrame() const { return room_.navigation.GME_FRAME; }  // 2..4
-  int openZoom() const { return room_.navigation.GME_TOPCOUNT; }  // 0: none
-  bool subViewOpen() const { return room_.navigation.DOWN_CLIP != nullptr; }
-  bool finished(int zoom) const;                                   // COMPLETE_ARR
-  const std::vector<int>& panel() const { return room_.inventory.GME_ARRAY; }  // newest first
+  explicit RoomView(const Room& room) : room_(room), s_(room.state_) {}
+  int sceneFrame() const { return s_.sceneFrame; }  // 2..4
+  int openZoom() const { return s_.openZoom; }      // 0: none
+  bool subViewOpen() const { return s_.subView != nullptr; }
+  bool finished(int zoom) const;                      // COMPLETE_ARR
+  const std::vector<int>& panel() const { return s_.held; }  // newest first
   bool inPanel(int k) const;
-  bool taken(int k) const { return room_.taken(k); }
-  const std::vector<int>& takenTable() const { return room_.inventory.OBJECTTAKE_ARR; }
+  bool taken(int k) const { return room_.ctx_.taken(k); }
+  const std::vector<int>& takenTable() const { return s_.taken; }
   int flag(int id) const { return room_.flag(id); }
-  const std::vector<int>& flagTable() const { return room_.flagTable(); }
-  bool dragging() const { return room_.inventory.PAN_PRESSED; }
-  bool panelBound() const { return room_.inventory.GME_PAN_CLIP != nullptr; }  // set up once
-  bool windowOpen() const { return room_.inspection.windowOpen(); }
-  int inspectedFrame() const { return room_.inspection.GME_IN_WIN_NUM; }  // 0: none
+  const std::vector<int>& flagTable() const { return s_.flags; }
+  bool dragging() const { return s_.dragging; }
+  bool panelBound() const { return room_.inventory_.panelBound(); }  // set up once
+  bool windowOpen() const { return room_.window_.open(); }
+  int inspectedFrame() const { return s_.windowFrame; }  // 0: none
   // What the last look at the room outlined; whether outlines show now.
-  const std::vector<Outlines::Revealed>& revealed() const { return room_.outlines.revealed(); }
-  bool outlinesShowing() const { return room_.outlines.showing(); }
-  bool missFlying() const { return room_.inventory.missFlying(); }
+  const std::vector<Outlines::Revealed>& revealed() const { return room_.outlines_.revealed(); }
+  bool outlinesShowing() const { return room_.outlines_.showing(); }
+  bool missFlying() const { return room_.inventory_.missFlying(); }
   const RoomData& data() const { return room_.data(); }
 
  private:
   const Room& room_;
+  const RoomState& s_;
 };
 
 // What a room's descriptions bind in the assets below the level clip at `levelPath`.
 std::vector<platform::Binding> roomBindings(const RoomData& room, const std::string& levelPath);
-
-// A clip field as the driver dumps it: the clip's path, or null.
-inline nlohmann::json clipPath(const platform::ClipPtr& c) {
-  return c ? nlohmann::json(c->path()) : nlohmann::json(nullptr);
-}
-
-// OBJECT_PROC_ARR[k] as the driver dumps it.
-nlohmann::json useRecordTable(const UseRecord& r);
 
 }  // namespace engine

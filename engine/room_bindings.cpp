@@ -47,7 +47,7 @@ std::vector<platform::Binding> roomBindings(const RoomData& d, const std::string
       std::vector<std::string> inner = offeredPictures(z.labels);
       if (zoomTargets.count(n)) inner.push_back("hitMc");
       if (z.tap) inner.push_back("clickmc");
-      for (auto& piece : puzzlePieces(z.puzzle)) inner.push_back(piece);
+      for (auto& piece : z.puzzle.pieceNames()) inner.push_back(piece);
       out.push_back({m + ".m" + id + "_1", labelNames(z.labels), inner, who});
 
       if (z.door) {

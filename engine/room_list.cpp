@@ -1,5 +1,7 @@
 #include "engine/room_list.h"
 
+#include "engine/room_data.h"
+
 #include <stdexcept>
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/room_data.h"
-
 namespace engine {
+
+struct RoomData;
 
 // How a level's button opens on the level select.
 enum class Unlock {

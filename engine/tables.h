@@ -3,10 +3,12 @@
 // written and read back here, so the store and the dump cannot drift apart.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clip.h"
 #include "platform/store.h"
 
 namespace engine {
@@ -30,5 +32,10 @@ ShapeFault readPlaceholderTable(const platform::Value& v, size_t n, bool rows,
 ShapeFault readButtonTable(const platform::Value& v, std::vector<std::vector<int>>& out);
 // Distinct item numbers 1..items.
 ShapeFault readItemOrder(const platform::Value& v, int items, std::vector<int>& out);
+
+// A clip field as the driver dumps it: the clip's path, or null.
+inline nlohmann::json clipPath(const platform::ClipPtr& c) {
+  return c ? nlohmann::json(c->path()) : nlohmann::json(nullptr);
+}
 
 }  // namespace engine

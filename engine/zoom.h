@@ -1,13 +1,13 @@
 // How a room describes its zoom views: which role each label of an interior plays, what the
-// in-scene indicator shows, the tap handler's steps and the zoom's puzzle (puzzles/kinds.h). The engine runs
-// these descriptions (zoom_script.cpp); docs/rooms.md explains them to a room author.
+// in-scene indicator shows, the tap handler's steps and the zoom's puzzle (puzzles/kind.h). The engine runs
+// these descriptions (zoom_scripts.cpp); docs/rooms.md explains them to a room author.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/puzzles/kinds.h"
+#include "engine/puzzles/kind.h"
 
 namespace engine {
 

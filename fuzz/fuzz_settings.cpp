@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    shell::Settings::parse(text, "fuzz-settings.json");
+    shell::Settings::parse(text, "fuzz-settings.json", 3);
   } catch (const shell::SettingsError& e) {
     if (std::string(e.what()).find("fuzz-settings.json") == std::string::npos) __builtin_trap();
   }

@@ -69,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& live = lvl.store();
   live.clear();
   for (const auto& k : store->keys()) live.set(k, *store->get(k));
-  if (!lvl.checkSave()) lvl.LOAD_FUN();
+  if (!lvl.checkSave()) lvl.load();
   return 0;
 }

@@ -5,79 +5,70 @@ namespace lifecycle {
 
 using platform::Clip;
 
-void LevelController::HINT_HOME_FUN() {
-  levelButton("HOME_BTN", "HOME_CLICK_FUN", [this] { HOME_CLICK_FUN(); });
+void LevelController::wireHintAndHome() {
+  levelButton("HOME_BTN", "HOME_CLICK_FUN", [this] { home(); });
   if (Clip* home = clip().child("HomeMc")) {
     auto wire = [&](const char* name, const char* handler, std::function<void()> fn) {
       if (Clip* b = home->child(name)) {
         b->arm(owner(), handler, [fn = std::move(fn)](const platform::PointerEvent&) { fn(); });
       }
     };
-    wire("hmeYesBtn", "HOME_YES_FUN", [this] { HOME_YES_FUN(); });
-    wire("hmeNoBtn", "HOME_NO_FUN", [this] { HOME_NO_FUN(); });
+    wire("hmeYesBtn", "HOME_YES_FUN", [this] { homeYes(); });
+    wire("hmeNoBtn", "HOME_NO_FUN", [this] { homeNo(); });
   }
-  levelButton("HINT_BTN", "HINT_CLICK_FUN", [this] { HINT_CLICK_FUN(); });
-  INTERNETCHECKFUN();
-  isConnectionOn();
+  levelButton("HINT_BTN", "HINT_CLICK_FUN", [this] { hint(); });
+  watchNetwork();
+  checkNetwork();
 }
 
-void LevelController::HINT_CLICK_FUN() {
+void LevelController::hint() {
   shell_.playSound("Button");
-  shell_.flags().HINT_PRESSED = true;
-  shell_.HINT_CHECK_FUN();
+  shell_.openHint();
   if (Clip* v = clip().child("watch_vid")) v->setVisible(false);
 }
 
-void LevelController::HOME_CLICK_FUN() {
+void LevelController::home() {
   shell_.playSound("Button");
-  shell_.flags().HOME_PRESSED = true;
+  shell_.homePrompt(true);
   if (Clip* h = clip().child("HomeMc")) h->setVisible(true);
 }
 
-void LevelController::HOME_YES_FUN() {
+void LevelController::homeYes() {
   shell_.playSound("Button");
-  SAVE_FUN();
+  save();
   if (Clip* h = clip().child("HomeMc")) h->setVisible(false);
-  ShellContract& shell = shell_;  // this controller is dropped by the next line
-  shell.dropLevel(*this);
-  shell.flags().HOME_PRESSED = false;
-  shell.flags().GAME_STARTED = false;
-  shell.mainTimeline().gotoAndStop("a4");
+  shell_.backToLevelSelect(*this);  // this controller is dropped
 }
 
-void LevelController::HOME_NO_FUN() {
+void LevelController::homeNo() {
   shell_.playSound("Button");
-  shell_.flags().HOME_PRESSED = false;
+  shell_.homePrompt(false);
   if (Clip* h = clip().child("HomeMc")) h->setVisible(false);
 }
 
-void LevelController::INTERNETCHECKFUN() {
+void LevelController::watchNetwork() {
   if (Clip* pop = clip().child("popUp")) {
     pop->setVisible(false);
     if (Clip* ok = pop->child("okBtn")) {
-      ok->arm(owner(), "okBtnFun", [this](const platform::PointerEvent&) { okBtnFun(); });
+      ok->arm(owner(), "okBtnFun", [this](const platform::PointerEvent&) { quitOffline(); });
     }
   }
   if (svc_.network)
-    svc_.network->changed.connect(owner(), "onNetwork_ChangeHandler", [this] { isConnectionOn(); });
+    svc_.network->changed.connect(owner(), "onNetwork_ChangeHandler", [this] { checkNetwork(); });
 }
 
-void LevelController::isConnectionOn() {
+void LevelController::checkNetwork() {
   if (svc_.network)
     if (auto list = svc_.network->interfaces())
       for (const auto& i : *list) {
-        hasWifi = i.active;
+        online_ = i.active;
         if (i.active) break;
       }
-  if (hasWifi) {
+  if (online_) {
     if (Clip* pop = clip().child("popUp")) pop->setVisible(false);
-    if (shell_.flags().gameInterPause) {
-      shell_.flags().gameInterPause = false;
-      shell_.destroyAd();
-      shell_.banner_new();
-    }
+    shell_.networkBack();
   } else if (clip().currentFrame() != 1) {
-    shell_.flags().gameInterPause = true;
+    shell_.networkLost();
     rt_.clock().after(owner(), 1000, [this] {
       if (svc_.sound) svc_.sound->stopAll();
       if (Clip* pop = clip().child("popUp")) pop->setVisible(true);
@@ -85,11 +76,11 @@ void LevelController::isConnectionOn() {
   }
 }
 
-void LevelController::okBtnFun() {
+void LevelController::quitOffline() {
   shell_.playSound("Button");
   // Quitting from the offline popup keeps what was played since the last save, as the exit
   // dialog's Yes does.
-  SAVE_FUN();
+  save();
   if (svc_.lifecycle) svc_.lifecycle->quit();
 }
 

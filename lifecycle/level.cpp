@@ -1,15 +1,11 @@
 #include "lifecycle/level.h"
 
-#include <algorithm>
-
 #include "engine/sounds.h"
-#include "lifecycle/countdown.h"
 #include "rooms/rooms.h"
 
 namespace lifecycle {
 
 using platform::Clip;
-using platform::PointerKind;
 
 LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr levelClip,
                                  LevelContext ctx)
@@ -17,12 +13,11 @@ LevelController::LevelController(const engine::RoomData& room, platform::ClipPtr
       rt_(ctx.runtime),
       svc_(ctx.services),
       room_(room, std::move(levelClip), *this, ctx.shell.mainTimeline(), ctx.runtime),
-      GAME_SO(ctx.stores.open(room.storeName)),
-      TIMECNT(kCountdownStart) {
-  room_.navigation.GME_VIS_BTNARR = directionButtons();
+      store_(ctx.stores.open(room.storeName)) {
+  room_.bindButtons();
   if (Clip* load = clip().child("LOADBTN"))
-    load->gotoAndStop(GAME_SO->size() > 0 && !checkSave() ? 2 : 1);
-  CLIP_PROCESS_FUN();
+    load->gotoAndStop(store_->size() > 0 && !checkSave() ? 2 : 1);
+  bindLevelLabels();
 }
 
 LevelController::~LevelController() = default;
@@ -30,33 +25,18 @@ LevelController::~LevelController() = default;
 void LevelController::silence() { room_.silence(); }
 
 void LevelController::reveal() {
-  if (inPlay() && !shell_.flags().HOME_PRESSED && !shell_.flags().gameInterPause) room_.outlines.reveal();
+  if (inPlay() && !shell_.homePromptOpen() && !shell_.offlinePaused()) room_.reveal();
 }
 
-std::array<platform::ClipPtr, 5> LevelController::directionButtons() const {
-  return {nullptr, clip().childPtr("RightBtn"), clip().childPtr("LeftBtn"),
-          clip().childPtr("UpBtn"), clip().childPtr("DownBtn")};
-}
-
-void LevelController::give(int k) {
-  engine::Inventory& inv = room_.inventory;
-  if (k < 1 || k > inv.GME_TOTAL || inv.taken(k)) return;
-  inv.OBJECTTAKE_ARR[k] = 1;
-  inv.GME_ARRAY.push_back(k);
-  inv.OBJ_ARRANGE_FUN();
-}
-
-void LevelController::CLIP_PROCESS_FUN() {
+void LevelController::bindLevelLabels() {
   Clip& c = clip();
-  engine::Navigation& nav = room_.navigation;
-  c.setLabelScript("PLAYPAGE", owner(), [this] { CLIP_PLAY_FUN(); });
-  c.setLabelScript("a1", owner(), [&nav] { nav.CLIP_1_FUN(); });
-  c.setLabelScript("a2", owner(), [&nav] { nav.CLIP_2_FUN(); });
-  c.setLabelScript("a3", owner(), [&nav] { nav.CLIP_3_FUN(); });
+  c.setLabelScript("PLAYPAGE", owner(), [this] { showStartPage(); });
+  for (int s = 1; s <= 3; ++s)
+    c.setLabelScript("a" + std::to_string(s), owner(), [this, s] { room_.enterWall(s); });
   // Only arriving on the page sounds: the page's own handler runs again when it moves there.
   c.setLabelScript("FinalPage", owner(), [this] {
     shell_.playRoomSound(engine::sounds::Complete);
-    FINAL_PAGE_FUN();
+    showCompletePage();
   });
 }
 
@@ -68,166 +48,135 @@ Clip* LevelController::levelButton(const char* name, const char* handler,
   return b;
 }
 
-void LevelController::CLIP_PLAY_FUN() {
+void LevelController::showStartPage() {
   clip().gotoAndStop("PLAYPAGE");
-  bool holds = GAME_SO->size() > 0;
-  if (holds) holds = LOAD_FUN();
+  bool holds = store_->size() > 0;
+  if (holds) holds = load();
   Clip* load = room_.levelChild("LOADBTN");
-  if (holds && !GameComplete) {
+  if (holds && !run().complete) {
     if (load) load->gotoAndStop(2);
-    levelButton("LOADBTN", "LOADBTN_Fun", [this] { LOADBTN_Fun(); });
+    levelButton("LOADBTN", "LOADBTN_Fun", [this] { continueGame(); });
   } else {
     if (load) {
       load->gotoAndStop(1);
       load->disarm(owner(), "LOADBTN_Fun");
     }
-    GAME_SO->clear();
-    GAME_RESET_FUN();
+    store_->clear();
+    reset();
   }
-  levelButton("Play_level", "Play_level_Fun", [this] { Play_level_Fun(); });
+  levelButton("Play_level", "Play_level_Fun", [this] { newGame(); });
   levelButton("rateBtn", "rateBtnFun", [this] { shell_.playSound("Button"); });
 }
 
-void LevelController::Play_level_Fun() {
+void LevelController::newGame() {
   shell_.playSound("Button");
-  shell_.flags().LevelCompletbg = false;
+  shell_.newGameStarted();
   if (Clip* b = clip().child("Play_level")) b->disarm(owner(), "Play_level_Fun");
-  GAME_SO->clear();
-  GAME_RESET_FUN();
+  store_->clear();
+  reset();
   clip().gotoAndStop("a1");
-  INIT_FUN();
-  room_.inventory.OBJECT_PROC_FUN();
+  setUp();
+  room_.rebuildPanel();
 }
 
-void LevelController::LOADBTN_Fun() {
+void LevelController::continueGame() {
   shell_.playSound("Button");
   if (Clip* b = clip().child("LOADBTN")) b->disarm(owner(), "LOADBTN_Fun");
-  clip().gotoAndStop(room_.navigation.GME_FRAME);
-  INIT_FUN();
-  room_.inventory.OBJ_ARRANGE_FUN();
+  clip().gotoAndStop(room_.state().sceneFrame);
+  setUp();
+  room_.arrangePanel();
 }
 
-void LevelController::INIT_FUN() {
-  engine::Inventory& inv = room_.inventory;
-  engine::InspectionWindow& win = room_.inspection;
-  engine::Navigation& nav = room_.navigation;
-  shell_.flags().GAME_STARTED = true;
+void LevelController::setUp() {
+  shell_.levelInPlay(true);
   for (const char* name : {"watch_vid", "HomeMc", "popUp"})
     if (Clip* c = room_.levelChild(name)) c->setVisible(false);
-  if (Clip* win = clip().child("IN_WIN_PAN")) win->gotoAndStop("empty");
-  GME_STARTED = true;
-  nav.GME_VIS_BTNARR = directionButtons();
-  win.IN_WIN_PAN_FUN();
-  nav.BTN_VISIBLE_FUN();
-  nav.BTN_PROCESS_FUN();
-  inv.SCROLL_FUN();
-  HINT_HOME_FUN();
-  if (Clip* pan = clip().child("PAN_MC")) inv.GME_PAN_CLIP = pan->childPtr("CONT_MC");
-  inv.GME_CAL_CLIP = clip().childPtr("called");
-  win.GME_IW_CLIP = clip().childPtr("IN_WIN_PAN");
-  win.Z_IN_WIN_CLIP = win.GME_IW_CLIP;
-  inv.OBJECT_DRAG_FUN();
-  inv.OBJECT_INIT_FUN();
-  room_.outlines.watchPresses();
+  run().started = true;
+  room_.prepareForPlay();
+  wireHintAndHome();
+  room_.bindPanel();
   startTimers();
 }
 
-void LevelController::GAME_RESET_FUN() {
-  engine::Navigation& nav = room_.navigation;
-  shell_.preloadInterstitialAd();
-  shell_.flags().adIsshowed = false;
-  GameComplete = room_.inventory.sameHit = GME_STARTED = GME_FINKEY = false;
-  room_.inventory.SameCount = nav.GME_TOPCOUNT = nav.GME_ID = room_.inspection.GME_IN_WIN_NUM = 0;
-  nav.GME_FRAME = 2;
-  room_.resetRoomTables();
-}
-
-bool LevelController::tickCounts() const {
-  const ShellFlags& f = shell_.flags();
-  return f.GAME_STARTED && !f.HINT_PRESSED && !f.GAME_DEACTIVE && !f.HOME_PRESSED &&
-         !f.gameInterPause;
+void LevelController::reset() {
+  shell_.levelReset();
+  engine::LevelRun& r = run();
+  r.complete = r.sameHit = r.started = r.finishKey = false;
+  r.sameCount = 0;
+  room_.reset();
 }
 
 void LevelController::startTimers() {
   stopTimers();
-  gid = rt_.clock().every(owner(), 1000, [this] { gametimer(); });
-  tInt = rt_.clock().every(owner(), 1000, [this] { timerFun(); });
+  scoreTimer_ = rt_.clock().every(owner(), 1000, [this] { scoreTick(); });
+  countdownTimer_ = rt_.clock().every(owner(), 1000, [this] { countdownTick(); });
 }
 
 void LevelController::stopTimers() {
-  if (gid) rt_.clock().stop(gid);
-  if (tInt) rt_.clock().stop(tInt);
+  if (scoreTimer_) rt_.clock().stop(scoreTimer_);
+  if (countdownTimer_) rt_.clock().stop(countdownTimer_);
 }
 
-void LevelController::gametimer() {
-  if (!tickCounts()) return;
-  Score += 7;
-  if (Clip* t = clip().child("Scoretxt")) t->setText(std::to_string(Score));
+void LevelController::scoreTick() {
+  if (!shell_.clocksRun()) return;
+  run().score += 7;
+  if (Clip* t = clip().child("Scoretxt")) t->setText(std::to_string(run().score));
 }
 
-void LevelController::timerFun() {
-  if (!tickCounts()) return;
-  TIMECNT -= 1;
-  if (TIMECNT <= 0) {
-    TIMECNT = kCountdownStart;
+void LevelController::countdownTick() {
+  if (!shell_.clocksRun()) return;
+  int& left = run().timeLeft;
+  left -= 1;
+  if (left <= 0) {
+    left = engine::kCountdownStart;
     // Started again from this moment, so the next tick is a full second away.
-    rt_.clock().stop(tInt);
-    tInt = rt_.clock().every(owner(), 1000, [this] { timerFun(); });
+    rt_.clock().stop(countdownTimer_);
+    countdownTimer_ = rt_.clock().every(owner(), 1000, [this] { countdownTick(); });
   }
-  if (Clip* t = clip().child("TimeTxt")) t->setText(std::to_string(TIMECNT));
+  if (Clip* t = clip().child("TimeTxt")) t->setText(std::to_string(left));
 }
 
-void LevelController::REMOVE_LIST() {
+void LevelController::stop() {
   stopTimers();
-  shell_.flags().GAME_STARTED = false;
-  engine::Inventory& inv = room_.inventory;
-  if (inv.GME_PAN_CLIP)
-    for (int k = 1; k <= inv.GME_TOTAL; ++k)
-      if (Clip* icon = inv.GME_PAN_CLIP->child("md" + std::to_string(k)))
-        icon->disarm(owner(), "PAN_DOWN_FUN", PointerKind::Down);
+  shell_.levelInPlay(false);
+  room_.disarmPanel();
   if (svc_.sound) svc_.sound->stopAll();
 }
 
-void LevelController::FINAL_PAGE_FUN() {
+void LevelController::showCompletePage() {
   clip().gotoAndStop("FinalPage");  // arriving runs this handler; staying runs nothing
-  if (Clip* t = room_.levelChild("total_txt")) t->setText(std::to_string(Score));
-  room_.EnabledFunc();
-  GAME_RESET_FUN();
+  if (Clip* t = room_.levelChild("total_txt")) t->setText(std::to_string(run().score));
+  room_.restoreInput();
+  reset();
   shell_.readyAdvertPause();
-  TIMECNT = kCountdownStart;
-  GAME_SO->clear();
-  levelButton("again_btn", "AGAINBTN_FUN", [this] { AGAINBTN_FUN(); });
+  run().timeLeft = engine::kCountdownStart;
+  store_->clear();
+  levelButton("again_btn", "AGAINBTN_FUN", [this] { again(); });
   levelButton("rateBtn", "rateBtnFun", [this] { shell_.playSound("Button"); });
-  levelButton("NextLevel", "NextLevelFun", [this] { NextLevelFun(); });
+  levelButton("NextLevel", "NextLevelFun", [this] { nextLevel(); });
 }
 
-void LevelController::AGAINBTN_FUN() {
-  GAME_RESET_FUN();
-  GAME_SO->clear();
-  rt_.clock().stop(gid);
+void LevelController::again() {
+  reset();
+  store_->clear();
+  rt_.clock().stop(scoreTimer_);
   if (svc_.sound) svc_.sound->stopAll();
   clip().gotoAndStop("PLAYPAGE");
 }
 
-void LevelController::NextLevelFun() {
-  GAME_RESET_FUN();
-  GAME_SO->clear();
-  rt_.clock().stop(gid);
+void LevelController::nextLevel() {
+  reset();
+  store_->clear();
+  rt_.clock().stop(scoreTimer_);
   if (svc_.sound) svc_.sound->stopAll();
-  shell_.flags().HOME_PRESSED = false;
-  shell_.flags().GAME_STARTED = false;
-  ShellContract& shell = shell_;  // this controller is dropped by the next line
-  shell.dropLevel(*this);
-  shell.Level_next();
+  shell_.backToLevelSelect(*this);  // this controller is dropped
 }
 
 void LevelController::doorOpening(int doorOpenFlag) {
   room_.setFlag(doorOpenFlag);
-  room_.DisabledFunc();
-  auto& buttons = room_.navigation.GME_VIS_BTNARR;
-  if (buttons[1]) buttons[1]->setVisible(false);
-  if (buttons[2]) buttons[2]->setVisible(false);
-  shell_.flags().LevelCompletbg = true;
+  room_.blockInput();
+  room_.hideSideButtons();
+  shell_.exitDoorOpened();
 }
 
 void LevelController::doorOpen() {
@@ -236,8 +185,8 @@ void LevelController::doorOpen() {
 }
 
 void LevelController::doorAlreadyOpen() {
-  room_.EnabledFunc();
-  REMOVE_LIST();
+  room_.restoreInput();
+  stop();
   clip().gotoAndStop("FinalPage");
 }
 
@@ -245,12 +194,14 @@ nlohmann::json LevelController::dump() const {
   nlohmann::json o;
   std::string n = std::to_string(level());
   o["GAME_LEVEL_" + n] = clip().path();
-  o["GAME_SO_" + n] = GAME_SO->name();
-  o["gid"] = rt_.clock().running(gid) ? nlohmann::json("running") : nlohmann::json(nullptr);
-  o["tInt"] = rt_.clock().running(tInt) ? nlohmann::json("running") : nlohmann::json(nullptr);
-  o["hasWifi"] = hasWifi;
-  room_.dumpRoom(o);
-  dumpSaved(o);
+  o["GAME_SO_" + n] = store_->name();
+  auto timer = [&](platform::Clock::TaskId t) {
+    return rt_.clock().running(t) ? nlohmann::json("running") : nlohmann::json(nullptr);
+  };
+  o["gid"] = timer(scoreTimer_);
+  o["tInt"] = timer(countdownTimer_);
+  o["hasWifi"] = online_;
+  room_.dump(o);
   return o;
 }
 

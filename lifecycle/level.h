@@ -4,7 +4,6 @@
 // level-complete page. Every level runs this one class on the data of its room.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -39,57 +38,52 @@ class LevelController : private engine::RoomHost {
   int level() const { return room_.data().level; }
 
   // --- what the shell calls ------------------------------------------------------------
-  void SAVE_FUN();
+  // Writes the level's state into its store and the store out.
+  void save();
   // A look at what reacts in the room (the keyboard's reveal key): outlines, nothing else.
   void reveal();
   // The end of the advert pause: the level stops, then shows its level-complete page.
-  void REMOVE_LIST();
-  void FINAL_PAGE_FUN();
+  void stop();
+  void showCompletePage();
   // Ends everything this controller scheduled or attached; the shell calls it when it drops
   // the controller, which may be while one of the controller's own handlers runs.
   void silence();
   bool silenced() const { return room_.silenced(); }
 
   // --- its saved game --------------------------------------------------------------------
-  platform::Store& store() { return *GAME_SO; }
+  platform::Store& store() { return *store_; }
   // The first fault of the saved set ("KEY what is wrong"), or nothing when it can be loaded.
-  std::optional<std::string> checkSave() const;
-  // Restores the 17 saved fields; false (the store's file kept aside, nothing changed) when the
-  // saved set is damaged.
-  bool LOAD_FUN();
+  std::optional<std::string> checkSave() const { return room_.checkSaved(*store_); }
+  // Restores the saved fields; false (the store's file kept aside, nothing
+  // changed) when the saved set is damaged.
+  bool load();
 
   // --- reading the level in play (tools and tests; the driver's dump holds it all) -------
   engine::RoomView room() const { return room_.view(); }
-  int timeLeft() const { return TIMECNT; }
-  int score() const { return Score; }
-  bool inPlay() const { return GME_STARTED && !GameComplete; }
+  int timeLeft() const { return room_.state().run.timeLeft; }
+  int score() const { return room_.state().run.score; }
+  bool inPlay() const { return room_.state().run.started && !room_.state().run.complete; }
   platform::Clip& levelClip() const { return room_.levelClip(); }
 
   // --- setting a stage up without playing to it (tools and tests) ------------------------
   // They leave the room's tables as the player's own moves would; nothing else changes.
   void setFlag(int id) { room_.setFlag(id); }
   // Item k taken and shown in the panel, after the items already there.
-  void give(int k);
+  void give(int k) { room_.give(k); }
   // Zoom n's scene-state script once more, as a later scene entry runs it (the guards that
   // make a second run harmless are tested with it).
-  void rerunSceneState(int zoom) { room_.Z_CLIP_FUN_1(zoom); }
+  void rerunSceneState(int zoom) { room_.rerunSceneState(zoom); }
 
-  // Every field by its name in the code, tables in their stored shapes.
+  // Every field by its name in the dump, tables in their stored shapes.
   nlohmann::json dump() const;
-  // The saved keys as the store would hold them (the driver's dump).
-  void dumpSaved(nlohmann::json& out) const;
-
- // One saved key: its name, stored shape and field (lifecycle/save.cpp).
-  struct SavedKey;
+  // The saved keys as the live level holds them (the driver's dump).
+  void dumpSaved(nlohmann::json& out) const { room_.dump(out, true); }
 
  private:
-  struct SavedState;
-  static const std::vector<SavedKey>& savedKeys();
-
   // --- what the room asks of its host ----------------------------------------------------
-  bool homePromptOpen() const override { return shell_.flags().HOME_PRESSED; }
-  void CLIP_PROCESS_FUN() override;
-  void HINT_HOME_FUN() override;
+  bool homePromptOpen() const override { return shell_.homePromptOpen(); }
+  void bindLevelLabels() override;
+  void wireHintAndHome() override;
   // The exit door's steps that reach the level's end (door labels "a2", "a3", "a4"):
   // the door starts to open, the door stands open (the advert pause starts), and the door is
   // built again already open (straight to the level-complete page).
@@ -102,53 +96,45 @@ class LevelController : private engine::RoomHost {
   void progressMade() override;
 
   // --- start page and set-up -------------------------------------------------------------
-  void CLIP_PLAY_FUN();
-  void Play_level_Fun();
-  void LOADBTN_Fun();
-  void INIT_FUN();
-  void GAME_RESET_FUN();
-  std::optional<std::string> checkSave(SavedState* out) const;
+  void showStartPage();
+  void newGame();
+  void continueGame();
+  void setUp();
+  void reset();
   // The store holds other values than a save would write now, the clocks (time and score,
   // which move every second) aside.
   bool saveIsBehind() const;
 
   // --- timer, score and level end --------------------------------------------------------
-  void gametimer();
-  void timerFun();
-  void AGAINBTN_FUN();
-  void NextLevelFun();
-  bool tickCounts() const;
+  void scoreTick();
+  void countdownTick();
+  void again();
+  void nextLevel();
   void startTimers();
   void stopTimers();
 
   // --- hint, home and connectivity (home.cpp) -------------------------------------------
-  void HINT_CLICK_FUN();
-  void HOME_CLICK_FUN();
-  void HOME_YES_FUN();
-  void HOME_NO_FUN();
-  void INTERNETCHECKFUN();
-  void isConnectionOn();
-  void okBtnFun();
+  void hint();
+  void home();
+  void homeYes();
+  void homeNo();
+  void watchNetwork();
+  void checkNetwork();
+  void quitOffline();
 
-  // GME_VIS_BTNARR as the level clip's current frame holds it: entries 1..4.
-  std::array<platform::ClipPtr, 5> directionButtons() const;
   platform::Clip* levelButton(const char* name, const char* handler, std::function<void()> onClick);
   const platform::Owner& owner() const { return room_.owner(); }
   platform::Clip& clip() const { return room_.levelClip(); }
+  engine::LevelRun& run() { return room_.run(); }
 
   ShellContract& shell_;
   platform::Runtime& rt_;
   platform::Services svc_;
   engine::Room room_;
-  std::shared_ptr<platform::Store> GAME_SO;  // GAME_SO_1 / _2 / _3
-  int TIMECNT = 480;
-  int Score = 0;
-  platform::Clock::TaskId gid = 0;   // score timer
-  platform::Clock::TaskId tInt = 0;  // countdown timer
-  bool GME_STARTED = false;
-  bool GME_FINKEY = false;
-  bool GameComplete = false;
-  bool hasWifi = false;
+  std::shared_ptr<platform::Store> store_;  // GAME_SO_<n>
+  platform::Clock::TaskId scoreTimer_ = 0;      // gid
+  platform::Clock::TaskId countdownTimer_ = 0;  // tInt
+  bool online_ = false;                         // hasWifi: the last network check
 };
 
 // What a level controller binds on its level clip (reached by `path` from the main timeline).

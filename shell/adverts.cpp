@@ -17,9 +17,9 @@ auto guarded(const platform::Owner& owner, F f) {
 
 Adverts::Adverts(platform::Services services, const Settings& settings, Trace trace)
     : svc_(services),
-      _adUnitId(settings.adUnitId),
-      _interstitialUnitId(settings.interstitialUnitId),
-      _rewardedVideoAdUnitId(settings.rewardedVideoAdUnitId),
+      bannerUnit_(settings.adUnitId),
+      interstitialUnit_(settings.interstitialUnitId),
+      rewardUnit_(settings.rewardedVideoAdUnitId),
       trace_(std::move(trace)) {}
 
 Adverts::~Adverts() { owner_.revoke(); }
@@ -43,34 +43,34 @@ void Adverts::start() {
 void Adverts::newBanner() {
   if (!bridge()) return;
   destroyBanner();  // one banner at a time
-  _bannerView = svc_.ads->createBanner();
-  if (!_bannerView) {
+  banner_ = svc_.ads->createBanner();
+  if (!banner_) {
     trace("banner_new: no banner view");
     return;
   }
-  _bannerView->setAdUnit(_adUnitId);
-  _bannerView->setAdaptiveSize();
-  _bannerView->placeBottomCentre();
+  banner_->setAdUnit(bannerUnit_);
+  banner_->setAdaptiveSize();
+  banner_->placeBottomCentre();
   platform::AdListener l;
   l.loaded = guarded(owner_, [this] { trace("banner_new: loaded"); });
   l.error = guarded(owner_, [this](int code) { trace("banner_new: error " + std::to_string(code)); });
-  _bannerView->setListener(l);
-  _bannerView->load();
-  _bannerView->show();
+  banner_->setListener(l);
+  banner_->load();
+  banner_->show();
 }
 
 void Adverts::destroyBanner() {
-  if (!_bannerView) return;
-  _bannerView->destroy();
-  _bannerView = nullptr;
+  if (!banner_) return;
+  banner_->destroy();
+  banner_ = nullptr;
 }
 
 void Adverts::loadInterstitial() {
   if (!bridge() || !svc_.ads->interstitialsSupported()) return;
-  if (!_interstitial) {
-    _interstitial = svc_.ads->createInterstitial();
-    if (!_interstitial) return;
-    _interstitial->setAdUnit(_interstitialUnitId);
+  if (!interstitial_) {
+    interstitial_ = svc_.ads->createInterstitial();
+    if (!interstitial_) return;
+    interstitial_->setAdUnit(interstitialUnit_);
     platform::AdListener l;
     l.loaded = [] {};
     l.error = guarded(owner_, [this](int code) { trace("createInterstitial: error " + std::to_string(code)); });
@@ -78,76 +78,76 @@ void Adverts::loadInterstitial() {
     l.failedToShow =
         guarded(owner_, [this](int code) { trace("showPendingInterstitial: failed " + std::to_string(code)); });
     l.dismissed = guarded(owner_, [this] { trace("showPendingInterstitial: dismissed"); });
-    _interstitial->setListener(l);
+    interstitial_->setListener(l);
   }
-  _interstitial->load();
+  interstitial_->load();
 }
 
 void Adverts::showInterstitial() {
   trace("showPendingInterstitial");
-  if (_interstitial && _interstitial->isLoaded()) _interstitial->show();
-  OnAdComplete = true;
+  if (interstitial_ && interstitial_->isLoaded()) interstitial_->show();
+  requested_ = true;
 }
 
 void Adverts::disposeInterstitial() {
   trace("disposeInterstitial");
-  addisposed = true;
-  OnAdComplete = true;
-  if (network() && _interstitial) {
-    _interstitial->destroy();
-    _interstitial = nullptr;
+  disposed_ = true;
+  requested_ = true;
+  if (network() && interstitial_) {
+    interstitial_->destroy();
+    interstitial_ = nullptr;
   }
 }
 
 void Adverts::afterInterstitial() {
-  if (OnAdComplete) {
-    OnAdComplete = false;
+  if (requested_) {
+    requested_ = false;
     loadInterstitial();
   }
   reloadIfDisposed();
 }
 
 void Adverts::reloadIfDisposed() {
-  if (!addisposed) return;
-  addisposed = false;
+  if (!disposed_) return;
+  disposed_ = false;
   loadInterstitial();
 }
 
 void Adverts::loadReward() {
   if (!network() || !bridge() || !svc_.ads->rewardedSupported()) return;
-  if (!_rewardedVideo) {
-    _rewardedVideo = svc_.ads->createRewarded();
-    if (!_rewardedVideo) return;
+  if (!reward_) {
+    reward_ = svc_.ads->createRewarded();
+    if (!reward_) return;
     platform::AdListener l;
     l.loaded = [] {};
     l.error = guarded(owner_, [this](int code) { trace("createRewardAd: error " + std::to_string(code)); });
-    l.shown = guarded(owner_, [this] { LevelAdShow = true; });
-    l.dismissed = guarded(owner_, [this] { LevelAdShow = false; });
-    _rewardedVideo->setListener(l);
-    _rewardedVideo->setAdUnit(_rewardedVideoAdUnitId);
+    l.shown = guarded(owner_, [this] { rewardOnScreen_ = true; });
+    l.dismissed = guarded(owner_, [this] { rewardOnScreen_ = false; });
+    reward_->setListener(l);
+    reward_->setAdUnit(rewardUnit_);
   }
-  _rewardedVideo->load();
+  reward_->load();
 }
 
 void Adverts::showReward() {
-  if (!_rewardedVideo) return;
-  if (_rewardedVideo->isLoaded())
-    _rewardedVideo->show();
+  if (!reward_) return;
+  if (reward_->isLoaded())
+    reward_->show();
   else
     trace("showPendingReward: Not loaded");
 }
 
 void Adverts::dump(nlohmann::json& o) const {
-  o["OnAdComplete"] = OnAdComplete;
-  o["addisposed"] = addisposed;
-  o["LevelAdShow"] = LevelAdShow;
-  o["_adUnitId"] = _adUnitId;
-  o["_interstitialUnitId"] = _interstitialUnitId;
-  o["_rewardedVideoAdUnitId"] = _rewardedVideoAdUnitId;
+  o["OnAdComplete"] = requested_;
+  o["addisposed"] = disposed_;
+  o["LevelAdShow"] = rewardOnScreen_;
+  o["_adUnitId"] = bannerUnit_;
+  o["_interstitialUnitId"] = interstitialUnit_;
+  o["_rewardedVideoAdUnitId"] = rewardUnit_;
   auto held = [](const auto& p) { return p ? nlohmann::json("held") : nlohmann::json(nullptr); };
-  o["_bannerView"] = held(_bannerView);
-  o["_interstitial"] = held(_interstitial);
-  o["_rewardedVideo"] = held(_rewardedVideo);
+  o["_bannerView"] = held(banner_);
+  o["_interstitial"] = held(interstitial_);
+  o["_rewardedVideo"] = held(reward_);
 }
 
 }  // namespace shell

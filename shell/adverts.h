@@ -42,12 +42,12 @@ class Adverts {
   void afterInterstitial();
   // The interstitial was disposed of since it last loaded: it loads again (addisposed).
   void reloadIfDisposed();
-  void forgetRequest() { OnAdComplete = false; }
+  void forgetRequest() { requested_ = false; }
   // createRewardAd / preloadRewardAd, and showPendingReward.
   void loadReward();
   void showReward();
   // The rewarded video is on screen (LevelAdShow).
-  bool rewardShowing() const { return LevelAdShow; }
+  bool rewardShowing() const { return rewardOnScreen_; }
 
   // The fields by their names, as the driver dumps them.
   void dump(nlohmann::json& out) const;
@@ -58,16 +58,18 @@ class Adverts {
   }
 
   platform::Services svc_;
-  std::string _adUnitId, _interstitialUnitId, _rewardedVideoAdUnitId;
+  // The ad units of the settings (dumped as _adUnitId, _interstitialUnitId,
+  // _rewardedVideoAdUnitId).
+  std::string bannerUnit_, interstitialUnit_, rewardUnit_;
   Trace trace_;
-  bool OnAdComplete = false;  // an interstitial was asked for (or disposed of) since it loaded
-  bool addisposed = false;    // the interstitial was disposed of
-  bool LevelAdShow = false;   // the rewarded video is on screen
+  bool requested_ = false;       // OnAdComplete: an interstitial was asked for (or disposed of) since it loaded
+  bool disposed_ = false;        // addisposed: the interstitial was disposed of
+  bool rewardOnScreen_ = false;  // LevelAdShow: the rewarded video is on screen
   // The banner view, the interstitial (dropped when disposed) and the rewarded video (kept
   // once created).
-  std::shared_ptr<platform::AdBanner> _bannerView;
-  std::shared_ptr<platform::AdObject> _interstitial;
-  std::shared_ptr<platform::AdObject> _rewardedVideo;
+  std::shared_ptr<platform::AdBanner> banner_;
+  std::shared_ptr<platform::AdObject> interstitial_;
+  std::shared_ptr<platform::AdObject> reward_;
   platform::Owner owner_;  // last: advert events after this are dropped
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/json_reader.h"
 #include "platform/services.h"
+#include "shell/walkthrough.h"
 
 namespace shell {
 
@@ -47,7 +48,7 @@ std::string text(const json& j, const std::string& file, const std::string& key)
 // A settings file is a few hundred bytes nested 2 deep.
 constexpr platform::reader::Limits kSettingsLimits{1u << 20, 16};
 
-Settings Settings::parse(const std::string& textIn, const std::string& file) {
+Settings Settings::parse(const std::string& textIn, const std::string& file, int levels) {
   json j;
   try {
     // Duplicate keys, numbers beyond a double and every other fault of the library are
@@ -67,9 +68,13 @@ Settings Settings::parse(const std::string& textIn, const std::string& file) {
 
   Settings s;
   s.privacyPolicyUrl = url(j["_privacyPolicyUrl"], file, "_privacyPolicyUrl", false);
+  // One link per level the game offers, from level 1 on; levels the list leaves out open their
+  // own walkthrough page, so that a room added to the list has its Hint without an entry here.
   const json& walk = j["WalkIdArr"];
-  if (!walk.is_array() || walk.size() != 4)
-    fail(file, "WalkIdArr", "must be a list of 4 texts: \"\" and the addresses of levels 1 to 3");
+  if (!walk.is_array() || walk.empty() || walk.size() > size_t(levels) + 1)
+    fail(file, "WalkIdArr",
+         "must be a list of up to " + std::to_string(levels + 1) +
+             " texts: \"\" and the addresses of levels 1 to " + std::to_string(levels));
   for (size_t i = 0; i < walk.size(); ++i) {
     std::string key = "WalkIdArr[" + std::to_string(i) + "]";
     if (i == 0) {
@@ -80,18 +85,19 @@ Settings Settings::parse(const std::string& textIn, const std::string& file) {
       s.walkthroughUrls.push_back(url(walk[i], file, key, false));
     }
   }
+  for (int n = int(walk.size()); n <= levels; ++n) s.walkthroughUrls.push_back(walkthroughPage(n));
   s.adUnitId = text(j["_adUnitId"], file, "_adUnitId");
   s.interstitialUnitId = text(j["_interstitialUnitId"], file, "_interstitialUnitId");
   s.rewardedVideoAdUnitId = text(j["_rewardedVideoAdUnitId"], file, "_rewardedVideoAdUnitId");
   return s;
 }
 
-Settings Settings::load(const std::filesystem::path& file) {
+Settings Settings::load(const std::filesystem::path& file, int levels) {
   std::string text;
   if (std::string err = platform::reader::readFile(file, kSettingsLimits.maxBytes, text);
       !err.empty())
     fail(file.string(), "", err);
-  return parse(text, file.string());
+  return parse(text, file.string(), levels);
 }
 
 }  // namespace shell

@@ -21,9 +21,11 @@ struct Settings {
   std::string interstitialUnitId;           // _interstitialUnitId
   std::string rewardedVideoAdUnitId;        // _rewardedVideoAdUnitId
 
-  // Throws SettingsError naming the file and the key at fault.
-  static Settings load(const std::filesystem::path& file);
-  static Settings parse(const std::string& text, const std::string& fileName);
+  // For a game of `levels` levels: walkthroughUrls holds a link for each, those the file leaves
+  // out being the levels' own walkthrough pages. Throws SettingsError naming the file and the
+  // key at fault.
+  static Settings load(const std::filesystem::path& file, int levels);
+  static Settings parse(const std::string& text, const std::string& fileName, int levels);
 };
 
 }  // namespace shell

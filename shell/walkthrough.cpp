@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/room.h"
 #include "platform/json_reader.h"
 
 namespace shell {
@@ -94,6 +95,10 @@ const std::vector<std::string>& stepCommands() {
   static const std::vector<std::string> commands = {"wait", "frames", "tap",  "drag", "tapxy",
                                                     "down", "move",   "up",   "key"};
   return commands;
+}
+
+bool StepDone::holds(const engine::RoomView& room) const {
+  return kind == Flag ? room.flag(n) == 1 : room.taken(n);
 }
 
 std::string describe(const StepDone& done, const engine::RoomData& room) {

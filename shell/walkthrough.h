@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/room.h"
 #include "engine/room_list.h"
+
+namespace engine {
+class RoomView;
+struct RoomData;
+}  // namespace engine
 
 namespace shell {
 
@@ -24,9 +28,7 @@ struct StepDone {
   enum Kind { Flag, Taken };
   Kind kind = Flag;
   int n = 0;
-  bool holds(const engine::RoomView& room) const {
-    return kind == Flag ? room.flag(n) == 1 : room.taken(n);
-  }
+  bool holds(const engine::RoomView& room) const;
   bool operator==(const StepDone&) const = default;
 };
 // "flag 12", "item 3 (light bulb)".

@@ -1,5 +1,7 @@
 // Advert coordination through the driver, each flow with the ad network unsupported, filling
 // and not filling: every flow must reach its screen, whatever the adverts do.
+#include <algorithm>
+
 #include "tests/game_fixture.h"
 
 namespace {
@@ -17,6 +19,13 @@ class Adverts : public GameFixture, public ::testing::WithParamInterface<const c
   bool fills() const { return std::string(GetParam()) == "fill"; }
   headless::SimulatedAds& net() { return session->ads().simulated(); }
   double now() { return double(session->runtime().now()) / 1000.0; }
+  // From launch to the level select, past the loader's advert.
+  void pastTheLoader() {
+    cmd("wait 4500");
+    if (fills()) cmd("ads dismiss");
+    cmd("tap play_btn");
+    cmd("tap next_btns");
+  }
 };
 
 // The loader asks for the interstitial when it reaches its "a4" (about 2.9 s in).
@@ -64,11 +73,37 @@ TEST_P(Adverts, TheBannerComesWithTheFirstLevelSelectOneAtATime) {
   EXPECT_EQ(net().bannersAlive(), supported() ? 1 : 0);
 }
 
+// Every wall entry checks the network; online, that leaves the banner alone. Back online after
+// the offline pause, the banner is made anew.
+TEST_P(Adverts, TheNetworkCheckRemakesTheBannerOnlyAfterAnOfflinePause) {
+  pastTheLoader();
+  cmd("tap L1");
+  cmd("wait 3000");
+  cmd("tap Play_level");
+  cmd("frames 2");
+  auto bannerCalls = [&] {
+    return std::count_if(net().log().begin(), net().log().end(),
+                         [](const std::string& l) { return l.find("banner") != std::string::npos; });
+  };
+  auto before = bannerCalls();
+  for (const char* wall : {"tap RightBtn", "tap RightBtn", "tap LeftBtn"}) {
+    cmd(wall);
+    cmd("frames 2");
+  }
+  EXPECT_EQ(bannerCalls(), before) << "a wall entry online touched the banner";
+  cmd("network off");
+  cmd("wait 1500");
+  EXPECT_TRUE(shellField("gameInterPause"));
+  cmd("network on");
+  EXPECT_FALSE(shellField("gameInterPause"));
+  if (supported()) {
+    EXPECT_GT(bannerCalls(), before);
+  }
+  EXPECT_EQ(net().bannersAlive(), supported() ? 1 : 0);
+}
+
 TEST_P(Adverts, UnlockingLevelTwoTakesASecondWithInputBlockedLevelThreeAtOnce) {
-  cmd("wait 4500");
-  if (fills()) cmd("ads dismiss");
-  cmd("tap play_btn");
-  cmd("tap next_btns");
+  pastTheLoader();
   cmd("wait 500");
   cmd("tap L2");
   cmd("tap levelYes");
@@ -91,13 +126,13 @@ TEST_P(Adverts, UnlockingLevelTwoTakesASecondWithInputBlockedLevelThreeAtOnce) {
 TEST_P(Adverts, ALevelsEndReachesTheLevelCompletePage) {
   toLevelSelect();
   if (fills()) cmd("ads dismiss");
-  playLevel(4);
+  playLevel(fourth_room::number());
   openFourthRoomsDoor();
   ASSERT_TRUE(waitFor([&] { return cmd("find nMc")["label"] == "a2"; }, 2000));
   cmd("wait 1800");
   if (fills()) cmd("ads dismiss");
   cmd("wait 2000");
-  EXPECT_EQ(levelClip(4).currentLabel(), "FinalPage");
+  EXPECT_EQ(levelClip(fourth_room::number()).currentLabel(), "FinalPage");
   EXPECT_EQ(cmd("dump")["input"], true);
   // Coming back while LevelCompletbg is set preloads no interstitial.
   cmd("background");

@@ -17,8 +17,7 @@ struct Answers : RoomWalk {
 
   void SetUp() override {
     GameFixture::SetUp();
-    room = 1;
-    playOpenLevel();
+    playRoom(1);
     heardSoFar = session->sound.played.size();
   }
   // The sounds played since the last call.
@@ -120,10 +119,10 @@ struct FourthRoomSounds : GameFixture {
 
 TEST_F(FourthRoomSounds, TheDoorAndTheLevelCompletePageAreHeardOnce) {
   toLevelSelect();
-  playLevel(4);
+  playLevel(fourth_room::number());
   size_t before = session->sound.played.size();
   openFourthRoomsDoor();
-  ASSERT_TRUE(waitFor([&] { return levelClip(4).currentLabel() == "FinalPage"; }, 8000));
+  ASSERT_TRUE(waitFor([&] { return levelClip(fourth_room::number()).currentLabel() == "FinalPage"; }, 8000));
   cmd("wait 2000");
   Sounds heard(session->sound.played.begin() + long(before), session->sound.played.end());
   EXPECT_EQ(heard, (Sounds{"Pickup", "Use", "Door", "Complete"}));

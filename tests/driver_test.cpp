@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "app/driver.h"
@@ -184,6 +186,49 @@ TEST_F(DriverFixture, ScreenshotWritesAPng) {
   char sig[8] = {};
   f.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+// docs/driver.md's table of commands and the driver's own are the same list: every command
+// documented, each with the words it takes (a word in brackets may be left out), and nothing
+// documented that the driver does not know.
+TEST(DriverCommands, AreTheOnesDocsDriverMdLists) {
+  std::ifstream in(std::string(ER_DOCS_DIR) + "/driver.md");
+  ASSERT_TRUE(in) << ER_DOCS_DIR << "/driver.md";
+  std::map<std::string, std::vector<std::string>> documented;  // name -> usages
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## ")) inTable = line == "## Commands";
+    if (!inTable || !line.starts_with("| `")) continue;
+    std::string cell = line.substr(2, line.find(" | ") - 2);
+    // The cell's code spans, "\|" standing for "|" inside them.
+    for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+      size_t close = cell.find('`', open + 1);
+      std::string usage = cell.substr(open + 1, close - open - 1);
+      for (size_t bar; (bar = usage.find("\\|")) != std::string::npos;) usage.replace(bar, 2, "|");
+      documented[usage.substr(0, usage.find(' '))].push_back(usage);
+      open = close + 1;
+    }
+  }
+  std::set<std::string> known;
+  for (const app::Driver::CommandInfo& c : app::Driver::commands()) {
+    known.insert(c.name);
+    ASSERT_TRUE(documented.count(c.name)) << "docs/driver.md does not list `" << c.usage << "`";
+    for (const std::string& usage : documented[c.name]) {
+      std::istringstream words(usage);
+      size_t required = 0, all = 0;
+      for (std::string w; words >> w;) {
+        if (all++ > 0 && !w.starts_with("[")) ++required;
+      }
+      EXPECT_EQ(required, c.least) << "`" << usage << "` against the driver's `" << c.usage << "`";
+      EXPECT_EQ(all - 1, c.most) << "`" << usage << "` against the driver's `" << c.usage << "`";
+      if (documented[c.name].size() == 1) {
+        EXPECT_EQ(usage, c.usage);
+      }
+    }
+  }
+  for (const auto& [name, usages] : documented) {
+    EXPECT_TRUE(known.count(name)) << "docs/driver.md lists `" << usages.front() << "`, which the driver does not know";
+  }
 }
 
 }  // namespace

@@ -76,12 +76,8 @@ struct DropTargets : RoomWalk {
   void SetUp() override {}  // each drop is made in a game of its own
 
   void newGame(int level) {
-    room = level;
     start();
-    if (level == 1)
-      playOpenLevel();
-    else
-      playLockedLevel();
+    playRoom(level);
   }
   // The clip the row's item is used on, shown.
   platform::Clip* target(const Row& r) {

@@ -2,6 +2,8 @@
 // zoom views, pickups and the panel, drag and use, the inspection window, the label roles,
 // both lock kinds and the exit door, all through the pointer path a player uses.
 #include "engine/builders.h"
+#include "engine/puzzles/sequence_lock.h"
+#include "engine/puzzles/wheel_lock.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -130,23 +132,23 @@ TEST_F(Engine, SceneEntryWiresHotspotsAndButtons) {
   EXPECT_EQ(lvl().room().sceneFrame(), 2);
 }
 
-// Every flag that pauses a level in play holds its time and score; they go on from where they
+// Every pause the shell reports holds a level's time and score; they go on from where they
 // stood once it clears, nothing made up.
 TEST_F(Engine, TicksPassWithoutEffectWhilePaused) {
   struct Pause {
     const char* flag;
-    bool lifecycle::ShellFlags::*field;
-  } pauses[] = {{"HOME_PRESSED", &lifecycle::ShellFlags::HOME_PRESSED},
-                {"GAME_DEACTIVE", &lifecycle::ShellFlags::GAME_DEACTIVE},
-                {"gameInterPause", &lifecycle::ShellFlags::gameInterPause},
-                {"HINT_PRESSED", &lifecycle::ShellFlags::HINT_PRESSED}};
+    bool TestShell::*field;
+  } pauses[] = {{"the home prompt", &TestShell::homeOpen},
+                {"the background", &TestShell::background},
+                {"the offline pause", &TestShell::offline},
+                {"a hint", &TestShell::hint}};
   for (auto& p : pauses) {
     int time = lvl().timeLeft(), score = lvl().score();
-    game->shell.shared.*p.field = true;
+    game->shell.*p.field = true;
     cmd("wait 3000");
     EXPECT_EQ(lvl().timeLeft(), time) << p.flag;
     EXPECT_EQ(lvl().score(), score) << p.flag;
-    game->shell.shared.*p.field = false;
+    game->shell.*p.field = false;
     cmd("wait 1000");
     EXPECT_EQ(lvl().timeLeft(), time - 1) << p.flag;
     EXPECT_EQ(lvl().score(), score + 7) << p.flag;
@@ -584,7 +586,7 @@ TEST_F(Engine, TheLastItemOpensTheExitDoorAndReachesTheLevelEnd) {
   EXPECT_EQ(lvl().room().openZoom(), 0);
   cmd("frames 6");  // scene entry, the door is built and plays open
   EXPECT_EQ(flag(12), 1);
-  EXPECT_TRUE(game->shell.shared.LevelCompletbg);
+  EXPECT_TRUE(game->shell.doorOpened);
   EXPECT_FALSE(find("RightBtn")->visible());
   EXPECT_FALSE(input());
   EXPECT_EQ(lvl().room().finished(6), 1);
@@ -637,7 +639,7 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   EXPECT_FALSE(find("CloseBtn")->visible());
   cmd("tap md2");  // the same item again: only CloseBtn comes back
   EXPECT_TRUE(find("CloseBtn")->visible());
-  game->shell.shared.HOME_PRESSED = true;  // no window and no drag while the home prompt is open
+  game->shell.homeOpen = true;  // no window and no drag while the home prompt is open
   cmd("tap CloseBtn");
   cmd("tap md2");
   EXPECT_FALSE(lvl().room().windowOpen());
@@ -646,7 +648,7 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
 TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {
   open(1);
   cmd("tap obj1_0");  // the flight is under way
-  game->shell.dropLevel(*game->shell.level);
+  game->shell.backToLevelSelect(*game->shell.level);
   cmd("wait 1000");
   EXPECT_TRUE(game->shell.dropped.empty());
   EXPECT_EQ(session->runtime().tweens().active(), 0u);
@@ -661,7 +663,7 @@ TEST_F(Engine, ControllerDroppedDuringAWheelLocksDelayTouchesNothing) {
   cmd("tap c1");
   cmd("tap c2");  // solved: the interior plays 140 ms from now
   platform::ClipPtr interior = find("Clip1.m3.m3_1")->shared_from_this();
-  game->shell.dropLevel(*game->shell.level);
+  game->shell.backToLevelSelect(*game->shell.level);
   cmd("wait 1000");
   EXPECT_EQ(interior->currentLabel(), "a2");
   EXPECT_TRUE(game->shell.dropped.empty());

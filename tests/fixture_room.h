@@ -15,30 +15,36 @@
 #include "app/session.h"
 #include "lifecycle/level.h"
 
-// The shell as far as a level controller sees it, on the fixture's main timeline. Its flags
-// are the test's to set.
+// The shell as far as a level controller sees it, on the fixture's main timeline. What it
+// answers is the test's to set.
 struct TestShell : lifecycle::ShellContract {
   platform::Runtime& rt;
-  lifecycle::ShellFlags shared;
   std::unique_ptr<lifecycle::LevelController> level;
   std::vector<std::unique_ptr<lifecycle::LevelController>> dropped;
   std::vector<std::string> traces;
   int advertPauses = 0;  // started by an open exit door
+  bool inPlay = false, homeOpen = false, background = false, offline = false, hint = false;
+  bool doorOpened = false;  // an exit door opened, until the next Play
   platform::Owner owner;
-  TestShell(platform::Runtime& r, int levelNum) : rt(r) { shared.LEVEL_NUM = levelNum; }
-  lifecycle::ShellFlags& flags() override { return shared; }
+  explicit TestShell(platform::Runtime& r) : rt(r) {}
   platform::Clip& mainTimeline() override { return rt.stage().root(); }
+  bool homePromptOpen() const override { return homeOpen; }
+  bool offlinePaused() const override { return offline; }
+  bool clocksRun() const override { return inPlay && !hint && !background && !homeOpen && !offline; }
+  void levelInPlay(bool on) override { inPlay = on; }
+  void homePrompt(bool open) override { homeOpen = open; }
+  void openHint() override {}
+  void networkLost() override { offline = true; }
+  void networkBack() override { offline = false; }
+  void exitDoorOpened() override { doorOpened = true; }
+  void newGameStarted() override { doorOpened = false; }
+  void levelReset() override {}
   void playSound(const std::string&) override {}
   std::vector<std::string> roomSounds;  // in the order the room played them
   void playRoomSound(const std::string& name) override { roomSounds.push_back(name); }
-  void Level_next() override {}
-  void HINT_CHECK_FUN() override {}
-  void preloadInterstitialAd() override {}
-  void destroyAd() override {}
-  void banner_new() override {}
   void readyAdvertPause() override {}
   void startAdvertPause() override { ++advertPauses; }
-  void dropLevel(lifecycle::LevelController& l) override {
+  void backToLevelSelect(lifecycle::LevelController& l) override {
     if (level.get() != &l) return;
     level->silence();
     dropped.push_back(std::move(level));
@@ -49,7 +55,7 @@ struct TestShell : lifecycle::ShellContract {
 
 struct FixtureRoomGame : app::Game {
   TestShell shell;
-  FixtureRoomGame(app::Session& s, const engine::RoomData& room) : shell(s.runtime(), room.level) {
+  FixtureRoomGame(app::Session& s, const engine::RoomData& room) : shell(s.runtime()) {
     shell.level = std::make_unique<lifecycle::LevelController>(
         room, s.stage().root().childPtr("MainGameMc1"),
         lifecycle::LevelContext{shell, s.runtime(), s.services(), s.stores()});

@@ -15,65 +15,65 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "app/session.h"
-#include "engine/builders.h"
 #include "engine/room_list.h"
 #include "platform/json_reader.h"
 
-// A small fourth room (tests/fixtures/fourthroom): a key on a shelf (zoom 1) opens the exit
-// door (zoom 2; final use 1, closed 2, open 3). It is added to the shipped rooms by its row
-// alone, and its art to a copy of the shipped assets whose level select and level holder gain
-// a fourth place, as a room author adds a room.
+// The level numbers of the shipped rooms, for tests made for each.
+inline std::vector<int> shippedLevels() {
+  std::vector<int> out;
+  for (const engine::RoomEntry& row : app::shippedRooms().rows()) out.push_back(row.level);
+  return out;
+}
+
+// A small room added after the shipped ones (tests/fixtures/fourthroom), numbered next: a key
+// on a shelf (zoom 1) opens the exit door (zoom 2; final use 1, closed 2, open 3). It is added to
+// the shipped rooms by its row alone, its art to a copy of the shipped assets whose level select
+// and level holder gain a place for it, and its step list beside theirs, as a room author adds
+// a room.
 namespace fourth_room {
 
-inline const engine::RoomData& data() {
-  using namespace engine;
-  static const RoomData room = [] {
-    RoomData d = roomOfSize({.level = 4, .storeName = "survival_04", .items = 1, .flags = 3,
-                             .zooms = 2, .scenes = {{{1, 2}, {3, 2}, {3, 2}}}});
-    d.useRecords[1] = zoomUse({.flag = 1, .zoom = 2});
-    d.completion = {{}, {{Condition::Taken, 1}}, {{Condition::Flag, 1}}};
-    d.itemNames = {"", "door key"};
-    d.zoomViews[1] = openShelf({.zoom = 1, .offers = {1}});
-    d.zoomViews[2] = exitZoom({.zoom = 2, .door = {.finalUse = 1, .closed = 2, .open = 3}});
-    return d;
-  }();
-  return room;
-}
+// Its level number: the one after the last shipped room.
+inline int number() { return app::shippedRooms().size() + 1; }
+// "L5", "MainGameMc5": a name the game gives each level, for this one.
+inline std::string named(const std::string& prefix) { return prefix + std::to_string(number()); }
 
-inline const engine::RoomList& rooms() {
-  static const engine::RoomList list = [] {
-    std::vector<engine::RoomEntry> rows = app::shippedRooms().rows();
-    rows.push_back({.level = 4, .room = data});
-    return engine::RoomList(rows);
-  }();
-  return list;
-}
+// Its data and the shipped rooms' list with its row (tests/fourth_room.cpp).
+const engine::RoomData& data();
+const engine::RoomList& rooms();
 
-// The shipped assets with the fourth room's art, in `dir`.
+// The shipped assets with the room's art and its step list, in `dir`.
 inline void makeAssets(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
+  const fs::path fixture = fs::path(ER_TEST_FIXTURES) / "fourthroom";
+  const std::string n = std::to_string(number());
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(ER_SOURCE_ASSETS, dir, fs::copy_options::recursive);
-  fs::copy_file(fs::path(ER_TEST_FIXTURES) / "fourthroom" / "level4.json", dir / "clips" / "level4.json");
-  // The artist's part in the shell: a fourth level button and a fourth frame of the holder.
-  std::string text;
-  platform::reader::readFile(dir / "clips" / "shell.json", 1 << 24, text);
-  nlohmann::json shell = nlohmann::json::parse(text);
+  fs::copy_file(fixture / "room.json", dir / "clips" / "fixture_room.json");
+  auto read = [](const fs::path& file) {
+    std::string text;
+    platform::reader::readFile(file, 1 << 24, text);
+    return nlohmann::json::parse(text);
+  };
+  nlohmann::json steps = read(fixture / "steps.json");
+  steps["level"] = number();
+  std::ofstream(dir / "walkthrough" / ("level" + n + ".json")) << steps.dump(1);
+  // The artist's part in the shell: a level button and a frame of the holder for the room.
+  nlohmann::json shell = read(dir / "clips" / "shell.json");
   auto& symbols = shell["symbols"];
   auto& holder = symbols["LevelHolder"];
-  holder["frames"] = 4;
-  holder["labels"]["a4"] = 4;
-  holder["items"].push_back({{"clip", "Level4"}, {"name", "MainGameMc4"}, {"frames", 4}});
+  holder["frames"] = number();
+  holder["labels"]["a" + n] = number();
+  holder["items"].push_back({{"clip", "FixtureLevel"}, {"name", "MainGameMc" + n}, {"frames", number()}});
   for (auto& item : symbols["Main"]["items"])
-    if (item.value("name", "") == "L3") {
-      nlohmann::json l4 = item;
-      l4["name"] = "L4";
-      l4["x"] = 720;
-      l4["y"] = 110;
-      l4["scale"] = 0.5;
-      l4["set"] = {{"num", "4"}, {"title", "Level 4"}};
-      symbols["Main"]["items"].push_back(l4);
+    if (item.value("name", "") == "L" + std::to_string(number() - 1)) {
+      nlohmann::json button = item;
+      button["name"] = "L" + n;
+      button["x"] = 720;
+      button["y"] = 110;
+      button["scale"] = 0.5;
+      button["set"] = {{"num", n}, {"title", "Level " + n}};
+      symbols["Main"]["items"].push_back(button);
       break;
     }
   std::ofstream(dir / "clips" / "shell.json") << shell.dump(1);
@@ -120,6 +120,7 @@ struct GameFixture : ::testing::Test {
     o.debug = debug;
     o.lang = lang;
     o.deviceLanguages = device;
+    if (fourthRoom) o.rooms = &fourth_room::rooms();
     o.levelArtLater = levelArtLater;
     return o;
   }
@@ -128,8 +129,7 @@ struct GameFixture : ::testing::Test {
   void start(const app::Options& o) {
     driver.reset();
     session.reset();
-    session = std::make_unique<app::Session>(o, fourthRoom ? app::gameOn(fourth_room::rooms())
-                                                           : app::GameFactory(app::makeGame));
+    session = std::make_unique<app::Session>(o, app::makeGame);
     driver = std::make_unique<app::Driver>(*session, out);
   }
   nlohmann::json cmd(const std::string& c) {
@@ -172,17 +172,16 @@ struct GameFixture : ::testing::Test {
     }
     return done();
   }
-  // The fourth room in play on its first wall (fourthRoom, playLevel(4)): its shelf opened and
-  // the key on it picked up.
+  // The fourth room in play on its first wall (fourthRoom, playLevel(fourth_room::number())):
+  // its shelf opened and the key on it picked up.
   void takeFourthRoomsKey() {
     cmd("frames 2");
     cmd("tap m1");
     cmd("frames 2");
     cmd("tap obj1_0");
   }
-  // The fourth room in play on its first wall (fourthRoom, playLevel(4)) to its open door: the
-  // key from its shelf into the door's lock; the door then opens by itself and the advert pause
-  // begins.
+  // The fourth room in play on its first wall to its open door: the key from its shelf into the
+  // door's lock; the door then opens by itself and the advert pause begins.
   void openFourthRoomsDoor() {
     takeFourthRoomsKey();
     cmd("wait 600");

@@ -517,7 +517,7 @@ TEST(HostileSettings, EveryFaultOfTheFileNamesTheFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.input);
     try {
-      shell::Settings::parse(row.text, "/tmp/my-settings.json");
+      shell::Settings::parse(row.text, "/tmp/my-settings.json", 3);
       ADD_FAILURE() << "accepted";
     } catch (const shell::SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find("/tmp/my-settings.json"), std::string::npos)
@@ -555,7 +555,7 @@ TEST(HostileSettings, ALinkTooLongToOpenIsRefusedAsTheSettingsLoad) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.input);
     try {
-      shell::Settings s = shell::Settings::parse(settings(row.privacy, row.walk2), "my-settings.json");
+      shell::Settings s = shell::Settings::parse(settings(row.privacy, row.walk2), "my-settings.json", 3);
       EXPECT_EQ(row.key, std::string()) << "accepted";
       EXPECT_EQ(s.privacyPolicyUrl, row.privacy);
     } catch (const shell::SettingsError& e) {
@@ -616,7 +616,7 @@ TEST(HostileNesting, EachReaderTakesAFileNestedToItsLimitAndRefusesOneLevelMore)
       {"the settings file", 16, 1,
        [](const std::string& lists) {
          try {
-           shell::Settings::parse(R"({"//": )" + lists + "}", "settings.json");
+           shell::Settings::parse(R"({"//": )" + lists + "}", "settings.json", 3);
          } catch (const shell::SettingsError& e) {
            return std::string(e.what());
          }

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/puzzles/tile_swap.h"
 #include "app/driver.h"
 #include "app/session.h"
 #include "engine/builders.h"
@@ -388,14 +389,14 @@ TEST_F(PuzzleKinds, TablesThatDoNotFitTheirPuzzleAreReported) {
     std::function<void(PuzzleKinds&)> play;
   } rows[] = {
       {"Z_1_CLIP_Function: 3 targets for 4 switches",
-       [](engine::RoomData& d) { std::get<engine::SwitchGrid>(d.zoomViews[1].puzzle).targets = {2, 1, 2}; },
+       [](engine::RoomData& d) { d.zoomViews[1].puzzle.as<engine::SwitchGrid>()->targets = {2, 1, 2}; },
        [](PuzzleKinds& t) {
          t.open(1);
          t.tapIn(1, "clickmc");
          t.tapIn(1, "c1");
        }},
       {"Z_2_CLIP_MoveFun1: 6 tiles with 5 start pictures and 6 targets",
-       [](engine::RoomData& d) { std::get<engine::TileSwap>(d.zoomViews[2].puzzle).startFrames = {1, 2, 3, 4, 5}; },
+       [](engine::RoomData& d) { d.zoomViews[2].puzzle.as<engine::TileSwap>()->startFrames = {1, 2, 3, 4, 5}; },
        [](PuzzleKinds& t) { t.open(2); }},
   };
   for (auto& row : rows) {
@@ -425,9 +426,9 @@ TEST(PuzzleKindBindings, NameEverySwitchTileAndSpot) {
     const char* piece;
     std::function<void(engine::RoomData&)> grow;
   } rows[] = {
-      {"c5", [](engine::RoomData& d) { std::get<engine::SwitchGrid>(d.zoomViews[1].puzzle).switches = 5; }},
-      {"m7", [](engine::RoomData& d) { std::get<engine::TileSwap>(d.zoomViews[2].puzzle).tiles = 7; }},
-      {"a4", [](engine::RoomData& d) { std::get<engine::SpotSearch>(d.zoomViews[3].puzzle).spots = 4; }},
+      {"c5", [](engine::RoomData& d) { d.zoomViews[1].puzzle.as<engine::SwitchGrid>()->switches = 5; }},
+      {"m7", [](engine::RoomData& d) { d.zoomViews[2].puzzle.as<engine::TileSwap>()->tiles = 7; }},
+      {"a4", [](engine::RoomData& d) { d.zoomViews[3].puzzle.as<engine::SpotSearch>()->spots = 4; }},
   };
   for (auto& row : rows) {
     engine::RoomData d = makePuzzleRoom();

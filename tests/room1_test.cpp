@@ -8,15 +8,7 @@
 
 namespace {
 
-struct Room1 : RoomWalk {
-  void SetUp() override {
-    GameFixture::SetUp();
-    room = 1;
-    playOpenLevel();
-  }
-};
-
-TEST_F(Room1, ACloseUpCoversTheWallsHotspots) { closeUpsCoverTheirWalls(); }
+struct Room1 : RoomWalkOf<1> {};
 
 TEST_F(Room1, TheWholeChainFromPlayToTheLevelCompletePage) {
   open(22);

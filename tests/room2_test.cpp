@@ -9,15 +9,7 @@
 
 namespace {
 
-struct Room2 : RoomWalk {
-  void SetUp() override {
-    GameFixture::SetUp();
-    room = 2;
-    playLockedLevel();
-  }
-};
-
-TEST_F(Room2, ACloseUpCoversTheWallsHotspots) { closeUpsCoverTheirWalls(); }
+struct Room2 : RoomWalkOf<2> {};
 
 TEST_F(Room2, TheWholeChainWithASaveAndContinueInTheMiddle) {
   open(6);

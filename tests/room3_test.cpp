@@ -12,12 +12,7 @@
 
 namespace {
 
-struct Room3 : RoomWalk {
-  void SetUp() override {
-    GameFixture::SetUp();
-    room = 3;
-    playLockedLevel();
-  }
+struct Room3 : RoomWalkOf<3> {
   // A drop here is always followed by the interior's play.
   void drop(int k, int n) {
     RoomWalk::drop(k, n);
@@ -185,7 +180,6 @@ TEST_F(Room3, TheWholeChainWithASaveAndContinueInTheMiddle) {
 // A close-up covers its wall: a tap beside the thing, where another of the wall's hotspots stands
 // under the close-up's backdrop, reaches the close-up, never that hotspot (which would open a
 // second view over the first).
-TEST_F(Room3, ACloseUpCoversTheWallsHotspots) { closeUpsCoverTheirWalls(); }
 
 // The pieces of a zoom view, by their names in its interior: their frames.
 std::vector<int> framesOf(Room3& t, int n, char prefix, int count) {

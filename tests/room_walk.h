@@ -51,6 +51,18 @@ struct RoomWalk : GameFixture {
     snapshot();
   }
 
+  // From the title screens to a new game of level n, unlocked on its prompt first when the
+  // room list has it locked.
+  void playRoom(int n) {
+    room = n;
+    const engine::RoomEntry* row = session->rooms().find(n);
+    ASSERT_NE(row, nullptr) << "no level " << n;
+    if (row->unlock == engine::Unlock::Open)
+      playOpenLevel();
+    else
+      playLockedLevel();
+  }
+
   // With each close-up open, a tap where any other hotspot of its wall stands reaches the close-up,
   // never the wall behind it, and the close-up stays open.
   void closeUpsCoverTheirWalls() {
@@ -224,5 +236,14 @@ struct RoomWalk : GameFixture {
       cmd("wait " + std::to_string(waitMs));
     }
     cmd("wait 2000");
+  }
+};
+
+// A room walked from a new game of level N.
+template <int N>
+struct RoomWalkOf : RoomWalk {
+  void SetUp() override {
+    GameFixture::SetUp();
+    playRoom(N);
   }
 };

@@ -231,7 +231,7 @@ TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
   cmd("tap RightBtn");
   cmd("tap RightBtn");  // wall 3: zoom 22 is finished, item 1 being taken
   ASSERT_TRUE(lvl()->room().finished(22));
-  lvl()->SAVE_FUN();
+  lvl()->save();
   json before = cmd("dump")["level"];
   restartToStartPage();
   json after = cmd("dump")["level"];
@@ -244,6 +244,52 @@ TEST_F(Saving, AValidSaveLoadsExactlyAsWritten) {
 // Closing zoom 4 once its hammer is taken makes it finished at the scene entry of the next
 // frame, with input on. A save in that frame writes what the game shows once it settles, so
 // that the game continued from it, the file and the live game agree.
+// Saves the game wrote before its state was one value with one key table
+// (tests/fixtures/saves, one a level, each with a zoom view open or an item held): each loads
+// as it stands, Continue brings the player back to it, and a save taken at once writes the
+// same file again, byte for byte.
+TEST_F(Saving, SavesWrittenByEarlierVersionsLoadAndAreWrittenAgainAsTheyWere) {
+  int saves = 0;
+  for (const auto& row : app::shippedRooms().rows()) {
+    const std::string name = row.room().storeName;
+    SCOPED_TRACE(name);
+    fs::path fixture = fs::path(ER_TEST_FIXTURES) / "saves" / (name + ".json");
+    if (!fs::exists(fixture)) continue;  // a room added since
+    ++saves;
+    std::string text;
+    ASSERT_EQ(platform::reader::readFile(fixture, 1 << 20, text), "");
+    const json keys = json::parse(text)["keys"];
+    fs::remove_all(stores);
+    fs::create_directories(stores);
+    fs::copy_file(fixture, stores / (name + ".json"));
+    start();
+    toLevelSelect();
+    const std::string button = "L" + std::to_string(row.level);
+    if (row.unlock != engine::Unlock::Open) {
+      cmd("tap " + button);
+      cmd("tap levelYes");
+      cmd("wait 1000");
+    }
+    cmd("tap " + button);
+    cmd("wait 3000");
+    lifecycle::LevelController* l = level(row.level);
+    ASSERT_NE(l, nullptr);
+    json loaded;
+    l->dumpSaved(loaded);
+    EXPECT_EQ(loaded, keys);
+    cmd("tap LOADBTN");
+    cmd("frames 2");
+    EXPECT_EQ(l->room().sceneFrame(), keys["GME_FRAME"]);
+    EXPECT_EQ(l->room().openZoom(), keys["GME_TOPCOUNT"]);
+    EXPECT_EQ(l->room().panel(), keys["GME_ARRAY"].get<std::vector<int>>());
+    l->save();
+    std::string again;
+    platform::reader::readFile(stores / (name + ".json"), 1 << 20, again);
+    EXPECT_EQ(again, text);
+  }
+  EXPECT_EQ(saves, 3);
+}
+
 TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinuedFromIt) {
   inLevel();
   cmd("tap m4");
@@ -252,7 +298,7 @@ TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinu
   cmd("wait 700");
   cmd("tap DownBtn");
   ASSERT_EQ(cmd("dump")["input"], true);
-  lvl()->SAVE_FUN();
+  lvl()->save();
   json file;
   auto so = session->stores().open("survival_01");
   for (const std::string& k : so->keys()) file[k] = so->get(k)->toJson();
@@ -393,7 +439,7 @@ struct KeptOnEveryChange : GameFixture {
   }
   // What the store's file holds now, as the next launch reads it.
   json onDisk() {
-    std::ifstream in(stores / "survival_04.json");
+    std::ifstream in(stores / (fourth_room::data().storeName + ".json"));
     return in ? json::parse(in)["keys"] : json();
   }
 };
@@ -402,7 +448,7 @@ struct KeptOnEveryChange : GameFixture {
 
 TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
   toLevelSelect();
-  playLevel(4);
+  playLevel(fourth_room::number());
   takeFourthRoomsKey();
   EXPECT_EQ(writes, 1) << "the pickup alone (opening its view changed nothing kept), before its answer";
   EXPECT_EQ(onDisk()["GME_ARRAY"], json::array({1}));
@@ -421,15 +467,15 @@ TEST_F(KeptOnEveryChange, EachPickupAndUseIsWrittenOnceAndNothingElseWrites) {
 
 TEST_F(KeptOnEveryChange, AGameEndedRightAfterAPickupContinuesWithTheItem) {
   toLevelSelect();
-  playLevel(4);
+  playLevel(fourth_room::number());
   takeFourthRoomsKey();
   start();  // no Home, no background, no exit: the process is gone
   toLevelSelect();
-  cmd("tap L4");
+  cmd("tap " + fourth_room::named("L"));
   cmd("wait 3000");
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 2);
   cmd("tap LOADBTN");
-  EXPECT_TRUE(level(4)->room().inPanel(1));
+  EXPECT_TRUE(level(fourth_room::number())->room().inPanel(1));
   countWrites();
   cmd("wait 2000");
   EXPECT_EQ(writes, 0) << "continuing writes nothing until something changes";

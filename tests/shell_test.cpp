@@ -169,10 +169,10 @@ struct LevelEnd : GameFixture {
     fourthRoom = true;
     GameFixture::SetUp();
     toLevelSelect();
-    playLevel(4);
-    lvl = level(4);
+    playLevel(fourth_room::number());
+    lvl = level(fourth_room::number());
   }
-  platform::Clip& levelClip() { return GameFixture::levelClip(4); }
+  platform::Clip& levelClip() { return GameFixture::levelClip(fourth_room::number()); }
   // The door starts to open (the level is over: input off), then stands open (the pause).
   void openDoor() {
     openFourthRoomsDoor();
@@ -219,7 +219,7 @@ TEST_F(LevelEnd, NextGoesToTheLevelSelectAndDropsTheController) {
   cmd("wait 3000");
   cmd("tap NextLevel");
   EXPECT_EQ(mainLabel(), "a4");
-  EXPECT_EQ(level(4), nullptr);
+  EXPECT_EQ(level(fourth_room::number()), nullptr);
   cmd("wait 100");
   EXPECT_EQ(cmd("find L2")["frame"], 2);  // finishing a level unlocks nothing
 }
@@ -231,7 +231,7 @@ TEST_F(LevelEnd, DoorBuiltAlreadyOpenGoesStraightToThePage) {
   cmd("background");  // saved with the door's open flag set
   start();
   toLevelSelect();
-  cmd("tap L4");
+  cmd("tap " + fourth_room::named("L"));
   cmd("wait 3000");
   cmd("tap LOADBTN");
   cmd("frames 3");
@@ -244,7 +244,7 @@ TEST_F(LevelEnd, DoorBuiltAlreadyOpenGoesStraightToThePage) {
 TEST_F(LevelEnd, FollowUpAfterTheEndLeavesAgainAlone) {
   openDoor();
   cmd("wait 1500");
-  shell().FinalPlayGoFun();  // as if an advert had been asked for at ins "a3"
+  shell().advertPauseFollowUp();  // as if an advert had been asked for at ins "a3"
   cmd("wait 600");           // ins reaches "a4": the page shows
   ASSERT_EQ(levelClip().currentLabel(), "FinalPage");
   cmd("tap again_btn");
@@ -257,7 +257,7 @@ TEST_F(LevelEnd, FollowUpAfterTheEndLeavesAgainAlone) {
 TEST_F(LevelEnd, FollowUpBeforeTheEndEndsThePauseOnce) {
   openDoor();
   cmd("wait 100");
-  shell().FinalPlayGoFun();
+  shell().advertPauseFollowUp();
   cmd("wait 700");
   ASSERT_EQ(levelClip().currentLabel(), "FinalPage");
   cmd("tap again_btn");

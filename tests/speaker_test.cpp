@@ -90,10 +90,10 @@ struct SpeakerAtTheEnd : Speaker {
 TEST_F(SpeakerAtTheEnd, StandsWhereItStoodOnTheTitleScreensOnTheLevelCompletePage) {
   toLevelSelect();
   checkHere("the level select");
-  room = 4;
-  playLevel(4);
+  room = fourth_room::number();
+  playLevel(room);
   openFourthRoomsDoor();
-  ASSERT_TRUE(waitFor([&] { return levelClip(4).currentLabel() == "FinalPage"; }, 8000));
+  ASSERT_TRUE(waitFor([&] { return levelClip(room).currentLabel() == "FinalPage"; }, 8000));
   checkHere("the level-complete page");
 }
 

@@ -62,10 +62,11 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
     FAIL() << e.what();
   }
   EXPECT_TRUE(shellField("LevelCompletbg"));
-  EXPECT_GT(presses, steps / 2);
+  // Hint is pressed after every step but the last; an inspected item covers it now and then.
+  EXPECT_GT(presses, (steps - 1) / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Rooms, Replay, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // A step broken the way a room change or a slip of the pen breaks one fails, naming the step.
@@ -297,7 +298,7 @@ TEST(StepList, TheGameRefusesToStartOnABrokenOneAndAFileOfNoLevel) {
     app::Session s(o, app::makeGame);
   };
   EXPECT_NO_THROW(startGame());
-  EXPECT_EQ(shipped().size(), 3u);
+  EXPECT_EQ(shipped().size(), app::shippedRooms().rows().size()) << "a room without its step list";
 
   fs::path level2 = t.path / "assets/walkthrough/level2.json";
   std::string text = readBytes(level2);
@@ -367,7 +368,7 @@ TEST(OwnPages, ANameCannotLeaveThePageFolder) {
         "_adUnitId": "b", "_interstitialUnitId": "i", "_rewardedVideoAdUnitId": "r"})";
     bool accepted = true;
     try {
-      shell::Settings::parse(settings, "s.json");
+      shell::Settings::parse(settings, "s.json", 3);
     } catch (const shell::SettingsError&) {
       accepted = false;
     }

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "lifecycle/level.h"
 #include "shell/walkthrough.h"
 
 namespace soak {
@@ -81,13 +80,11 @@ std::vector<Chain> walkChains(const fs::path& dir, int level) {
   return out;
 }
 
-Chain stepListChain(const fs::path& file, int level) {
-  const engine::RoomEntry* row = lifecycle::shippedRooms().find(level);
-  if (!row) throw std::runtime_error("no room of level " + std::to_string(level));
+Chain stepListChain(const fs::path& file, const engine::RoomData& room) {
   // Read as the game reads a walkthrough, so that the soak takes what the game takes.
   shell::Walkthrough w;
   try {
-    w = shell::Walkthrough::load(file, row->room());
+    w = shell::Walkthrough::load(file, room);
   } catch (const shell::WalkthroughError& e) {
     throw std::runtime_error(e.what());
   }
@@ -117,9 +114,9 @@ void launchToStartPage(Game& g, const Run& run) {
   enterLevel(g, run);
 }
 
-Chart chartOf(const Chain& chain, int level, const fs::path& scratch) {
+Chart chartOf(const Chain& chain, const Setup& setup, int level, const fs::path& scratch) {
   fs::remove_all(scratch);
-  Game g(level, scratch);
+  Game g(setup, level, scratch);
   Chart chart{chain.name, {}, false, 0};
   std::vector<std::string> lines = chain.lines;
   auto run = [&](const std::string& l) { g.cmd(l); };

@@ -24,9 +24,9 @@ struct Chain {
 
 // Every tests/fixtures/walks/room<L>*.txt for level L, in name order.
 std::vector<Chain> walkChains(const std::filesystem::path& dir, int level);
-// A walkthrough step list of level L (docs/walkthrough.md), read and checked as the game reads
+// A walkthrough step list of `room` (docs/walkthrough.md), read and checked as the game reads
 // it: its actions in order as one chain. Throws std::runtime_error naming the file and the fault.
-Chain stepListChain(const std::filesystem::path& file, int level);
+Chain stepListChain(const std::filesystem::path& file, const engine::RoomData& room);
 
 // One step of a chain: a press (a tap, or a press, moves and the release) with the waits after
 // it, or a wait alone.
@@ -54,7 +54,7 @@ struct Chart {
 
 // Plays the chain once on a fresh game (its store in `scratch`) and charts every step.
 // Throws std::runtime_error when the chain does not enter the level.
-Chart chartOf(const Chain& chain, int level, const std::filesystem::path& scratch);
+Chart chartOf(const Chain& chain, const Setup& setup, int level, const std::filesystem::path& scratch);
 
 // Runs one driver line (or one of the soak's own), as the soak logs and checks it.
 using Run = std::function<void(const std::string&)>;

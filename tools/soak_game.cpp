@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -21,16 +22,21 @@ bool View::holdsAllOf(const View& than) const {
   return covers(flags, than.flags) && covers(taken, than.taken);
 }
 
-std::shared_ptr<const platform::AssetLibrary> shippedClips() {
-  static const auto clips = platform::loadAssetFolder(std::filesystem::path(ER_SOURCE_ASSETS) / "clips");
+Setup shipped() { return {app::shippedRooms(), ER_SOURCE_ASSETS}; }
+
+std::shared_ptr<const platform::AssetLibrary> clipsOf(const std::filesystem::path& assets) {
+  static std::map<std::filesystem::path, std::shared_ptr<const platform::AssetLibrary>> read;
+  auto& clips = read[assets];
+  if (!clips) clips = platform::loadAssetFolder(assets / "clips");
   return clips;
 }
 
-Game::Game(int level, const std::filesystem::path& storeDir) : level_(level) {
+Game::Game(const Setup& setup, int level, const std::filesystem::path& storeDir) : level_(level) {
   app::Options o;
-  o.assets = ER_SOURCE_ASSETS;
+  o.assets = setup.assets;
   o.storeDir = storeDir;
-  session_ = std::make_unique<app::Session>(o, app::makeGame, platform::Services{}, shippedClips());
+  o.rooms = &setup.rooms;
+  session_ = std::make_unique<app::Session>(o, app::makeGame, platform::Services{}, clipsOf(setup.assets));
   session_->stores().setErrorSink([](const std::string&) {});
   // A room still being built reports the same missing art on every visit: once is enough.
   session_->stage().setErrorSink([](const std::string& m) {

@@ -40,14 +40,22 @@ struct View {
   bool sameTables(const View& o) const { return flags == o.flags && taken == o.taken; }
 };
 
-// The shipped clips, read once for the whole run: every game the soak starts (a relaunch, a
-// chain's chart) runs on the same library, as the files do not change meanwhile (read anew,
+// What the soak plays: the rooms the game offers and the asset folder they are drawn from.
+struct Setup {
+  const engine::RoomList& rooms;
+  std::filesystem::path assets;
+};
+// The shipped rooms on the source tree's assets.
+Setup shipped();
+
+// An asset folder's clips, read once for the whole run: every game the soak starts (a relaunch,
+// a chain's chart) runs on the same library, as the files do not change meanwhile (read anew,
 // they were most of the soak's time).
-std::shared_ptr<const platform::AssetLibrary> shippedClips();
+std::shared_ptr<const platform::AssetLibrary> clipsOf(const std::filesystem::path& assets);
 
 class Game {
  public:
-  Game(int level, const std::filesystem::path& storeDir);
+  Game(const Setup& setup, int level, const std::filesystem::path& storeDir);
   ~Game();
 
   int level() const { return level_; }

@@ -1,7 +1,5 @@
-// What every puzzle kind shares while its interior is shown: the run a zoom view's puzzle
-// makes (armed by the view's ArmLock step, dumped by the driver) and the helpers its kinds
-// use to arm and disarm their pieces and to play the interior on. Nothing of a run is saved:
-// every arming starts it again.
+// What every puzzle kind's run shares: the helpers its kinds use to arm and disarm their
+// pieces and to play the interior on, through their context.
 #pragma once
 
 #include <functional>
@@ -9,19 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/puzzles/kinds.h"
+#include "engine/puzzles/context.h"
+#include "engine/puzzles/kind.h"
+#include "engine/tables.h"
 #include "platform/clip.h"
+#include "platform/clock.h"
+#include "platform/tween.h"
 
 namespace engine {
-
-class PuzzleRun {
- public:
-  virtual ~PuzzleRun() = default;
-  // The ArmLock step of `interior`, standing at `label`.
-  virtual void arm(platform::Clip& interior, const std::string& label) = 0;
-  // The kind's fields by their names, as the driver dumps them.
-  virtual void dump(nlohmann::json& out) const = 0;
-};
 
 // A kind's pieces in an interior: <prefix>1..<prefix><count>, tapped under `handler`.
 struct Pieces {
@@ -33,14 +26,14 @@ struct Pieces {
 
 // Sets up every piece (by default: on frame 1) and arms it with `onTap(i, piece)`; a missing
 // piece is an asset fault naming it.
-void armPieces(Room& room, platform::Clip& interior, const Pieces& pieces,
+void armPieces(PuzzleContext& ctx, platform::Clip& interior, const Pieces& pieces,
                std::function<void(int i, platform::Clip& piece)> onTap,
                const std::function<void(int i, platform::Clip& piece)>& setUp = {});
-void disarmPieces(Room& room, platform::Clip& interior, const Pieces& pieces);
+void disarmPieces(PuzzleContext& ctx, platform::Clip& interior, const Pieces& pieces);
 // "c1".."c<count>", for a kind's pieceNames().
 std::vector<std::string> numbered(const std::string& prefix, int count);
 // Plays the interior from `label` after `ms`, unless it has left the stage by then.
-void playLater(Room& room, platform::Clip& interior, double ms, std::string label);
+void playLater(PuzzleContext& ctx, platform::Clip& interior, double ms, std::string label);
 // ["", v1, v2, ...]: a list without placeholder as the driver dumps tables.
 nlohmann::json withPlaceholder(const std::vector<int>& values);
 

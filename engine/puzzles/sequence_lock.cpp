@@ -1,7 +1,8 @@
 // The tap-sequence lock: each tap on a piece is held against the next target of the answer;
 // the lock opens once every tap of the answer was right.
+#include "engine/puzzles/sequence_lock.h"
+
 #include "engine/puzzles/puzzle.h"
-#include "engine/room.h"
 #include "engine/sounds.h"
 
 namespace engine {
@@ -16,52 +17,48 @@ constexpr int kTakenMark = 4;  // a press mark's frame for a press made while th
 
 class SequenceLockRun final : public PuzzleRun {
  public:
-  SequenceLockRun(Room& room, const SequenceLock& lock)
-      : room_(room), lock_(lock), pieces_{"c", lock.pieces, lock.handler, "piece"} {}
+  SequenceLockRun(PuzzleContext& ctx, int zoom, const SequenceLock& lock)
+      : ctx_(ctx), zoom_(zoom), lock_(lock), pieces_{"c", lock.pieces, lock.handler, "piece"} {}
 
   void arm(Clip& interior, const std::string&) override { armSequence(interior); }
 
-  void dump(nlohmann::json& o) const override {
-    o[lock_.prefix + "ORDER_ARR"] = withPlaceholder(lock_.targets);
-    o[lock_.prefix + "ORDER_CLIP"] = clipPath(last_);
-    o[lock_.prefix + "ORDER_COUNT"] = hits_;
-    o[lock_.prefix + "CLICK_COUNT"] = clicks_;
-  }
-
  private:
+  SequenceLock::State& state() { return std::any_cast<SequenceLock::State&>(ctx_.state(zoom_)); }
+
   void armSequence(Clip& interior) {
-    clicks_ = hits_ = 0;
-    armPieces(room_, interior, pieces_, [this](int i, Clip& piece) { ORDER_CLICK(i, piece); });
+    state().taps = state().hits = 0;
+    armPieces(ctx_, interior, pieces_, [this](int i, Clip& piece) { tap(i, piece); });
     // The interior's optional press marks p1..pN (one per tap of the answer) start blank.
     for (int i = 1; i <= int(lock_.targets.size()); ++i)
       if (Clip* mark = interior.child("p" + std::to_string(i))) mark->gotoAndStop(1);
   }
 
   // A tap on piece c<pieceNum>.
-  void ORDER_CLICK(int pieceNum, Clip& piece) {
+  void tap(int pieceNum, Clip& piece) {
     Clip* interior = piece.parent();
     if (!interior) return;
     std::weak_ptr<Clip> weakInterior = interior->shared_from_this();
+    SequenceLock::State& s = state();
 
-    last_ = piece.shared_from_this();
-    room_.DisabledFunc();
+    s.last = piece.shared_from_this();
+    ctx_.blockInput();
     // Every press shows and is heard the same, right or wrong: a ring around the piece.
-    room_.host().playRoomSound(lock_.turnsWheel ? sounds::Turn : sounds::Press);
-    room_.outlines.ripple(piece);
+    ctx_.playSound(lock_.turnsWheel ? sounds::Turn : sounds::Press);
+    ctx_.pressMark(piece);
     if (lock_.lights) piece.gotoAndStop(2);
     if (lock_.turnsWheel) turnWheel(*interior, piece);
-    piece.setGlow(room_.glow);
-    // checkFun1..4: the release.
-    room_.runtime().clock().after(room_.owner(), kReleaseDelay, [this] {
-      room_.EnabledFunc();
-      if (last_) last_->setGlow(std::nullopt);
+    piece.setGlow(ctx_.glow());
+    // The release.
+    ctx_.clock().after(ctx_.owner(), kReleaseDelay, [this] {
+      ctx_.restoreInput();
+      if (auto& last = state().last) last->setGlow(std::nullopt);
     });
 
-    clicks_ += 1;
+    s.taps += 1;
     int N = static_cast<int>(lock_.targets.size());
-    bool gateOpen = lock_.gate == 0 || room_.flag(lock_.gate) == 1;
-    bool match = gateOpen && clicks_ <= N && lock_.targets[clicks_ - 1] == pieceNum;
-    if (match) hits_ += 1;
+    bool gateOpen = lock_.gate == 0 || ctx_.flag(lock_.gate) == 1;
+    bool match = gateOpen && s.taps <= N && lock_.targets[s.taps - 1] == pieceNum;
+    if (match) s.hits += 1;
     // What the player sees of each tap: a wrong piece of a lighting lock shows its third frame
     // (the art's "wrong" look) where it has one, until the restart unlights it; the press mark
     // of this tap shows frame 2 while every tap so far was right, frame 3 once one was wrong.
@@ -69,25 +66,25 @@ class SequenceLockRun final : public PuzzleRun {
     // order before the player has seen the clue: the mark shows only that the press was
     // taken (its fourth frame, where it has one), the piece nothing beyond its light.
     if (gateOpen && !match && lock_.lights && piece.totalFrames() >= 3) piece.gotoAndStop(3);
-    if (Clip* mark = interior->child("p" + std::to_string(clicks_)))
+    if (Clip* mark = interior->child("p" + std::to_string(s.taps)))
       mark->gotoAndStop(!gateOpen ? (mark->totalFrames() >= kTakenMark ? kTakenMark : 1)
-                        : hits_ == clicks_ ? 2
+                        : s.hits == s.taps ? 2
                                            : 3);
     if (!match && lock_.restartOnMiss) {
-      room_.DisabledFunc();
+      ctx_.blockInput();
       // The restart.
-      room_.runtime().clock().after(room_.owner(), kReleaseDelay, [this, weakInterior] {
-        room_.EnabledFunc();
+      ctx_.clock().after(ctx_.owner(), kReleaseDelay, [this, weakInterior] {
+        ctx_.restoreInput();
         if (auto in = weakInterior.lock(); in && in->onStage()) armSequence(*in);
       });
     }
-    if (hits_ == N && clicks_ == N) {
-      disarmPieces(room_, *interior, pieces_);
-      room_.DisabledFunc();
-      if (lock_.useUp) room_.inventory.OBJECT_SPLICE_FUN(lock_.useUp);
-      room_.setFlag(lock_.solved);
-      room_.host().playRoomSound(sounds::Open);
-      playLater(room_, *interior, kReleaseDelay, lock_.solveLabel);
+    if (s.hits == N && s.taps == N) {
+      disarmPieces(ctx_, *interior, pieces_);
+      ctx_.blockInput();
+      if (lock_.useUp) ctx_.useUp(lock_.useUp);
+      ctx_.setFlag(lock_.solved);
+      ctx_.playSound(sounds::Open);
+      playLater(ctx_, *interior, kReleaseDelay, lock_.solveLabel);
     }
   }
 
@@ -96,17 +93,14 @@ class SequenceLockRun final : public PuzzleRun {
     auto wheel = interior.childPtr("wheel");
     if (!wheel) return;
     double turn = piece.name() == "c1" ? -360 : piece.name() == "c2" ? 360 : 0;
-    room_.runtime().tweens().to(room_.owner(), wheel, platform::TweenProp::Rotation,
-                                wheel->rotation() + turn, kWheelTurnMs, platform::Ease::QuadOut,
-                                [this] { room_.EnabledFunc(); });
+    ctx_.tweens().to(ctx_.owner(), wheel, platform::TweenProp::Rotation, wheel->rotation() + turn,
+                     kWheelTurnMs, platform::Ease::QuadOut, [this] { ctx_.restoreInput(); });
   }
 
-  Room& room_;
+  PuzzleContext& ctx_;
+  int zoom_;
   const SequenceLock& lock_;
   Pieces pieces_;
-  int clicks_ = 0;          // <prefix>CLICK_COUNT
-  int hits_ = 0;            // <prefix>ORDER_COUNT
-  platform::ClipPtr last_;  // <prefix>ORDER_CLIP: the piece tapped last
 };
 
 }  // namespace
@@ -117,8 +111,15 @@ std::vector<std::string> SequenceLock::pieceNames() const {
   return out;
 }
 
-std::unique_ptr<PuzzleRun> SequenceLock::run(Room& room, int) const {
-  return std::make_unique<SequenceLockRun>(room, *this);
+void SequenceLock::dump(const State& s, nlohmann::json& o) const {
+  o[prefix + "ORDER_ARR"] = withPlaceholder(targets);
+  o[prefix + "ORDER_CLIP"] = clipPath(s.last);
+  o[prefix + "ORDER_COUNT"] = s.hits;
+  o[prefix + "CLICK_COUNT"] = s.taps;
+}
+
+std::unique_ptr<PuzzleRun> SequenceLock::run(PuzzleContext& ctx, int zoom) const {
+  return std::make_unique<SequenceLockRun>(ctx, zoom, *this);
 }
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 // The spot search: each tap reveals one hidden spot; once every spot is found the interior
 // plays on.
-#include <map>
+#include "engine/puzzles/spot_search.h"
 
 #include "engine/puzzles/puzzle.h"
-#include "engine/room.h"
 #include "engine/sounds.h"
 
 namespace engine {
@@ -18,61 +17,63 @@ constexpr int kFound = 3;  // frame 1 not found, 2 being revealed, 3 found
 
 class SpotSearchRun final : public PuzzleRun {
  public:
-  SpotSearchRun(Room& room, const SpotSearch& search)
-      : room_(room), search_(search), pieces_{"a", search.spots, search.handler, "spot"} {}
+  SpotSearchRun(PuzzleContext& ctx, int zoom, const SpotSearch& search)
+      : ctx_(ctx), zoom_(zoom), search_(search), pieces_{"a", search.spots, search.handler, "spot"} {}
 
-  // Z_<n>_CLIP_func: every spot back to not found, and tappable.
+  // Every spot back to not found, and tappable.
   void arm(Clip& interior, const std::string&) override {
-    diff_count_ = 0;
-    armPieces(room_, interior, pieces_, [this](int i, Clip& spot) { find_func(i, spot); });
+    state().revealing = 0;
+    armPieces(ctx_, interior, pieces_, [this](int i, Clip& spot) { reveal(i, spot); });
   }
 
-  void dump(nlohmann::json& o) const override { o[search_.counter] = diff_count_; }
-
  private:
+  SpotSearch::State& state() { return std::any_cast<SpotSearch::State&>(ctx_.state(zoom_)); }
+
   // A tap on spot a<spot>: it is revealed for a while with input blocked, then found.
-  void find_func(int spot, Clip& clip) {
-    diff_count_ = spot;
-    room_.host().playRoomSound(sounds::Press);
-    room_.DisabledFunc();
+  void reveal(int spot, Clip& clip) {
+    state().revealing = spot;
+    ctx_.playSound(sounds::Press);
+    ctx_.blockInput();
     clip.gotoAndStop(2);
     std::weak_ptr<Clip> weak = clip.shared_from_this();
-    room_.runtime().clock().after(room_.owner(), kRevealDelay, [this, weak] {
+    ctx_.clock().after(ctx_.owner(), kRevealDelay, [this, weak] {
       auto c = weak.lock();
       if (!c) return;
       c->gotoAndStop(kFound);
-      c->disarm(room_.owner(), search_.handler);  // a found spot no longer reacts
-      diff_count_ = 0;
-      find_fin_func(c->onStage() ? c->parent() : nullptr);
+      c->disarm(ctx_.owner(), search_.handler);  // a found spot no longer reacts
+      state().revealing = 0;
+      found(c->onStage() ? c->parent() : nullptr);
     });
   }
 
   // Input back; once every spot is found the interior plays from the solve label.
-  void find_fin_func(Clip* interior) {
-    room_.EnabledFunc();
+  void found(Clip* interior) {
+    ctx_.restoreInput();
     if (!interior) return;
     for (int i = 1; i <= search_.spots; ++i) {
       Clip* c = interior->child("a" + std::to_string(i));
       if (!c || c->currentFrame() != kFound) return;
     }
-    room_.host().trace("success");
-    room_.host().playRoomSound(sounds::Open);
-    room_.DisabledFunc();
-    playLater(room_, *interior, kSolveDelay, search_.solveLabel);
+    ctx_.trace("success");
+    ctx_.playSound(sounds::Open);
+    ctx_.blockInput();
+    playLater(ctx_, *interior, kSolveDelay, search_.solveLabel);
   }
 
-  Room& room_;
+  PuzzleContext& ctx_;
+  int zoom_;
   const SpotSearch& search_;
   Pieces pieces_;
-  int diff_count_ = 0;  // the spot being revealed, 0: none
 };
 
 }  // namespace
 
 std::vector<std::string> SpotSearch::pieceNames() const { return numbered("a", spots); }
 
-std::unique_ptr<PuzzleRun> SpotSearch::run(Room& room, int) const {
-  return std::make_unique<SpotSearchRun>(room, *this);
+void SpotSearch::dump(const State& s, nlohmann::json& o) const { o[counter] = s.revealing; }
+
+std::unique_ptr<PuzzleRun> SpotSearch::run(PuzzleContext& ctx, int zoom) const {
+  return std::make_unique<SpotSearchRun>(ctx, zoom, *this);
 }
 
 }  // namespace engine

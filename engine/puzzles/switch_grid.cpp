@@ -1,7 +1,8 @@
 // The switch grid: each tap steps one switch a position on; the grid opens once every switch
 // stands on its target while the gate flag is set.
+#include "engine/puzzles/switch_grid.h"
+
 #include "engine/puzzles/puzzle.h"
-#include "engine/room.h"
 #include "engine/sounds.h"
 
 namespace engine {
@@ -14,21 +15,19 @@ constexpr double kSolveDelay = 100;
 
 class SwitchGridRun final : public PuzzleRun {
  public:
-  SwitchGridRun(Room& room, const SwitchGrid& grid)
-      : room_(room), grid_(grid), pieces_{"c", grid.switches, grid.handler, "switch"} {}
+  SwitchGridRun(PuzzleContext& ctx, const SwitchGrid& grid)
+      : ctx_(ctx), grid_(grid), pieces_{"c", grid.switches, grid.handler, "switch"} {}
 
   // Stop at the arming label, restore input, every switch on frame 1 and tappable.
   void arm(Clip& interior, const std::string& label) override {
     interior.gotoAndStop(label);
-    room_.EnabledFunc();
-    armPieces(room_, interior, pieces_, [this](int, Clip& sw) { CLICK_FUNCTION(sw); });
+    ctx_.restoreInput();
+    armPieces(ctx_, interior, pieces_, [this](int, Clip& sw) { step(sw); });
   }
 
-  void dump(nlohmann::json&) const override {}
-
  private:
-  // CLICK_Z_<n>_CLIP_FUNCTION: the switch steps on, then the grid is checked.
-  void CLICK_FUNCTION(Clip& sw) {
+  // The switch steps on, then the grid is checked.
+  void step(Clip& sw) {
     Clip* interior = sw.parent();
     if (!interior) return;
     // The number of positions is the switch clip's own frame count.
@@ -36,22 +35,22 @@ class SwitchGridRun final : public PuzzleRun {
       sw.nextFrame();
     else
       sw.gotoAndStop(1);
-    room_.host().playRoomSound(sounds::Turn);
+    ctx_.playSound(sounds::Turn);
     if (!solved(*interior)) return;
     // A pattern entered while the gate was closed is not remembered: only a tap made once the
     // gate is open can solve the grid.
-    if (grid_.gate != 0 && room_.flag(grid_.gate) != 1) return;
+    if (grid_.gate != 0 && ctx_.flag(grid_.gate) != 1) return;
     // The switches stay armed; input stays blocked until the solve animation restores it.
-    room_.host().playRoomSound(sounds::Open);
-    room_.DisabledFunc();
-    playLater(room_, *interior, kSolveDelay, grid_.solveLabel);
+    ctx_.playSound(sounds::Open);
+    ctx_.blockInput();
+    playLater(ctx_, *interior, kSolveDelay, grid_.solveLabel);
   }
 
-  // Z_<n>_CLIP_Function: every switch stands on its target frame.
+  // Every switch stands on its target frame.
   bool solved(const Clip& interior) const {
     if (int(grid_.targets.size()) != grid_.switches) {
-      room_.fault(grid_.check + ": " + std::to_string(grid_.targets.size()) + " targets for " +
-                  std::to_string(grid_.switches) + " switches");
+      ctx_.fault(grid_.check + ": " + std::to_string(grid_.targets.size()) + " targets for " +
+                 std::to_string(grid_.switches) + " switches");
       return false;
     }
     for (int i = 1; i <= grid_.switches; ++i) {
@@ -61,7 +60,7 @@ class SwitchGridRun final : public PuzzleRun {
     return true;
   }
 
-  Room& room_;
+  PuzzleContext& ctx_;
   const SwitchGrid& grid_;
   Pieces pieces_;
 };
@@ -70,8 +69,8 @@ class SwitchGridRun final : public PuzzleRun {
 
 std::vector<std::string> SwitchGrid::pieceNames() const { return numbered("c", switches); }
 
-std::unique_ptr<PuzzleRun> SwitchGrid::run(Room& room, int) const {
-  return std::make_unique<SwitchGridRun>(room, *this);
+std::unique_ptr<PuzzleRun> SwitchGrid::run(PuzzleContext& ctx, int) const {
+  return std::make_unique<SwitchGridRun>(ctx, *this);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // The digit-wheel lock: every tap turns a wheel one position on; the lock opens once every
 // wheel shows its target while the gate flag is set.
+#include "engine/puzzles/wheel_lock.h"
+
 #include "engine/puzzles/puzzle.h"
-#include "engine/room.h"
 #include "engine/sounds.h"
 
 namespace engine {
@@ -14,33 +15,31 @@ constexpr double kSolveDelay = 140;
 
 class WheelLockRun final : public PuzzleRun {
  public:
-  WheelLockRun(Room& room, int zoom, const WheelLock& lock)
-      : room_(room), lock_(lock), pieces_{"c", lock.wheels, "NUM_CHANGE_FUN_" + std::to_string(zoom), "wheel"} {}
+  WheelLockRun(PuzzleContext& ctx, int zoom, const WheelLock& lock)
+      : ctx_(ctx), lock_(lock), pieces_{"c", lock.wheels, "NUM_CHANGE_FUN_" + std::to_string(zoom), "wheel"} {}
 
   void arm(Clip& interior, const std::string&) override {
-    armPieces(room_, interior, pieces_, [this](int, Clip& wheel) { NUM_CHANGE_FUN(wheel); });
+    armPieces(ctx_, interior, pieces_, [this](int, Clip& wheel) { turn(wheel); });
   }
 
-  void dump(nlohmann::json& o) const override { o[lock_.targetsName] = withPlaceholder(lock_.targets); }
-
  private:
-  // NUM_CHANGE_FUN_<n>: one wheel turned, then the whole lock tested.
-  void NUM_CHANGE_FUN(Clip& wheel) {
+  // One wheel turned, then the whole lock tested.
+  void turn(Clip& wheel) {
     Clip* interior = wheel.parent();
     if (!interior) return;
     wheel.nextFrame();
     if (wheel.currentFrame() == lock_.positions + 1) wheel.gotoAndStop(1);
-    room_.host().playRoomSound(sounds::Turn);
+    ctx_.playSound(sounds::Turn);
     if (!opened(*interior)) return;
-    room_.host().playRoomSound(sounds::Open);
-    disarmPieces(room_, *interior, pieces_);
-    room_.DisabledFunc();
-    if (lock_.useUp) room_.inventory.OBJECT_SPLICE_FUN(lock_.useUp);
-    playLater(room_, *interior, kSolveDelay, lock_.solveLabel);
+    ctx_.playSound(sounds::Open);
+    disarmPieces(ctx_, *interior, pieces_);
+    ctx_.blockInput();
+    if (lock_.useUp) ctx_.useUp(lock_.useUp);
+    playLater(ctx_, *interior, kSolveDelay, lock_.solveLabel);
   }
 
   bool opened(const Clip& interior) const {
-    if (room_.flag(lock_.gate) != 1) return false;
+    if (ctx_.flag(lock_.gate) != 1) return false;
     int count = 0;
     for (int i = 1; i <= lock_.wheels && i <= int(lock_.targets.size()); ++i)
       if (Clip* c = interior.child("c" + std::to_string(i)); c && c->currentFrame() == lock_.targets[i - 1])
@@ -48,7 +47,7 @@ class WheelLockRun final : public PuzzleRun {
     return count == lock_.wheels;
   }
 
-  Room& room_;
+  PuzzleContext& ctx_;
   const WheelLock& lock_;
   Pieces pieces_;
 };
@@ -57,8 +56,10 @@ class WheelLockRun final : public PuzzleRun {
 
 std::vector<std::string> WheelLock::pieceNames() const { return numbered("c", wheels); }
 
-std::unique_ptr<PuzzleRun> WheelLock::run(Room& room, int zoom) const {
-  return std::make_unique<WheelLockRun>(room, zoom, *this);
+void WheelLock::dump(nlohmann::json& o) const { o[targetsName] = withPlaceholder(targets); }
+
+std::unique_ptr<PuzzleRun> WheelLock::run(PuzzleContext& ctx, int zoom) const {
+  return std::make_unique<WheelLockRun>(ctx, zoom, *this);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // search (zoom 20). Every lock's answer is shown by the zoom or inspected item that sets its
 // gate flag.
 #include "engine/builders.h"
+#include "engine/puzzles/tile_swap.h"
 
 namespace rooms {
 

@@ -1,0 +1,51 @@
+// PuzzleContext: what a puzzle kind may use of the room whose close-up holds it, and nothing
+// else: the event flags, using an item up, the input switch, sounds, a press mark, the glow,
+// time, the owner its handlers and delays belong to, faults and the developer's trace, and its
+// own state in the room's state. The room provides it (room_puzzles.h); a kind never sees the
+// room itself, so a kind's file builds on its own.
+#pragma once
+
+#include <string>
+
+#include <any>
+
+namespace platform {
+class Clip;
+class Clock;
+class Owner;
+class Tweener;
+struct Glow;
+}  // namespace platform
+
+namespace engine {
+
+class PuzzleContext {
+ public:
+  virtual ~PuzzleContext() = default;
+
+  virtual int flag(int id) const = 0;
+  virtual void setFlag(int id) = 0;
+  // The item leaves the panel (a lock that takes a clue item).
+  virtual void useUp(int item) = 0;
+
+  // The one input switch: every animation that must not be interrupted blocks it.
+  virtual void blockInput() = 0;
+  virtual void restoreInput() = 0;
+  virtual void playSound(const char* name) = 0;  // engine/sounds.h
+  // A ring that grows and fades around a pressed piece, the same for a right and a wrong press.
+  virtual void pressMark(const platform::Clip& piece) = 0;
+  // The room's one glow, marking the piece or tile last chosen.
+  virtual const platform::Glow& glow() const = 0;
+
+  virtual platform::Clock& clock() = 0;
+  virtual platform::Tweener& tweens() = 0;
+  virtual const platform::Owner& owner() const = 0;
+  virtual void fault(const std::string& what) const = 0;
+  virtual void trace(const std::string& line) = 0;
+
+  // The state of zoom n's puzzle, its kind's State kept in the room's state (never saved:
+  // every arming starts it again).
+  virtual std::any& state(int zoom) = 0;
+};
+
+}  // namespace engine
