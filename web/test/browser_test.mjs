@@ -150,9 +150,20 @@ async function runProfile(browser, base, profile) {
   check(profile.name, "Play starts the room", d.level && d.level.GME_STARTED === true && d.level.tInt === "running");
 
   // Standing still in room 1, the page waits for the level's clock and asks for no animation
-  // frame: only something that moves does.
-  const still = await g.framesAskedOver(1000);
-  check(profile.name, "room 1 standing still asks for no animation frame in a second", still === 0, `${still} asked`);
+  // frame: only something that moves does. It takes the clock's one turn a second, and its live
+  // region (written for a screen reader, whose every change the browser's accessibility tree
+  // follows) is left alone while nothing new is said.
+  await page.evaluate(() => {
+    ER.saidChanges = 0;
+    new MutationObserver((m) => { ER.saidChanges += m.length; })
+      .observe(document.getElementById("said"), { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+  const turns0 = await page.evaluate(() => ER.turns);
+  const still = await g.framesAskedOver(2000);
+  const rest = await page.evaluate((t0) => ({ turns: ER.turns - t0, said: ER.saidChanges }), turns0);
+  check(profile.name, "room 1 standing still asks for no animation frame in two seconds", still === 0, `${still} asked`);
+  check(profile.name, "room 1 standing still takes the clock's turn a second and says nothing",
+        rest.turns <= 3 && rest.said === 0, `${rest.turns} turns, the live region changed ${rest.said} times`);
 
   // The page's offscreen canvases are the renderer's cached layers, freed as it drops them:
   // nothing beside them stays (an alpha group's canvas goes when the group ends).
