@@ -127,7 +127,7 @@ for line in sys.stdin:
     faces.setdefault(f["lang"], []).append([f["family"], f["weight"], f["file"].split("/")[-1][:-len(".woff2")]])
 if any(v != faces["en"] for v in faces.values()):
     sys.exit("web/build.sh: the languages are drawn in different faces: " + json.dumps(faces))
-codes = sorted(os.path.splitext(n)[0] for n in os.listdir(os.path.join(out, "lang")) if n != "languages.json")
+codes = sorted(n[:-len(".json")] for n in os.listdir(os.path.join(out, "lang")) if n.endswith(".json") and n != "languages.json")
 listed = json.load(open(os.path.join(out, "lang", "languages.json"), encoding="utf-8"))["languages"]
 print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "faces": faces["en"]}, ensure_ascii=False,
                  separators=(",", ":")))' "$out")
@@ -135,7 +135,10 @@ print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "faces": faces["
 LANGUAGES="  var languages = $languages;" awk '/@LANGUAGES@/ { print ENVIRON["LANGUAGES"]; next }
   /^[ \t]*\/\/|^[ \t]*\/\*.*\*\/[ \t]*$/ { next } { print }' "$src/web/index.html" >"$out/index.html"
 lang_codes=($(echo "$languages" | "$py" -c 'import json, sys; print(" ".join(json.load(sys.stdin)["catalogues"]))'))
+# The installed app's manifest: English's beside the page, each other language's beside its
+# catalogue (lang/<code>.webmanifest), which the page names as its own.
 cp "$src/web/manifest.webmanifest" "$out/"
+"$py" "$src/tools/i18n.py" manifests --out "$out/lang"
 # The fonts go with their licence (as Debian ships it), the game with its own.
 cp "$font_licence" "$out/DejaVu-LICENSE.txt"
 cp "$src/LICENSE" "$out/LICENSE.txt"
@@ -191,17 +194,18 @@ shared=$(cd "$out" && find pages -maxdepth 1 -name '*.css' -o -maxdepth 1 -name 
 own_files() {  # the files of language $1
   local code=$1
   (cd "$out" && ls "fonts/$code"/*.woff2 && if [ "$code" = en ]; then
+      echo manifest.webmanifest
       find pages -name '*.html' | grep -Ev '^pages/[a-z]{2,3}(-[A-Za-z0-9]+)*/' || true
     else
       echo "lang/$code.json"
+      echo "lang/$code.webmanifest"
       [ ! -d "pages/$code" ] || find "pages/$code" -name '*.html'
     fi) | sort
 }
 # What it keeps is what the page loads (the plain module and assets are only for a browser that
 # cannot unpack; the large icons and the screenshots are the installer's, fetched when the game
 # is installed).
-files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz manifest.webmanifest
-       icons/icon-192.png $shared)
+files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz icons/icon-192.png $shared)
 by_language=
 for code in "${lang_codes[@]}"; do
   by_language="$by_language\"$code\": [$(own_files "$code" | sed 's/.*/"&"/' | paste -sd,)],"

@@ -608,11 +608,18 @@ async function checkLanguages(browser, base) {
   await g.page.goto(base + "/index.html");
   await g.load();
   let d = await g.dump();
-  const only = (code) => fetched.every((p) => p.startsWith(`/lang/${code}.json`) || p.startsWith(`/fonts/${code}/`));
+  const only = (code) => fetched.every((p) => p.startsWith(`/lang/${code}.`) || p.startsWith(`/fonts/${code}/`));
+  // What the browser would install: the manifest the page names, in the language shown.
+  const manifest = () => g.page.evaluate(() => fetch(document.querySelector('link[rel="manifest"]').href).then((r) => r.json()));
   check(profile.name, "a German browser starts the game in German, fetching German's catalogue and fonts alone",
         d.language === "de" && fetched.includes("/lang/de.json") && only("de"), `${d.language}: ${fetched.join(" ")}`);
   check(profile.name, "the page's own words are German", (await g.page.title()) === "Entkomme dem Raum" &&
         (await g.page.locator("#rotate").textContent()).includes("Dreh dein Handy quer"), await g.page.title());
+  let m = await manifest();
+  check(profile.name, "the page names the German manifest, its icons found from where it lies",
+        m.lang === "de" && m.name === "Entkomme dem Raum" && m.id === "escape-the-room" &&
+        (await g.page.evaluate((src) => fetch(new URL(src, new URL("lang/", location.href)).href).then((r) => r.ok), m.icons[0].src)),
+        JSON.stringify([m.lang, m.name, m.icons[0].src]));
 
   // German's loader holds about twice English's text (its title and lines are longer), and the
   // text's edges are where the two rasterisers differ: 1.0 % of the pixels here.
@@ -628,6 +635,8 @@ async function checkLanguages(browser, base) {
   check(profile.name, "the language button shows the game in Spanish once its catalogue and fonts are fetched",
         d.language === "es" && fetched.includes("/lang/es.json") && only("es") && (await g.page.title()) === "Escapa de la sala",
         `${d.language}: ${fetched.join(" ")}`);
+  m = await manifest();
+  check(profile.name, "and names the Spanish manifest", m.lang === "es" && m.name === "Escapa de la sala", JSON.stringify([m.lang, m.name]));
   await g.tap("play_btn");
   await g.waitGame(500);
   const [privacy] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("PrivacyClip")]);
