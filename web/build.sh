@@ -98,9 +98,12 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
+# The assets as the game reads them: the JSON without its comments and layout
+# (tools/web_assets.py; 28 KB of the first visit, compressed).
+"$py" "$src/tools/web_assets.py" "$src/assets" "$out/pack"
 em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   --pre-js "$src/web/bridge.js" \
-  --preload-file "$src/assets@/assets" \
+  --preload-file "$out/pack@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
   -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump,_er_language_fetched \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
@@ -193,7 +196,7 @@ fi
 shared=$(cd "$out" && find pages -maxdepth 1 -name '*.css' -o -maxdepth 1 -name '*.js' -o -maxdepth 1 -name icon.png | sort)
 own_files() {  # the files of language $1
   local code=$1
-  (cd "$out" && ls "fonts/$code"/*.woff2 && if [ "$code" = en ]; then
+  (cd "$out" && ls "fonts/$code"/*.woff2 && echo "$shared" && if [ "$code" = en ]; then
       echo manifest.webmanifest
       find pages -name '*.html' | grep -Ev '^pages/[a-z]{2,3}(-[A-Za-z0-9]+)*/' || true
     else
@@ -205,7 +208,7 @@ own_files() {  # the files of language $1
 # What it keeps is what the page loads (the plain module and assets are only for a browser that
 # cannot unpack; the large icons and the screenshots are the installer's, fetched when the game
 # is installed).
-files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz icons/icon-192.png $shared)
+files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz icons/icon-192.png)
 by_language=
 for code in "${lang_codes[@]}"; do
   by_language="$by_language\"$code\": [$(own_files "$code" | sed 's/.*/"&"/' | paste -sd,)],"
@@ -222,12 +225,13 @@ sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" -e "s|@BY_LANGUAGE@|{${
     -e "s|@ROOMS@|{${rooms%,}}|" -e '/^[ \t]*\/\//d' "$src/web/sw.js" >"$out/sw.js"
 
 # The first visit of a player of each language: every file the worker keeps for it at install,
-# the page's address ("./", the page again) and the worker itself (the walkthroughs' text it
-# keeps once the game has started, web/sw.js). The largest must stay within the budget.
+# the page's address ("./", the page again) and the worker itself (the game's own pages, which
+# it keeps once the game has started, are no part of it: web/sw.js). The largest must stay
+# within the budget.
 worst_plain=0 worst_compressed=0
 for code in "${lang_codes[@]}"; do
   plain=0 compressed=0
-  for f in index.html "${files[@]}" $(own_files "$code" | grep -v /walkthrough/) sw.js; do
+  for f in index.html "${files[@]}" $(own_files "$code" | grep -v '^pages/') sw.js; do
     plain=$((plain + $(wc -c <"$out/$f")))
     compressed=$((compressed + $(gzip -9c "$out/$f" | wc -c)))
   done
