@@ -148,6 +148,7 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
       {"a text where a number goes", "TIMECNT", "480"},
       {"a number where a flag goes", "GameComplete", 1},
       {"a taken row without its placeholder", "OBJECTTAKE_ARR", platform::Value::List{"", 1}},
+      {"an item in the panel that was never taken", "GME_ARRAY", platform::Value::List{3}},
   };
   for (auto& row : rows) {
     TearDown();
@@ -288,6 +289,40 @@ TEST_F(Saving, SavesWrittenByEarlierVersionsLoadAndAreWrittenAgainAsTheyWere) {
     EXPECT_EQ(again, text);
   }
   EXPECT_EQ(saves, 3);
+}
+
+// A save whose panel holds an item that its taken flags say was never taken (item 6 of
+// level 2, tests/fixtures/saves/damaged): each key reads, but together they make no game the
+// player could have played to. It is damaged like any other: kept aside as it is, told on the
+// start page and on stderr, and the level starts anew.
+TEST_F(Saving, ASaveHoldingAnItemNeverTakenIsKeptAsideAndTold) {
+  const fs::path fixture = fs::path(ER_TEST_FIXTURES) / "saves" / "damaged" / "survival_02-held-not-taken.json";
+  std::string text;
+  ASSERT_EQ(platform::reader::readFile(fixture, 1 << 20, text), "");
+  fs::create_directories(stores);
+  fs::copy_file(fixture, stores / "survival_02.json");
+  start();
+  std::vector<std::string> lines;
+  session->stores().setErrorSink([&lines](const std::string& l) { lines.push_back(l); });
+  toLevelSelect();
+  cmd("tap L2");
+  cmd("tap levelYes");
+  cmd("wait 1000");
+  cmd("tap L2");
+  cmd("wait 3000");
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("GME_ARRAY holds item 6, which OBJECTTAKE_ARR marks as not taken"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(storeFiles(), std::vector<std::string>{"survival_02.damaged-1.json"});
+  std::string aside;
+  platform::reader::readFile(stores / "survival_02.damaged-1.json", 1 << 20, aside);
+  EXPECT_EQ(aside, text);
+  json notice = cmd("dump")["shell"]["storeNotice"];
+  ASSERT_TRUE(notice.is_string()) << notice;
+  EXPECT_NE(notice.get<std::string>().find("survival_02.damaged-1.json"), std::string::npos) << notice;
+  cmd("tap Play_level");
+  EXPECT_TRUE(level(2)->room().panel().empty());
 }
 
 TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinuedFromIt) {
