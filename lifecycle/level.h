@@ -44,8 +44,6 @@ class LevelController : private engine::RoomHost {
   // writes nothing, so that no blank game takes the place of a saved one or appears where
   // none was.
   void save();
-  // The state is a game a save may write (see save()).
-  bool holdsAGame() const { return holdsAGame_; }
   // A look at what reacts in the room (the keyboard's reveal key): outlines, nothing else.
   void reveal();
   // The end of the advert pause: the level stops, then shows its level-complete page.
