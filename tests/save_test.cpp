@@ -78,6 +78,44 @@ TEST_F(Saving, HomeSavesAndContinueRestoresSceneInventoryTimeAndScore) {
   EXPECT_EQ(lvl()->timeLeft(), time - 1);  // the stored time runs on from the first tick
 }
 
+// A pickup writes the game at once; what moves after it (the wall, time and score) reaches the
+// store only with the next save. Home's Yes is one: leaving by it keeps the wall and the clocks
+// as they stood at Yes, not as they stood at the last pickup.
+TEST_F(Saving, HomesYesSavesTheWallTimeAndScoreReachedSinceTheLastPickup) {
+  inLevel();
+  cmd("tap m4");
+  cmd("frames 2");
+  cmd("tap obj9_0");  // the hammer: written at once
+  cmd("wait 700");
+  auto onDisk = [&] {
+    std::ifstream in(stores / "survival_01.json");
+    return in ? json::parse(in)["keys"] : json();
+  };
+  const json atPickup = onDisk();
+  ASSERT_EQ(atPickup["GME_ARRAY"], json::array({9}));
+  cmd("tap DownBtn");
+  cmd("frames 2");
+  cmd("tap RightBtn");
+  cmd("frames 2");
+  cmd("wait 6000");
+  const int time = lvl()->timeLeft(), score = lvl()->score();
+  ASSERT_EQ(lvl()->room().sceneFrame(), 3);
+  ASSERT_NE(atPickup["GME_FRAME"], 3);
+  ASSERT_NE(atPickup["Score"], score);
+  cmd("tap HOME_BTN");
+  cmd("tap hmeYesBtn");
+  const json atYes = onDisk();
+  EXPECT_EQ(atYes["GME_FRAME"], 3);
+  EXPECT_EQ(atYes["Score"], score);
+  EXPECT_EQ(atYes["TIMECNT"], time);
+  EXPECT_EQ(atYes["GME_ARRAY"], json::array({9}));
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->room().sceneFrame(), 3);
+  EXPECT_EQ(lvl()->score(), score);
+  EXPECT_EQ(lvl()->timeLeft(), time);
+}
+
 TEST_F(Saving, HomeThenNoGoesOnWhereItStood) {
   inLevel();
   cmd("wait 2000");
