@@ -431,8 +431,9 @@ class Soak {
   bool clearOverlays() {
     if (game_->session().ads().simulated().showing()) return run("ads dismiss"), true;
     if (clipShown("ext_level")) return run("tap exNo"), true;
-    if (lvl() && clipShown("HomeMc")) return run("tap hmeNoBtn"), true;
+    // The offline popup first: it stands over the home prompt.
     if (lvl() && clipShown("popUp")) return run("network on"), run("wait 1100"), true;
+    if (lvl() && clipShown("HomeMc")) return run("tap hmeNoBtn"), true;
     if (game_->session().network.online() == false) return run("network on"), true;
     return false;
   }
@@ -478,13 +479,14 @@ class Soak {
   }
 
   // Back into the level in play, by Continue if play has left it. False when there is no
-  // game to continue.
-  bool toLevelInPlay() {
+  // game to continue (`noGame` set), or no way back was found.
+  bool toLevelInPlay(bool& noGame) {
+    noGame = false;
     for (int i = 0; i < 40; ++i) {
       if (towardLevel()) continue;
       std::string page = lvl()->levelClip().currentLabel();
       if (page == "PLAYPAGE") {
-        if (game_->cmd("find LOADBTN")["frame"] != 2) return false;
+        if (game_->cmd("find LOADBTN")["frame"] != 2) return noGame = true, false;
         run("tap LOADBTN");
         run("frames 2");
         continue;
@@ -522,7 +524,11 @@ class Soak {
     if (endedByDetour()) return;
     // Every action and every way out of the level saves: a game to go back to that is gone is
     // a lost saved game, not a chain lost.
-    if (!toLevelInPlay()) return endedByDetour() ? void() : fail("the game to go back to is gone (no save to continue)");
+    if (bool noGame; !toLevelInPlay(noGame)) {
+      if (endedByDetour()) return;
+      if (noGame) fail("the game to go back to is gone (no save to continue)");
+      return lose("the way back cannot reach the level in play");
+    }
     if (!game_->view().holdsAllOf(target))
       return lose("progress since the last save is gone");
     closeViews();
