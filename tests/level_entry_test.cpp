@@ -30,11 +30,7 @@ struct LevelEntry : GameFixture {
   void toUnlockedSelect(const engine::RoomEntry& row) {
     launch();
     toLevelSelect();
-    if (row.unlock == engine::Unlock::Open) return;
-    std::string button = "L" + std::to_string(row.level);
-    cmd("tap " + button);
-    cmd("tap levelYes");
-    cmd("wait 1000");
+    unlockLevel(row.level);
   }
   void tapLevel(const engine::RoomEntry& row) { cmd("tap L" + std::to_string(row.level)); }
   fs::path file(const engine::RoomEntry& row) { return stores / (row.room().storeName + ".json"); }

@@ -343,11 +343,7 @@ TEST_F(Saving, ASaveHoldingAnItemNeverTakenIsKeptAsideAndTold) {
   std::vector<std::string> lines;
   session->stores().setErrorSink([&lines](const std::string& l) { lines.push_back(l); });
   toLevelSelect();
-  cmd("tap L2");
-  cmd("tap levelYes");
-  cmd("wait 1000");
-  cmd("tap L2");
-  cmd("wait 3000");
+  toStartPageOf(2);
   EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("GME_ARRAY holds item 6, which OBJECTTAKE_ARR marks as not taken"), std::string::npos)

@@ -66,11 +66,7 @@ struct SoakReload : GameFixture {
     start();
     session->stores().setErrorSink([](const std::string&) {});
     toLevelSelect();
-    cmd("tap L2");
-    cmd("tap levelYes");
-    cmd("wait 1000");
-    cmd("tap L2");
-    cmd("wait 3000");
+    toStartPageOf(2);
     json out;
     if (level(2)) level(2)->dumpSaved(out);
     return out;
