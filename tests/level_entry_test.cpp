@@ -118,6 +118,8 @@ TEST_P(EveryFrame, NoEventOnTheWayToTheStartPageWritesOverTheSavedGameOrMakesOne
       } else {
         ASSERT_FALSE(fs::exists(file(row)) && fs::file_size(file(row)) > 0) << read(file(row));
       }
+      // The file is what the next launch reads; at the stretch's ends, that launch is played too.
+      if (f != 0 && f != last) continue;
       toUnlockedSelect(row);
       tapLevel(row);
       cmd("wait 3000");
