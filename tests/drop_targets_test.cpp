@@ -155,7 +155,7 @@ void DropTargets::nearEveryCorner(int room) {
 // fitting (a battery compartment, a keyhole, an empty axle) show it by their shape instead.
 TEST_F(DropTargets, EveryPlaceAnItemGoesShowsTheWaitingRing) {
   const std::set<std::pair<int, int>> drawnAsTheirFitting = {
-      {1, 1}, {1, 2}, {1, 3}, {1, 6}, {1, 7}, {1, 8}, {1, 11}, {1, 15},
+      {1, 1}, {1, 3}, {1, 6}, {1, 7}, {1, 8}, {1, 11}, {1, 15},
       {1, 16}, {1, 17}, {1, 19}, {1, 21}, {1, 22}, {1, 24}};
   std::function<bool(const platform::Clip&)> showsRing = [&](const platform::Clip& c) {
     if (!c.visible()) return false;
