@@ -1,6 +1,7 @@
 // Words as a player of each language sees them: a button's label keeps clear of its edges and
 // of its icon, at its own size; how to play's lines are drawn at their own size, none shrunk to
-// squeeze a long translation into its line; a sign's word stays inside the frame drawn round it.
+// squeeze a long translation into its line, nor is the code wheels' hint; a sign's word stays
+// inside the frame drawn round it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,19 +109,28 @@ TEST_F(WordsFit, AButtonsLabelKeepsClearOfItsEdgesAndItsIconAtItsOwnSize) {
   }
 }
 
-TEST_F(WordsFit, HowToPlaysLinesAreDrawnAtTheirOwnSize) {
-  const platform::Placement* lines = nullptr;
+// How to play's lines and the code wheels' hint teach the game: each is drawn at its own size
+// (or nearly) in every language, not shrunk to squeeze a long translation into its line.
+TEST_F(WordsFit, TheLinesThatTeachTheGameAreDrawnAtTheirOwnSize) {
+  std::vector<const platform::TextSpec*> lines;
+  size_t wheelHints = 0;
   for (const auto& [name, sym] : lib->symbols)
-    for (const platform::Placement& p : sym->items)
-      for (const platform::TextSpec& t : p.texts)
-        if (t.text == "How to play") lines = &p;
-  ASSERT_NE(lines, nullptr);
-  ASSERT_GE(lines->texts.size(), 10u);
+    for (const platform::Placement& p : sym->items) {
+      bool howToPlay = std::any_of(p.texts.begin(), p.texts.end(),
+                                   [](const platform::TextSpec& t) { return t.text == "How to play"; });
+      for (const platform::TextSpec& t : p.texts) {
+        bool wheelHint = t.text.find("swipe down") != std::string::npos;
+        wheelHints += wheelHint;
+        if (howToPlay || wheelHint) lines.push_back(&t);
+      }
+    }
+  ASSERT_GE(lines.size(), 11u + 10u);
+  ASSERT_GE(wheelHints, 10u) << "every wheel lock of the three rooms";
   for (const char* code : kCodes) {
     auto cat = words(code);
-    for (const platform::TextSpec& t : lines->texts) {
-      std::string shown(platform::shownText(t, cat.get()));
-      EXPECT_GE(drawnSize(t, shown), kShrunk * t.style.size) << code << ": \"" << shown << "\"";
+    for (const platform::TextSpec* t : lines) {
+      std::string shown(platform::shownText(*t, cat.get()));
+      EXPECT_GE(drawnSize(*t, shown), kShrunk * t->style.size) << code << ": \"" << shown << "\"";
     }
   }
 }
