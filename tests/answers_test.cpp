@@ -68,6 +68,23 @@ TEST_F(Answers, EachEventPlaysItsSoundOnce) {
          t.cmd("wait 700");
        },
        {"Miss"}},
+      {"the item dropped onto another in the panel, which it does not go with",
+       [](Answers& t) {
+         t.close();
+         t.lvl()->give(5);
+         t.cmd("frames 1");
+         t.heard();
+         t.cmd("drag md1 md5");
+         t.cmd("wait 700");
+         EXPECT_TRUE(t.inPanel(1) && t.inPanel(5));
+       },
+       {"Miss"}},
+      {"the item put back on its own slot",
+       [](Answers& t) {
+         t.cmd("drag md1 md1");
+         t.cmd("wait 700");
+       },
+       {}},
       {"the item used", [](Answers& t) { t.use(1, 13); }, {"Use"}},
       {"the next item taken", [](Answers& t) { t.pick(2); }, {"Pickup"}},
       {"the knob on the safe", [](Answers& t) { t.use(2, 2); }, {"Use"}},
@@ -77,7 +94,7 @@ TEST_F(Answers, EachEventPlaysItsSoundOnce) {
          t.open(2);
          t.sequence(2, {1, 1, 1, 2, 2}, 1100);
        },
-       {"Turn", "Turn", "Turn", "Turn", "Turn", "Open"}},
+       {"Turn", "Turn", "Turn", "Turn", "Turn", "Unlock"}},
       {"a wheel lock turned to its code",
        [](Answers& t) {
          t.pick(3);
@@ -90,7 +107,7 @@ TEST_F(Answers, EachEventPlaysItsSoundOnce) {
        [] {
          Sounds s = {"Open"};
          s.insert(s.end(), 0 + 6 + 3 + 1 + 5 + 4, "Turn");
-         s.push_back("Open");
+         s.push_back("Unlock");
          return s;
        }()},
   };

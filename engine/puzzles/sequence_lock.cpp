@@ -83,7 +83,7 @@ class SequenceLockRun final : public PuzzleRun {
       ctx_.blockInput();
       if (lock_.useUp) ctx_.useUp(lock_.useUp);
       ctx_.setFlag(lock_.solved);
-      ctx_.playSound(sounds::Open);
+      ctx_.playSound(sounds::Unlock);
       playLater(ctx_, *interior, kReleaseDelay, lock_.solveLabel);
     }
   }

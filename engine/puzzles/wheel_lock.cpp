@@ -31,7 +31,7 @@ class WheelLockRun final : public PuzzleRun {
     if (wheel.currentFrame() == lock_.positions + 1) wheel.gotoAndStop(1);
     ctx_.playSound(sounds::Turn);
     if (!opened(*interior)) return;
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     disarmPieces(ctx_, *interior, pieces_);
     ctx_.blockInput();
     if (lock_.useUp) ctx_.useUp(lock_.useUp);
