@@ -367,7 +367,7 @@ std::vector<Driver::CommandInfo> Driver::commands() {
   // against docs/driver.md.
   std::vector<CommandInfo> out;
   for (const commands::Command& c : commands::table())
-    if (runnerOf(c.name)) out.push_back({c.name, c.usage, c.least, c.most});
+    if (runnerOf(c.name)) out.push_back({std::string(c.name), std::string(c.usage), c.least, c.most});
   return out;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/commands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/utf8.h"
@@ -10,9 +13,14 @@
 namespace platform::commands {
 
 Words words(std::string_view text) {
-  std::istringstream in{std::string(text)};
+  // Split where a stream would: on the C locale's white space.
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
   Words out;
-  for (std::string w; in >> w;) out.push_back(w);
+  for (size_t at = text.find_first_not_of(kSpace); at != std::string_view::npos;) {
+    size_t end = std::min(text.find_first_of(kSpace, at), text.size());
+    out.emplace_back(text.substr(at, end - at));
+    at = text.find_first_not_of(kSpace, end);
+  }
   return out;
 }
 
@@ -46,14 +54,11 @@ std::string badLine(std::string_view text) {
 }
 
 double number(const std::string& w, const char* what) {
-  size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(w, &used);
-  } catch (const std::exception&) {
-    used = 0;  // out of range (1e999) or no number at all
-  }
-  if (used != w.size() || !std::isfinite(v))
+  // strtod, as std::stod reads: out of range (1e999, 1e-999) is no number either.
+  errno = 0;
+  char* end = nullptr;
+  double v = w.empty() || std::isspace(static_cast<unsigned char>(w[0])) ? 0 : std::strtod(w.c_str(), &end);
+  if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v))
     throw Error(std::string(what) + " must be a number, not " + inQuotes(w));
   return v;
 }
@@ -142,39 +147,43 @@ void iconShape(const std::string& w) {
   if (w != "maskable") throw Error("icon: the third word may only be \"maskable\", not " + inQuotes(w));
 }
 
-const std::vector<Command>& table() {
-  static const std::vector<Command> commands = {
-      {"wait", "wait MS", 1, 1, [](const Words& w) { waitMs(w[1]); }},
-      {"frames", "frames N", 1, 1, [](const Words& w) { frameCount(w[1]); }},
-      {"tap", "tap TARGET", 1, 1, oneTarget},
-      {"drag", "drag FROM TO", 2, 2, targets},
-      {"tapxy", "tapxy X Y", 2, 2, point},
-      {"down", "down X Y", 2, 2, point},
-      {"move", "move X Y", 2, 2, point},
-      {"up", "up X Y", 2, 2, point},
-      {"key", kKeyUsage, 1, 1, [](const Words& w) { key(w[1]); }},
-      {"pad", kPadUsage, 1, 1, [](const Words& w) { pad(w[1]); }},
-      {"background", "background", 0, 0, none},
-      {"foreground", "foreground", 0, 0, none},
-      {"network", "network on|off", 1, 1, [](const Words& w) { networkOn(w[1]); }},
-      // The advert modes are the simulated device's own; it refuses one it has not.
-      {"ads", "ads unsupported|fill|nofill|dismiss", 1, 1, none},
-      {"find", "find TARGET", 1, 1, oneTarget},
-      {"tree", "tree [TARGET]", 0, 1, targets},
-      {"dump", "dump", 0, 0, none},
-      {"screenshot", "screenshot FILE [WxH]", 1, 2,
-       [](const Words& w) {
-         if (w.size() > 2) pictureSize(w[2]);
-       }},
-      {"icon", "icon FILE SIZE [maskable]", 2, 3,
-       [](const Words& w) {
-         iconSize(w[2]);
-         if (w.size() > 3) iconShape(w[3]);
-       }},
-      {"quit", "quit", 0, 0, none},
-  };
-  return commands;
-}
+namespace {
+
+// Constant data: nothing to build when the program starts.
+constexpr Command kTable[] = {
+    {"wait", "wait MS", 1, 1, [](const Words& w) { waitMs(w[1]); }},
+    {"frames", "frames N", 1, 1, [](const Words& w) { frameCount(w[1]); }},
+    {"tap", "tap TARGET", 1, 1, oneTarget},
+    {"drag", "drag FROM TO", 2, 2, targets},
+    {"tapxy", "tapxy X Y", 2, 2, point},
+    {"down", "down X Y", 2, 2, point},
+    {"move", "move X Y", 2, 2, point},
+    {"up", "up X Y", 2, 2, point},
+    {"key", kKeyUsage, 1, 1, [](const Words& w) { key(w[1]); }},
+    {"pad", kPadUsage, 1, 1, [](const Words& w) { pad(w[1]); }},
+    {"background", "background", 0, 0, none},
+    {"foreground", "foreground", 0, 0, none},
+    {"network", "network on|off", 1, 1, [](const Words& w) { networkOn(w[1]); }},
+    // The advert modes are the simulated device's own; it refuses one it has not.
+    {"ads", "ads unsupported|fill|nofill|dismiss", 1, 1, none},
+    {"find", "find TARGET", 1, 1, oneTarget},
+    {"tree", "tree [TARGET]", 0, 1, targets},
+    {"dump", "dump", 0, 0, none},
+    {"screenshot", "screenshot FILE [WxH]", 1, 2,
+     [](const Words& w) {
+       if (w.size() > 2) pictureSize(w[2]);
+     }},
+    {"icon", "icon FILE SIZE [maskable]", 2, 3,
+     [](const Words& w) {
+       iconSize(w[2]);
+       if (w.size() > 3) iconShape(w[3]);
+     }},
+    {"quit", "quit", 0, 0, none},
+};
+
+}  // namespace
+
+std::span<const Command> table() { return kTable; }
 
 const Command* find(std::string_view name) {
   for (const Command& c : table())
@@ -189,10 +198,10 @@ Words check(std::string_view text) {
   const Command* c = find(w[0]);
   if (!c) {
     std::string names;
-    for (const Command& each : table()) names += (names.empty() ? "" : " ") + each.name;
+    for (const Command& each : table()) (names += names.empty() ? "" : " ") += each.name;
     throw Error("unknown command " + inQuotes(w[0]) + " (commands: " + names + ")");
   }
-  if (w.size() - 1 < c->least || w.size() - 1 > c->most) throw Error("usage: " + c->usage);
+  if (w.size() - 1 < c->least || w.size() - 1 > c->most) throw Error("usage: " + std::string(c->usage));
   c->check(w);
   return w;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,13 +63,13 @@ int iconSize(const std::string& w);             // icon's SIZE
 void iconShape(const std::string& w);           // icon's third word: only "maskable"
 
 struct Command {
-  std::string name;
-  std::string usage;
+  std::string_view name;
+  std::string_view usage;
   size_t least = 0, most = 0;  // words after the name
   void (*check)(const Words&) = nullptr;  // the forms of those words
 };
 // In the order docs/driver.md lists them.
-const std::vector<Command>& table();
+std::span<const Command> table();
 const Command* find(std::string_view name);
 
 // The line's words, once it is a good line of a known command with the right number of words,
