@@ -116,21 +116,22 @@ def open_():
 
 
 def unlock():
-    length = 0.5
+    # As short as Open, so that the browser's download hardly grows.
+    length = 0.34
     rng = random.Random(8)
-    chime = notes([(0.16, 659.25, 0.07), (0.23, 880.0, 0.08), (0.3, 1318.5, 0.12)], length)
+    chime = notes([(0.09, 659.25, 0.05), (0.14, 880.0, 0.05), (0.19, 1318.5, 0.07)], length)
     state = {"last": 0.0}
 
     def at(t):
         # The bolt: a scrape of filtered noise sliding back, ended by a low clunk as it stops.
         v = 0.0
-        if t < 0.1:
+        if t < 0.06:
             state["last"] += 0.35 * (rng.uniform(-1, 1) - state["last"])
-            v += 0.5 * min(1.0, t / 0.01) * (1 - t / 0.1) * state["last"]
-        if t >= 0.1:
-            u = t - 0.1
-            v += env(u, length - 0.1, 0.03, 0.001) * (0.8 * tone(u, 110 - 80 * u) +
-                                                       0.3 * rng.uniform(-1, 1))
+            v += 0.5 * min(1.0, t / 0.008) * (1 - t / 0.06) * state["last"]
+        if t >= 0.06:
+            u = t - 0.06
+            v += env(u, length - 0.06, 0.025, 0.001) * (0.8 * tone(u, 110 - 80 * u) +
+                                                        0.3 * rng.uniform(-1, 1))
         return v + 0.7 * chime(t)
     return length, at
 
