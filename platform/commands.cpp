@@ -54,11 +54,13 @@ std::string badLine(std::string_view text) {
 }
 
 double number(const std::string& w, const char* what) {
-  // strtod, as std::stod reads: out of range (1e999, 1e-999) is no number either.
+  // As std::stod reads it, out of range (1e999, 1e-999) being no number either; white space
+  // before it, which strtod skips, is not part of a number.
   errno = 0;
   char* end = nullptr;
-  double v = w.empty() || std::isspace(static_cast<unsigned char>(w[0])) ? 0 : std::strtod(w.c_str(), &end);
-  if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v))
+  double v = std::strtod(w.c_str(), &end);
+  bool all = !w.empty() && !std::isspace(static_cast<unsigned char>(w[0])) && end == w.c_str() + w.size();
+  if (!all || errno == ERANGE || !std::isfinite(v))
     throw Error(std::string(what) + " must be a number, not " + inQuotes(w));
   return v;
 }
