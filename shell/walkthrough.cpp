@@ -84,6 +84,7 @@ std::vector<std::string> actionsOf(const json& v, const std::string& file, int s
     std::string key = "actions[" + std::to_string(i) + "]";
     const std::string& a = line(v[i], file, step, key);
     // Read as the driver reads it: a line it would refuse fails here, naming the step.
+    if (std::string why = commands::badLine(a); !why.empty()) fail(file, step, "\"" + key + "\": " + why);
     commands::Words words;
     try {
       words = commands::check(a);

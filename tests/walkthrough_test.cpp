@@ -291,7 +291,9 @@ TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
   for (const Long& c : std::vector<Long>{
            {"{\"flag\": 4}", "{\"flag\": 4, \"x\": \"" + huge + "\"}", "\"x\":\"7777"},
            {"\"at\": 2,", "\"at\": \"" + huge + "\",", "the string \"7777"},
-           {"\"tap m22\"", "\"wait " + std::string(4000, '9') + "\"", "is \"wait 9999"}}) {
+           {"\"tap m22\"", "\"wait " + std::string(4000, '9') + "\"", "is \"wait 9999"},
+           {"\"tap m22\"", "\"tap " + std::string(5000, 'm') + "\"",
+            "\"actions[0]\": bad line: it is 5004 bytes, above the limit of 4096: \"tap mmm"}}) {
     SCOPED_TRACE(c.quoted);
     std::string text = twoSteps();
     text.replace(text.find(c.from), c.from.size(), c.to);
