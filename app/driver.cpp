@@ -236,6 +236,15 @@ void pointCommand(const Call& c) {
   c.a.update(pointerAnswer(r, nullptr));
 }
 
+// The mouse wheel turned N notches at a stage point (positive: away from the player, up).
+void wheelCommand(const Call& c) {
+  platform::Stage& stage = c.stage();
+  double x = commands::number(c.w[1], "X"), y = commands::number(c.w[2], "Y");
+  double n = commands::notches(c.w[3]);
+  onStage(stage, x, y);
+  c.a.update(pointerAnswer(stage.pointerWheel(x, y, n), nullptr));
+}
+
 // A system key as the device sends it, or a key of the focus.
 void keyCommand(const Call& c) {
   platform::Focus& focus = c.rt().focus();
@@ -344,6 +353,7 @@ const std::vector<std::pair<std::string_view, void (*)(const Call&)>>& runners()
       {"tap", tapCommand},           {"drag", dragCommand},
       {"tapxy", pointCommand},       {"down", pointCommand},
       {"move", pointCommand},        {"up", pointCommand},
+      {"wheel", wheelCommand},
       {"key", keyCommand},           {"pad", padCommand},
       {"background", backgroundCommand}, {"foreground", foregroundCommand},
       {"network", networkCommand},   {"ads", adsCommand},

@@ -81,6 +81,13 @@ double waitMs(const std::string& w) {
 
 int frameCount(const std::string& w) { return wholeNumber(w, "N", 0, kMaxFrames); }
 
+double notches(const std::string& w) {
+  double n = number(w, "N");
+  if (n == 0 || std::abs(n) > 100)
+    throw Error("N must be a number of notches, -100..100 but not 0, not " + inQuotes(w));
+  return n;
+}
+
 const std::string& target(const std::string& w) {
   // "a..b", ".a" and "a." name a clip without a name: nothing on any stage.
   if (w.empty() || w.front() == '.' || w.back() == '.' || w.find("..") != std::string::npos)
@@ -161,6 +168,11 @@ constexpr Command kTable[] = {
     {"down", "down X Y", 2, 2, point},
     {"move", "move X Y", 2, 2, point},
     {"up", "up X Y", 2, 2, point},
+    {"wheel", "wheel X Y N", 3, 3,
+     [](const Words& w) {
+       point(w);
+       notches(w[3]);
+     }},
     {"key", kKeyUsage, 1, 1, [](const Words& w) { key(w[1]); }},
     {"pad", kPadUsage, 1, 1, [](const Words& w) { pad(w[1]); }},
     {"background", "background", 0, 0, none},

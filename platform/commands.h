@@ -52,6 +52,7 @@ double waitMs(const std::string& w);    // wait MS: 0 to an hour
 int frameCount(const std::string& w);   // frames N
 // TARGET: an instance name, or names joined by dots (none of them empty).
 const std::string& target(const std::string& w);
+double notches(const std::string& w);  // wheel's N: -100 to 100, not 0
 std::variant<SystemKey, FocusKey> key(const std::string& w);
 PadButton pad(const std::string& w);
 bool networkOn(const std::string& w);   // network on|off
