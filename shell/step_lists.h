@@ -30,8 +30,6 @@ class StepLists {
   // Level n's list, read now if it was not yet; null for a room without one (no file, a file
   // that could not be read, or no such room).
   const Walkthrough* find(int level) const;
-  // How many lists have been read so far (each is read once).
-  int readSoFar() const { return int(read_.size()); }
 
  private:
   std::filesystem::path dir_;
