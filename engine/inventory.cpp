@@ -122,6 +122,7 @@ void Inventory::pickUp(int k, const platform::PointerEvent& e) {
   state_.taken[size_t(k)] = 1;
   ctx_.progress();
   ctx_.playSound(sounds::Pickup);
+  ctx_.say(tr("Taken: {item}"), {{"item", ctx_.itemName(k)}});
   // The inspected item of an open window may be used up by this pickup.
   if (int used = window_.usedUpItem()) useUp(used);
   state_.held.insert(state_.held.begin(), k);
@@ -209,6 +210,7 @@ void Inventory::press(int k, const platform::PointerEvent& e) {
   proxy_->gotoAndStop(k);
   placeAtStage(*proxy_, {e.x, e.y});
   md.setVisible(false);
+  ctx_.say(tr("Holding: {item}"), {{"item", ctx_.itemName(k)}});
   ctx_.levelClip().onEnterFrame(ctx_.owner(), "PAN_ENTER_FUN", [this] { follow(); });
   // The release is heard on the main timeline: a finger may let go over something drawn above
   // the level (the speaker button), and the drag must end all the same.
@@ -249,7 +251,10 @@ void Inventory::release(const platform::PointerEvent& e) {
     missFlight(k, {e.x, e.y});
     return;
   }
-  if (!used && state_.pressedIcon) state_.pressedIcon->setVisible(true);
+  if (!used && state_.pressedIcon) {
+    if (dragging) ctx_.say(tr("Back in the panel: {item}"), {{"item", ctx_.itemName(k)}});
+    state_.pressedIcon->setVisible(true);
+  }
   endDrag();
 }
 
@@ -275,6 +280,7 @@ void Inventory::missFlight(int k, platform::Point at) {
   detachDrag();
   ctx_.blockInput();
   ctx_.playSound(sounds::Miss);
+  ctx_.say(tr("The {item} does not fit here"), {{"item", ctx_.itemName(k)}});
   if (!proxy_) return flyBack();
   placeAtStage(*proxy_, at);
   shake(0, proxy_->x());

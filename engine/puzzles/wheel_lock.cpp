@@ -30,6 +30,7 @@ class WheelLockRun final : public PuzzleRun {
     wheel.nextFrame();
     if (wheel.currentFrame() == lock_.positions + 1) wheel.gotoAndStop(1);
     ctx_.playSound(sounds::Turn);
+    ctx_.pieceChanged(wheel);
     if (!opened(*interior)) return;
     ctx_.playSound(sounds::Open);
     disarmPieces(ctx_, *interior, pieces_);
