@@ -141,7 +141,7 @@ void nameLevel1(engine::RoomData& d) {
   in[4] = {.told = {{0, tr("The photo shows the green box with four wheels, and 7 3 5 9")}}};
   in[5] = {.told = {{32, tr("Under the UV light purple numbers appear: 8 7 3, above an eye")},
                     {0, tr("The scroll looks blank")}},
-           .drop = tr("blank scroll")};
+           .drop = tr("page of the scroll")};
   in[6] = {.told = {{35, tr("The tray is out")}, {0, tr("A matchbox; its tray slides")}}, .tap = tr("matchbox tray")};
   in[7] = {.told = {{38, tr("The egg has cracked open")}, {0, tr("The painted egg is hollow")}},
            .tap = tr("eggshell")};

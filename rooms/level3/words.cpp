@@ -137,7 +137,7 @@ void nameLevel3(engine::RoomData& d) {
   w.inspected[2] = {.told = {{17, tr("Inside, beside a water drop: 7 1 2 6")}, {0, tr("The envelope is sealed")}},
                     .tap = tr("envelope flap")};
   w.inspected[3] = {.told = {{34, tr("Unfolded, beside a cross: 5 7 2 6")}, {0, tr("The note is folded")}},
-                    .tap = tr("folded note")};
+                    .tap = tr("fold of the note")};
 }
 
 }  // namespace rooms
