@@ -137,10 +137,11 @@ void Inventory::pickUp(int k, const platform::PointerEvent& e) {
   if (panel_) tweens.to(ctx_.owner(), panel_, platform::TweenProp::Y, 0, 200, platform::Ease::QuadOut);
   if (proxy_) {
     platform::Point target = proxy_->parent() ? proxy_->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
-    tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, target.y, 500, platform::Ease::SineIn);
+    // The flight is for the eye alone: with less motion it lands at once.
+    tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, target.y, 500, platform::Ease::SineIn, {}, platform::Motion::Cosmetic);
     flying_ = k;
     tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, target.x, 500, platform::Ease::SineIn,
-              [this] { landPickup(); });
+              [this] { landPickup(); }, platform::Motion::Cosmetic);
   } else {
     landPickup();
   }
@@ -289,7 +290,7 @@ void Inventory::missFlight(int k, platform::Point at) {
 void Inventory::shake(int step, double x0) {
   if (step >= int(std::size(kShake))) return flyBack();
   ctx_.runtime().tweens().to(ctx_.owner(), proxy_, platform::TweenProp::X, x0 + kShake[step], kShakeLegMs,
-                             platform::Ease::Linear, [this, step, x0] { shake(step + 1, x0); });
+                             platform::Ease::Linear, [this, step, x0] { shake(step + 1, x0); }, platform::Motion::Cosmetic);
 }
 
 void Inventory::landMiss(bool early) {
@@ -308,8 +309,8 @@ void Inventory::flyBack() {
   platform::Point slot = icon->parent()->globalMatrix().apply({icon->x(), icon->y()});
   platform::Point to = proxy_->parent() ? proxy_->parent()->globalToLocal(slot) : slot;
   auto& tweens = ctx_.runtime().tweens();
-  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, to.y, kFlyBackMs, platform::Ease::QuadOut);
-  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, to.x, kFlyBackMs, platform::Ease::QuadOut, land);
+  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, to.y, kFlyBackMs, platform::Ease::QuadOut, {}, platform::Motion::Cosmetic);
+  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, to.x, kFlyBackMs, platform::Ease::QuadOut, land, platform::Motion::Cosmetic);
 }
 
 Clip* Inventory::targetClip(int k, size_t i) const {

@@ -153,3 +153,34 @@ TEST(RoomNaming, EveryThingOnEveryViewHasANameOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Less motion: the pickup's flight and a refused item's shake and flight back are for the eye
+// alone, and end at once; with motion they take their time.
+TEST_F(KeysInRoom1, LessMotionLandsTheFlightsAtOnce) {
+  // A refused item: its shake and its flight back take a while, or end at once.
+  open(28);
+  for (bool less : {false, true}) {
+    SCOPED_TRACE(less ? "less motion" : "motion");
+    session->runtime().tweens().setReducedMotion(less);
+    int item = less ? 2 : 1;  // of no use on the air vent
+    lvl()->give(item);
+    ASSERT_TRUE(focusOn(item == 1 ? "small key" : "dial knob"));
+    cmd("key enter");
+    ASSERT_TRUE(focusOn("Back"));
+    cmd("key enter");
+    cmd("frames 6");
+    EXPECT_EQ(lvl()->room().missFlying(), !less);
+    cmd("wait 2000");
+    EXPECT_FALSE(lvl()->room().missFlying());
+  }
+  // The pickup's flight to the panel: landed on the next frames.
+  close();
+  open(4);
+  tapIn(4, "obj9_0");
+  cmd("frames 2");
+  EXPECT_GT(cmd("find called")["bounds"][0].get<double>(), 800) << "the copy parked, the hammer landed";
+}
+
+}  // namespace
