@@ -120,16 +120,28 @@ std::string RoomFocus::pieceState(int zoom, const Clip& piece) const {
   // A digit wheel's frame f shows f; a wheel of ten shows 0 on its tenth.
   if (p.is<WheelLock>()) return platform::fill(said(tr("shows {digit}")), {{"digit", std::to_string(f % 10)}});
   if (p.is<SwitchGrid>()) return said(f == 2 ? tr("up") : tr("down"));
+  if (p.is<SpotSearch>()) return f == 3 ? said(tr("found")) : "";
   if (p.is<TileSwap>()) return platform::fill(said(tr("shows part {n}")), {{"n", std::to_string(f)}});
   if (const auto* s = p.is<SequenceLock>(); s && s->lights) return f == 2 ? said(tr("lit")) : f == 3 ? said(tr("wrong")) : "";
   return {};
+}
+
+// Which piece of zoom n's puzzle the clip is (1..K, as the puzzle names them in its interior),
+// or 0.
+int RoomFocus::pieceIndex(int zoom, const Clip& c) const {
+  const auto& views = ctx_.data().zoomViews;
+  if (zoom < 1 || zoom >= int(views.size()) || !c.parent() || c.parent()->name() != "m" + std::to_string(zoom) + "_1")
+    return 0;
+  auto names = views[size_t(zoom)].puzzle.pieceNames();
+  auto it = std::find(names.begin(), names.end(), c.name());
+  return it == names.end() ? 0 : int(it - names.begin()) + 1;
 }
 
 void RoomFocus::sayPiece(const Clip& piece) const {
   const Clip* interior = piece.parent();
   const Clip* hotspot = interior ? interior->parent() : nullptr;
   int zoom = hotspot ? numberAfter(hotspot->name(), "m") : 0;
-  int i = numberAfter(piece.name(), "c");
+  int i = pieceIndex(zoom, piece);
   if (zoom == 0 || i == 0) return;
   ctx_.runtime().focus().say(joined(pieceName(zoom, i), pieceState(zoom, piece)));
 }
@@ -180,7 +192,7 @@ std::optional<FocusTarget> RoomFocus::named(Clip& c) const {
     const ZoomWords* w = zoomWords(d, zoom);
     if (n == "clickmc") t.name = w && !w->tap.empty() ? said(w->tap) : zoomName(zoom);
     if (n == "hitMc") t.name = w && !w->drop.empty() ? said(w->drop) : said(kUseHere);
-    if (int i = numberAfter(n, "c"); i && c.parent() && c.parent()->name() == "m" + std::to_string(zoom) + "_1") {
+    if (int i = pieceIndex(zoom, c)) {
       t.name = pieceName(zoom, i);
       t.description = pieceState(zoom, c);
     }

@@ -47,6 +47,7 @@ class RoomFocus : public platform::FocusSource {
   std::string zoomName(int n) const;
   std::string itemName(int k) const;
   std::string pieceName(int zoom, int i) const;
+  int pieceIndex(int zoom, const platform::Clip& c) const;
   std::string pieceState(int zoom, const platform::Clip& piece) const;
 
   const RoomState& state_;

@@ -4,7 +4,11 @@
 // view of the three rooms.
 #include <algorithm>
 
+#include <map>
+
+#include "app/walkthrough_replay.h"
 #include "engine/room_focus.h"
+#include "platform/stage.h"
 #include "tests/room_walk.h"
 
 namespace {
@@ -182,5 +186,37 @@ TEST_F(KeysInRoom1, LessMotionLandsTheFlightsAtOnce) {
   cmd("frames 2");
   EXPECT_GT(cmd("find called")["bounds"][0].get<double>(), 800) << "the copy parked, the hammer landed";
 }
+
+}  // namespace
+
+namespace {
+
+// Each room played along its step list: after every step, what a key reaches on the view shown
+// (and with the panel's items carried in turn, the places they go) is named by the room, none
+// by an instance name of the art, and no name twice.
+struct NamedOnEveryView : GameFixture, ::testing::WithParamInterface<int> {
+  void checkView(const std::string& where) {
+    platform::Focus& focus = session->runtime().focus();
+    std::map<std::string, std::string> seen;
+    for (const platform::FocusTarget& t : focus.targets()) {
+      std::string path = t.clip->path();
+      EXPECT_NE(t.name, t.clip->name()) << where << ": " << path << " is said by its instance name";
+      EXPECT_FALSE(t.name.empty()) << where << ": " << path;
+      auto [it, fresh] = seen.emplace(t.name, path);
+      EXPECT_TRUE(fresh) << where << ": " << path << " and " << it->second << " are both \"" << t.name << "\"";
+    }
+  }
+};
+
+TEST_P(NamedOnEveryView, AlongTheRoomsStepList) {
+  int level = GetParam();
+  auto walkthroughs = shell::loadWalkthroughs(std::filesystem::path(ER_SOURCE_ASSETS) / "walkthrough",
+                                              app::shippedRooms());
+  app::WalkthroughReplay replay(*session, *driver, walkthroughs.at(level));
+  replay.run([&](int n) { checkView("level " + std::to_string(level) + ", after step " + std::to_string(n)); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, NamedOnEveryView, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
