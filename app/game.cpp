@@ -44,6 +44,14 @@ std::string ScreenNames::screenName() const {
       {"a4", tr("Choose a level")}, {"a5", tr("Level")},
   };
   std::string label = stage_.root().currentLabel();
+  // A level's own pages before and after its walls (the room names its walls itself).
+  if (label == "a5")
+    if (const platform::Clip* holder = stage_.root().child("StartGameMc"))
+      for (const platform::Clip* level : holder->children()) {
+        if (!level->visible()) continue;
+        if (level->currentLabel() == "PLAYPAGE") return stage_.catalogue().tr(tr("Level start"));
+        if (level->currentLabel() == "FinalPage") return stage_.catalogue().tr(tr("Level complete"));
+      }
   for (auto& [l, name] : names)
     if (label == l) return stage_.catalogue().tr(name);
   return {};

@@ -45,6 +45,7 @@ struct KeysInRoom1 : RoomWalkOf<1> {
 };
 
 TEST_F(KeysInRoom1, AWallAndACloseUpByTheRoomsOwnNames) {
+  EXPECT_TRUE(said("Level start"));
   EXPECT_TRUE(said("First wall"));
   auto wall = round();
   for (const char* name : {"grey wall safe", "old television", "bookshelf", "Next wall", "Hint", "Home"})
