@@ -86,14 +86,14 @@ std::string RoomFocus::said(const std::string& english) const {
 }
 
 std::string RoomFocus::told(const Told& t) const {
-  for (const auto& [flag, line] : t)
-    if (flag == 0 || ctx_.flag(flag) == 1) return said(line);
+  for (const Line& l : t)
+    if (given(l.text) && (l.flag == 0 || ctx_.flag(l.flag) == 1)) return said(l.text);
   return {};
 }
 
 std::string RoomFocus::zoomName(int n) const {
   const ZoomWords* w = zoomWords(ctx_.data(), n);
-  return w && !w->name.empty() ? said(w->name) : std::string();
+  return w && given(w->name) ? said(w->name) : std::string();
 }
 
 std::string RoomFocus::itemName(int k) const {
@@ -103,7 +103,7 @@ std::string RoomFocus::itemName(int k) const {
 
 std::string RoomFocus::pieceName(int zoom, int i) const {
   const ZoomWords* w = zoomWords(ctx_.data(), zoom);
-  if (w && i >= 1 && i <= int(w->pieces.size()) && !w->pieces[size_t(i - 1)].empty())
+  if (w && i >= 1 && i <= kNamedPieces && given(w->pieces[size_t(i - 1)]))
     return said(w->pieces[size_t(i - 1)]);
   const auto& views = ctx_.data().zoomViews;
   if (zoom < 1 || zoom >= int(views.size())) return {};
@@ -186,12 +186,12 @@ std::optional<FocusTarget> RoomFocus::named(Clip& c) const {
   } else if (inspected) {
     const InspectedWords* w = inspectedWords(d, inspected);
     int item = inspected < int(d.inWinItems.size()) ? d.inWinItems[size_t(inspected)] : 0;
-    if (n == "clickmc") t.name = w && !w->tap.empty() ? said(w->tap) : itemName(item);
-    if (n == "hitMc") t.name = w && !w->drop.empty() ? said(w->drop) : itemName(item);
+    if (n == "clickmc") t.name = w && given(w->tap) ? said(w->tap) : itemName(item);
+    if (n == "hitMc") t.name = w && given(w->drop) ? said(w->drop) : itemName(item);
   } else if (zoom) {
     const ZoomWords* w = zoomWords(d, zoom);
-    if (n == "clickmc") t.name = w && !w->tap.empty() ? said(w->tap) : zoomName(zoom);
-    if (n == "hitMc") t.name = w && !w->drop.empty() ? said(w->drop) : said(kUseHere);
+    if (n == "clickmc") t.name = w && given(w->tap) ? said(w->tap) : zoomName(zoom);
+    if (n == "hitMc") t.name = w && given(w->drop) ? said(w->drop) : said(kUseHere);
     if (int i = pieceIndex(zoom, c)) {
       t.name = pieceName(zoom, i);
       t.description = pieceState(zoom, c);
@@ -228,12 +228,13 @@ std::string RoomFocus::screenName() const {
   if (state_.openZoom > 0) {
     const ZoomWords* w = zoomWords(d, state_.openZoom);
     std::string name = zoomName(state_.openZoom);
-    if (state_.subView && w && !w->subView.empty()) name = said(w->subView);
+    if (state_.subView && w && given(w->subView)) name = said(w->subView);
     return joined(name, w ? told(w->told) : "", ". ");
   }
   size_t wall = size_t(state_.sceneFrame - 2);
-  std::string name = wall < d.words.walls.size() ? said(d.words.walls[wall]) : std::string();
-  return joined(name, wall < d.words.wallsTold.size() ? told(d.words.wallsTold[wall]) : "", ". ");
+  if (wall >= 3) return {};
+  std::string name = given(d.words.walls[wall]) ? said(d.words.walls[wall]) : std::string();
+  return joined(name, told(d.words.wallsTold[wall]), ". ");
 }
 
 // --- the naming check ------------------------------------------------------------------------
@@ -267,7 +268,7 @@ std::vector<std::string> namingFaults(const RoomData& d) {
   auto item = [&](int k) { return k >= 1 && k < int(d.itemNames.size()) ? d.itemNames[size_t(k)] : ""; };
   auto zoomName = [&](int n) {
     const ZoomWords* w = zoomWords(d, n);
-    return w ? w->name : std::string();
+    return w && given(w->name) ? std::string(w->name) : std::string();
   };
   // The panel shows the items side by side.
   {
@@ -276,7 +277,7 @@ std::vector<std::string> namingFaults(const RoomData& d) {
   }
   for (int s = 1; s <= 3; ++s) {
     ViewCheck wall{room + ", wall " + std::to_string(s), {}, faults};
-    if (size_t(s - 1) >= d.words.walls.size() || d.words.walls[size_t(s - 1)].empty())
+    if (!given(d.words.walls[size_t(s - 1)]))
       faults.push_back(wall.where + " has no name");
     const auto& row = d.buttons[size_t(s - 1)];
     if (row[0]) wall.add("RightBtn", kNextWall);
@@ -296,18 +297,22 @@ std::vector<std::string> namingFaults(const RoomData& d) {
     bool taps = z.tap.has_value();
     for (const LabelScript& l : z.labels)
       for (const Step& st : l.steps) taps = taps || st.kind == Step::ArmTap;
-    if (taps) view.add("clickmc", w && !w->tap.empty() ? w->tap : zoomName(n));
-    if (dropZooms.count(n)) view.add("hitMc", w && !w->drop.empty() ? w->drop : kUseHere);
+    if (taps) view.add("clickmc", w && given(w->tap) ? std::string(w->tap) : zoomName(n));
+    if (dropZooms.count(n)) view.add("hitMc", w && given(w->drop) ? w->drop : kUseHere);
     int i = 0;
     for (const std::string& piece : z.puzzle.pieceNames()) {
       (void)piece;
       ++i;
-      bool own = w && i <= int(w->pieces.size()) && !w->pieces[size_t(i - 1)].empty();
-      view.add("piece c" + std::to_string(i), own ? w->pieces[size_t(i - 1)] : pieceDefault(z.puzzle, w ? w->columns : 0, i, english));
+      bool own = w && i <= kNamedPieces && given(w->pieces[size_t(i - 1)]);
+      view.add("piece c" + std::to_string(i),
+               own ? std::string(w->pieces[size_t(i - 1)]) : pieceDefault(z.puzzle, w ? w->columns : 0, i, english));
     }
-    if (w && int(w->pieces.size()) > i)
-      faults.push_back(view.where + ": " + std::to_string(w->pieces.size()) + " piece names for " +
-                       std::to_string(i) + " pieces");
+    int named = 0;
+    for (int j = 0; w && j < kNamedPieces; ++j)
+      if (given(w->pieces[j])) named = j + 1;
+    if (named > i)
+      faults.push_back(view.where + ": " + std::to_string(named) + " piece names for " + std::to_string(i) +
+                       " pieces");
     for (int k : z.offers()) view.add("item obj" + std::to_string(k) + "_0", item(k));
   }
   for (int f = 1; f < int(d.inspectionViews.size()); ++f) {
@@ -316,8 +321,8 @@ std::vector<std::string> namingFaults(const RoomData& d) {
     int shown = f < int(d.inWinItems.size()) ? d.inWinItems[size_t(f)] : 0;
     ViewCheck view{room + ", inspected item " + std::to_string(shown), {}, faults};
     view.add("CloseBtn", kClose);
-    if (v.tap) view.add("clickmc", w && !w->tap.empty() ? w->tap : item(shown));
-    if (dropFrames.count(f)) view.add("hitMc", w && !w->drop.empty() ? w->drop : item(shown));
+    if (v.tap) view.add("clickmc", w && given(w->tap) ? std::string(w->tap) : item(shown));
+    if (dropFrames.count(f)) view.add("hitMc", w && given(w->drop) ? std::string(w->drop) : item(shown));
     for (const LabelScript& l : v.labels)
       for (const Step& st : l.steps)
         for (int k : st.items) view.add("item obj" + std::to_string(k) + "_0", item(k));

@@ -5,8 +5,6 @@
 // room writes them, and said in the player's language (docs/rooms.md, "Names").
 #pragma once
 
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -15,31 +13,42 @@ namespace engine {
 // player's language (RoomContext::say, RoomFocus).
 constexpr const char* tr(const char* english) { return english; }
 
+// A text of the room's words that is there (not null, not empty).
+constexpr bool given(const char* text) { return text && *text; }
+
 // What a view shows, by stage: the first line whose flag is set is said (flag 0: always), so a
 // room lists the latest stage first, as its indicators do. Empty: nothing beyond the name.
-using Told = std::vector<std::pair<int, std::string>>;
+// Every field is a literal or a number, so that a room's words are data, not code.
+struct Line {
+  int flag = 0;
+  const char* text = nullptr;
+};
+constexpr int kToldLines = 4;
+using Told = Line[kToldLines];
+constexpr int kNamedPieces = 10;
 
-// The words of one zoom view: its hotspot on the wall and its close-up share the name.
+// The words of one zoom view: its hotspot on the wall and its close-up share the name. The
+// texts are the room's literals (null or "": none), so that a room's words are data.
 struct ZoomWords {
-  std::string name{};
+  const char* name = nullptr;
   Told told{};
-  std::string subView{};              // the closer look inside it (the wheels); "": the name
-  std::string tap{};                  // clickmc; "": the name
-  std::string drop{};                 // hitMc, where an item is used; "": the name
-  std::vector<std::string> pieces{};  // c1..cK; fewer: the rest by kind ("wheel 3", "piece 3")
+  const char* subView = nullptr;      // the closer look inside it (the wheels); none: the name
+  const char* tap = nullptr;          // clickmc; none: the name
+  const char* drop = nullptr;         // hitMc, where an item is used; none: "Where an item is used"
+  const char* pieces[kNamedPieces]{};  // c1..cK; fewer, or "": by kind ("wheel 3", "button 3")
   int columns = 0;                     // > 0: unnamed pieces lie in rows of this many ("row 2, place 3")
 };
 
 // An inspected item's view in_<i>: named by its item; these say what it shows.
 struct InspectedWords {
   Told told{};
-  std::string tap{};   // clickmc
-  std::string drop{};  // hitMc
+  const char* tap = nullptr;   // clickmc; none: the item's name
+  const char* drop = nullptr;  // hitMc; none: the item's name
 };
 
 struct RoomWords {
-  std::vector<std::string> walls{};        // the three walls, in order
-  std::vector<Told> wallsTold{};           // what a wall shows, by stage (may be shorter)
+  const char* walls[3]{};                  // the three walls, in order
+  Told wallsTold[3]{};                     // what a wall shows, by stage
   std::vector<ZoomWords> zooms{};          // 1..zooms; element 0 unused
   std::vector<InspectedWords> inspected{};  // 1..N; element 0 unused (may be shorter)
 };

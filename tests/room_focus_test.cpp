@@ -138,7 +138,7 @@ TEST(RoomNaming, EveryThingOnEveryViewHasANameOfItsOwn) {
     const char* fault;
   };
   const Case cases[] = {
-      {"a hotspot unnamed", [](engine::RoomData& d) { d.words.zooms[5].name.clear(); },
+      {"a hotspot unnamed", [](engine::RoomData& d) { d.words.zooms[5].name = nullptr; },
        "level 1, wall 1: hotspot m5 has no name"},
       {"an item unnamed", [](engine::RoomData& d) { d.itemNames[9].clear(); },
        "level 1, the panel: item 9 has no name"},
@@ -147,7 +147,7 @@ TEST(RoomNaming, EveryThingOnEveryViewHasANameOfItsOwn) {
       {"a piece named as the tap target",
        [](engine::RoomData& d) { d.words.zooms[24].pieces[0] = "panel cover"; },
        "level 1, close-up 24: piece c1 and clickmc are both named \"panel cover\""},
-      {"a wall unnamed", [](engine::RoomData& d) { d.words.walls[2].clear(); }, "level 1, wall 3 has no name"},
+      {"a wall unnamed", [](engine::RoomData& d) { d.words.walls[2] = nullptr; }, "level 1, wall 3 has no name"},
   };
   for (const Case& c : cases) {
     engine::RoomData d = app::shippedRooms().find(1)->room();

@@ -14,8 +14,10 @@ void nameLevel1(engine::RoomData& d) {
                  tr("gear"), tr("spanner"), tr("UV torch"), tr("blank scroll"), tr("drawer handle"),
                  tr("matchbox"), tr("match"), tr("trowel"), tr("painted egg"), tr("exit key")};
   auto& w = d.words;
-  w.walls = {tr("First wall"), tr("Second wall"), tr("Third wall")};
-  w.wallsTold = {{}, {}, {{41, tr("The exit door stands open")}}};
+  w.walls[0] = tr("First wall");
+  w.walls[1] = tr("Second wall");
+  w.walls[2] = tr("Third wall");
+  w.wallsTold[2][0] = {41, tr("The exit door stands open")};
   w.zooms.resize(size_t(d.zooms) + 1);
   auto& z = w.zooms;
   // --- wall 1 ---

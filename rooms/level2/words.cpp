@@ -12,8 +12,10 @@ void nameLevel2(engine::RoomData& d) {
                  tr("scissors"), tr("hammer"), tr("spanner"), tr("watering can"), tr("coin"), tr("pliers"),
                  tr("fuse"), tr("exit key")};
   auto& w = d.words;
-  w.walls = {tr("First wall"), tr("Second wall"), tr("Third wall")};
-  w.wallsTold = {{}, {}, {{25, tr("The exit door stands open")}}};
+  w.walls[0] = tr("First wall");
+  w.walls[1] = tr("Second wall");
+  w.walls[2] = tr("Third wall");
+  w.wallsTold[2][0] = {25, tr("The exit door stands open")};
   w.zooms.resize(size_t(d.zooms) + 1);
   auto& z = w.zooms;
   // --- wall 1 ---

@@ -13,8 +13,10 @@ void nameLevel3(engine::RoomData& d) {
                  tr("moon key"), tr("glass lens"), tr("red fuse"), tr("gear wheel"), tr("copper coin"),
                  tr("screwdriver"), tr("folded note"), tr("exit key")};
   auto& w = d.words;
-  w.walls = {tr("First wall"), tr("Second wall"), tr("Third wall")};
-  w.wallsTold = {{{38, tr("The exit door stands open")}}, {}, {}};
+  w.walls[0] = tr("First wall");
+  w.walls[1] = tr("Second wall");
+  w.walls[2] = tr("Third wall");
+  w.wallsTold[0][0] = {38, tr("The exit door stands open")};
   w.zooms.resize(size_t(d.zooms) + 1);
   auto& z = w.zooms;
   // --- wall 1 ---
