@@ -34,6 +34,7 @@ void RoomPuzzles::playSound(const char* name) { ctx_.playSound(name); }
 void RoomPuzzles::pressMark(const platform::Clip& piece) { outlines_.ripple(piece); }
 void RoomPuzzles::pieceChanged(const platform::Clip& piece) { focus_.sayPiece(piece); }
 void RoomPuzzles::say(const char* english) { ctx_.say(english); }
+void RoomPuzzles::clearPressMarks() { outlines_.clear(); }
 const platform::Glow& RoomPuzzles::glow() const { return ctx_.glow(); }
 platform::Clock& RoomPuzzles::clock() { return ctx_.runtime().clock(); }
 platform::Tweener& RoomPuzzles::tweens() { return ctx_.runtime().tweens(); }

@@ -37,6 +37,7 @@ class RoomPuzzles final : private PuzzleContext {
   void pressMark(const platform::Clip& piece) override;
   void pieceChanged(const platform::Clip& piece) override;
   void say(const char* english) override;
+  void clearPressMarks() override;
   const platform::Glow& glow() const override;
   platform::Clock& clock() override;
   platform::Tweener& tweens() override;

@@ -38,6 +38,8 @@ class PuzzleContext {
   // 5"), and a line of the engine's words (English, said in the player's language).
   virtual void pieceChanged(const platform::Clip& piece) = 0;
   virtual void say(const char* english) = 0;
+  // The press marks still fading go at once (the thing pressed has opened).
+  virtual void clearPressMarks() = 0;
   // The room's one glow, marking the piece or tile last chosen.
   virtual const platform::Glow& glow() const = 0;
 
