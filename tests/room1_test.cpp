@@ -251,4 +251,24 @@ TEST_F(Room1, AClosedZoomsHotspotGoesBackBehindTheSiblingsThatCoveredIt) {
   EXPECT_EQ(lvl()->room().openZoom(), 3) << a.dump();
 }
 
+// What a tap opened for good (a one-way opening: its flag stays set) shows on the wall too,
+// so that a player coming back sees the hatch or the box still open.
+TEST_F(Room1, AOneWayOpeningShowsOnTheWall) {
+  const engine::RoomData& data = lvl()->room().data();
+  int checked = 0;
+  for (int n = 1; n <= data.zooms; ++n) {
+    const engine::ZoomView& z = data.zoomViews[size_t(n)];
+    if (!z.tap || z.tap->setFlag == 0 || z.tap->setDown || z.indicator.empty()) continue;
+    ++checked;
+    open(n);
+    tapIn(n, "clickmc");
+    cmd("wait 1000");
+    close();
+    cmd("frames 2");
+    const std::string indicator = "m" + std::to_string(n) + "_2";
+    EXPECT_NE(cmd("find " + indicator)["label"], "a1") << "zoom " << n << " looks shut on its wall";
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace

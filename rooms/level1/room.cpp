@@ -96,7 +96,8 @@ RoomData build() {
                                 .useUp = 10,
                                 .solved = 21,
                                 .solveLabel = "a3"},
-                       .offers = {11}});
+                       .offers = {11},
+                       .openedLook = "a3"});
   z[7] = wheelsInSubView({.zoom = 7,
                           .lock = {.targetsName = "Z7_FIN_ARR",
                                    .wheels = 3,
@@ -181,7 +182,8 @@ RoomData build() {
                                  .useUp = 12,
                                  .solved = 25,
                                  .solveLabel = "a3"},
-                        .offers = {13}});
+                        .offers = {13},
+                        .openedLook = "a3"});
   z[25] = itemStage({.zoom = 25, .stageFlag = 29, .offers = {16}});
   z[26] = wheelsInSubView({.zoom = 26,
                           .lock = {.targetsName = "Z26_FIN_ARR",
