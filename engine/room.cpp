@@ -54,6 +54,7 @@ void Room::bindPanel() {
   inventory_.armIcons();
   inventory_.rememberHomes();
   outlines_.watchPresses();
+  zoomScripts_.watchAnswers();
 }
 
 void Room::writeSaved(platform::Store& store) const { engine::writeSaved(state_, data(), store); }

@@ -271,4 +271,35 @@ TEST_F(Room1, AOneWayOpeningShowsOnTheWall) {
   EXPECT_GT(checked, 0);
 }
 
+// A thing that waits for an item answers a tap before it: a sound, and for a moment a little
+// movement or a word, then it stands as it was, and nothing else has changed.
+TEST_F(Room1, ThingsThatWaitAnswerATap) {
+  const engine::RoomData& data = lvl()->room().data();
+  int answers = 0;
+  for (int n = 1; n <= data.zooms; ++n)
+    for (const engine::Answer& a : data.zoomViews[size_t(n)].answers) {
+      ++answers;
+      SCOPED_TRACE("zoom " + std::to_string(n) + ", " + a.part);
+      open(n);
+      const std::string part = interior(n) + "." + a.part;
+      auto sounds = [&] { return cmd("dump")["sounds"].size(); };
+      auto shown = [&] {
+        bool moved = cmd("find " + part)["frame"] == 2;
+        bool says = !a.says.empty() && cmd("find " + interior(n) + "." + a.says)["visible"] == true;
+        return moved || says;
+      };
+      EXPECT_FALSE(shown());
+      size_t before = sounds();
+      auto tap = cmd("tap " + part);
+      EXPECT_EQ(tap["input"], true) << tap.dump();
+      EXPECT_EQ(sounds(), before + 1);
+      EXPECT_TRUE(shown());
+      cmd("wait " + std::to_string(int(a.holdMs) + 50));
+      EXPECT_FALSE(shown());
+      EXPECT_EQ(cmd("find " + interior(n))["label"], a.label);  // nothing else changed
+      close();
+    }
+  EXPECT_GT(answers, 0);
+}
+
 }  // namespace

@@ -198,6 +198,14 @@ RoomData build() {
   z[27].labels = {{"a1", {entry(39, "a3"), stopHere()}}, {"a2", {startMark(39)}}, {"a3", {exitClose(40)}}};
   z[28] = itemStage({.zoom = 28, .stageFlag = 13, .offers = {7}});
 
+  // Things that wait for an item answer a tap before it, so that no press goes unheard.
+  constexpr double kWordMs = 1600;  // long enough to read a short word
+  z[3].answers = {{.part = "hitMc", .label = "a1", .says = "saysSmall", .holdMs = kWordMs}};
+  z[11].answers = {{.part = "lever", .label = "a1", .says = "saysCoin", .holdMs = kWordMs}};
+  z[21].answers = {{.part = "hitMc", .label = "a1", .says = "saysTight", .holdMs = kWordMs}};
+  z[25].answers = {{.part = "doorL", .label = "a1"}, {.part = "doorR", .label = "a1"}};
+  z[27].answers = {{.part = "handle", .label = "a1", .says = "saysLocked", .holdMs = kWordMs}};
+
   d.inspectionViews = {{},
                        clueView({.frame = 1, .clueFlag = 8}),
                        clueView({.frame = 2, .clueFlag = 19}),
