@@ -200,6 +200,7 @@ RoomData build() {
 
   // Things that wait for an item answer a tap before it, so that no press goes unheard.
   constexpr double kWordMs = 1600;  // long enough to read a short word
+  z[4].answers = {{.part = "books", .label = "a1"}};
   z[3].answers = {{.part = "hitMc", .label = "a1", .says = "saysSmall", .holdMs = kWordMs}};
   z[11].answers = {{.part = "lever", .label = "a1", .says = "saysCoin", .holdMs = kWordMs}};
   z[21].answers = {{.part = "hitMc", .label = "a1", .says = "saysTight", .holdMs = kWordMs}};
