@@ -143,11 +143,13 @@ void ZoomScripts::answer(const platform::PointerEvent& e) {
       if (says) says->setVisible(true);
       std::weak_ptr<Clip> weakPart = c->shared_from_this();
       std::weak_ptr<Clip> weakSays = says ? says->shared_from_this() : nullptr;
-      int given = ++answers_[c];
-      ctx_.runtime().clock().after(ctx_.owner(), a.holdMs, [this, weakPart, weakSays, given] {
-        auto part = weakPart.lock();
-        if (!part || given != answers_[part.get()]) return;
-        part->gotoAndStop(1);
+      const Clip* key = c;  // compared only, never followed: the part may be gone by then
+      int given = ++answers_[key];
+      ctx_.runtime().clock().after(ctx_.owner(), a.holdMs, [this, key, weakPart, weakSays, given] {
+        auto it = answers_.find(key);
+        if (it == answers_.end() || it->second != given) return;
+        answers_.erase(it);
+        if (auto part = weakPart.lock()) part->gotoAndStop(1);
         if (auto says = weakSays.lock()) says->setVisible(false);
       });
       return;
