@@ -121,6 +121,19 @@ void ZoomScripts::settleAnswers(Clip& interior, const ZoomView& z) {
   }
 }
 
+namespace {
+// The English words a clip shows: its first text field's or its art's first static text.
+std::string wordsOf(const Clip& c) {
+  if (c.isTextField()) return c.text();
+  if (const platform::Symbol* sym = c.symbol())
+    for (const platform::Placement& p : sym->items)
+      if (p.kind == platform::PlacementKind::Graphics && !p.texts.empty()) return p.texts.front().text;
+  for (const Clip* child : c.children())
+    if (std::string w = wordsOf(*child); !w.empty()) return w;
+  return {};
+}
+}  // namespace
+
 void ZoomScripts::watchAnswers() {
   ctx_.levelClip().on(platform::PointerKind::Click, ctx_.owner(), "ANSWER_FUN",
                       [this](const platform::PointerEvent& e) { answer(e); });
@@ -140,7 +153,11 @@ void ZoomScripts::answer(const platform::PointerEvent& e) {
       ctx_.playSound(a.sound);
       Clip* says = a.says.empty() ? nullptr : interior->child(a.says);
       if (c->totalFrames() >= 2) c->gotoAndStop(2);
-      if (says) says->setVisible(true);
+      if (says) {
+        says->setVisible(true);
+        // The word shown is said too, for a player who cannot see it.
+        if (std::string words = wordsOf(*says); !words.empty()) ctx_.say(words);
+      }
       std::weak_ptr<Clip> weakPart = c->shared_from_this();
       std::weak_ptr<Clip> weakSays = says ? says->shared_from_this() : nullptr;
       const Clip* key = c;  // compared only, never followed: the part may be gone by then

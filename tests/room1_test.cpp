@@ -290,10 +290,17 @@ TEST_F(Room1, ThingsThatWaitAnswerATap) {
       };
       EXPECT_FALSE(shown());
       size_t before = sounds();
+      size_t saidBefore = cmd("dump")["spoken"].size();
       auto tap = cmd("tap " + part);
       EXPECT_EQ(tap["input"], true) << tap.dump();
       EXPECT_EQ(sounds(), before + 1);
       EXPECT_TRUE(shown());
+      // A word shown is said too, for a player who cannot see it.
+      auto said = cmd("dump")["spoken"];
+      if (!a.says.empty()) {
+        ASSERT_EQ(said.size(), saidBefore + 1);
+        EXPECT_FALSE(said.back().get<std::string>().empty()) << said.dump();
+      }
       cmd("wait " + std::to_string(int(a.holdMs) + 50));
       EXPECT_FALSE(shown());
       EXPECT_EQ(cmd("find " + interior(n))["label"], a.label);  // nothing else changed
