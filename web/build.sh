@@ -39,11 +39,10 @@ for p in python3 /usr/bin/python3; do
 done
 [ -n "$py" ] || { echo "web/build.sh: no Python with fontTools, brotli and polib (apt-get install python3-fonttools python3-brotli python3-polib)" >&2; exit 1; }
 command -v xgettext >/dev/null || { echo "web/build.sh: xgettext not found (apt-get install gettext)" >&2; exit 1; }
-# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed (raised
-# from 600 KB when a lock's sound of its own and the step lists' check by the driver's command
-# table came, 11 KB together, docs/web.md).
+command -v zopfli >/dev/null || { echo "web/build.sh: zopfli not found (apt-get install zopfli)" >&2; exit 1; }
+# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
-budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-620000}
+budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
 # The walkthroughs' pictures and the app's screenshots are stored as WebP (Debian's webp).
 for t in cwebp webpinfo; do
   command -v "$t" >/dev/null || { echo "web/build.sh: $t not found (apt-get install webp)" >&2; exit 1; }
@@ -110,9 +109,11 @@ em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump,_er_language_fetched \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
-# The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for
-# the same build, so the service worker's version names the contents).
-for f in escape-room.wasm escape-room.data; do gzip -9nc "$out/$f" >"$out/$f.gz"; done
+# The module and the assets as the page fetches them: gzip-compressed by zopfli (any gzip
+# reader unpacks it; 26 KB smaller than gzip -9, a few seconds longer), which writes no name
+# and no time: the same bytes for the same build, so the service worker's version names the
+# contents.
+for f in escape-room.wasm escape-room.data; do zopfli -c "$out/$f" >"$out/$f.gz"; done
 
 # The page and what it loads: each language's catalogue and its cut of the fonts, named in the
 # page.
