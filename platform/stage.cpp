@@ -252,6 +252,9 @@ void Stage::setCatalogue(std::shared_ptr<const Catalogue> words) {
   touch();
 }
 
+// The clip a press is delivered to: the drawing hit, or, over no drawing at all, the root.
+Clip* Stage::pressTarget(const HitResult& r) const { return r.target ? r.target.get() : root_.get(); }
+
 HitResult Stage::pointerDown(double x, double y) {
   if (beforePress_) beforePress_();
   pointerX_ = x;
@@ -260,10 +263,11 @@ HitResult Stage::pointerDown(double x, double y) {
   ++presses_;
   downChain_.clear();
   HitResult r = pick(x, y);
-  if (!r.target || !r.inputEnabled) return r;
-  auto chain = chainOf(r.target.get());
+  if (!r.inputEnabled) return r;
+  Clip* target = pressTarget(r);
+  auto chain = chainOf(target);
   for (auto& c : chain) downChain_.push_back(c);
-  for (auto& c : chain) c->dispatch({PointerKind::Down, x, y, r.target.get(), c.get()});
+  for (auto& c : chain) c->dispatch({PointerKind::Down, x, y, target, c.get()});
   return r;
 }
 
@@ -280,9 +284,10 @@ HitResult Stage::pointerUp(double x, double y) {
   auto downs = std::move(downChain_);
   downChain_.clear();
   HitResult r = pick(x, y);
-  if (!r.target || !r.inputEnabled) return r;
-  auto chain = chainOf(r.target.get());
-  for (auto& c : chain) c->dispatch({PointerKind::Up, x, y, r.target.get(), c.get()});
+  if (!r.inputEnabled) return r;
+  Clip* target = pressTarget(r);
+  auto chain = chainOf(target);
+  for (auto& c : chain) c->dispatch({PointerKind::Up, x, y, target, c.get()});
   // A click belongs to every clip that was under the pointer both when it went down and up.
   // The input switch is looked at again: an Up handler may have blocked input.
   if (!pick(x, y).inputEnabled) return r;
@@ -290,7 +295,7 @@ HitResult Stage::pointerUp(double x, double y) {
     bool wasDown = false;
     for (auto& w : downs)
       if (w.lock() == c) wasDown = true;
-    if (wasDown && c->onStage()) c->dispatch({PointerKind::Click, x, y, r.target.get(), c.get()});
+    if (wasDown && c->onStage()) c->dispatch({PointerKind::Click, x, y, target, c.get()});
   }
   return r;
 }

@@ -58,8 +58,9 @@ class Stage {
   // of the wait up when it wakes (docs/runtime.md).
   bool idle() const;
 
-  // Pointer input in stage units. Down and Up go to the hit clip and its ancestors; Up is
-  // followed by Click for every clip that was under the pointer at both Down and Up.
+  // Pointer input in stage units. Down and Up go to the hit clip and its ancestors (over no
+  // drawing at all, to the root alone, as the event's target); Up is followed by Click for
+  // every clip that was under the pointer at both Down and Up.
   HitResult pointerDown(double x, double y);
   HitResult pointerMove(double x, double y);
   HitResult pointerUp(double x, double y);
@@ -114,6 +115,7 @@ class Stage {
   // The subtree's part of idle(); `shown`: nothing above it hides it or plays unseen.
   bool still(const Clip& c, bool shown) const;
   bool showsWhilePlaying(const Clip& c) const;
+  Clip* pressTarget(const HitResult& r) const;
   void outlinesChanged();
   std::shared_ptr<const AssetLibrary> assets_;
   ClipPtr root_;

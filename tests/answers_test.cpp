@@ -3,6 +3,7 @@
 // which outlines exactly that and changes nothing; a sequence press that always shows; and
 // drops anywhere on the thing an item is used on.
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "platform/preferences.h"
@@ -208,6 +209,7 @@ TEST_F(Answers, NothingIsHeardInTheBackground) {
 TEST_F(Answers, ALongPressOutlinesExactlyWhatReactsAndChangesNothing) {
   std::set<std::string> hotspots;
   for (int n = 1; n <= 9; ++n) hotspots.insert(path("Clip1.m" + std::to_string(n)));
+  hotspots.insert(path("RightBtn"));
   auto flagsBefore = lvl()->room().flagTable();
   auto takenBefore = lvl()->room().takenTable();
   // The wall's rail, between the cabinet and the chest.
@@ -279,7 +281,8 @@ TEST_F(Answers, ALongPressOutlinesExactlyWhatReactsAndChangesNothing) {
 TEST_F(Answers, TheLookInACloseUpAndByTheRevealKey) {
   open(13);
   cmd("key reveal");
-  EXPECT_TRUE(revealed(false).empty()) << "the walls' hotspots lie under the close-up";
+  EXPECT_EQ(revealed(false), std::set<std::string>{path("DownBtn")})
+      << "the walls' hotspots lie under the close-up; the way back shows";
   EXPECT_TRUE(revealed(true).empty()) << "no item to drop yet";
   close();
   lvl()->give(1);
@@ -291,12 +294,13 @@ TEST_F(Answers, TheLookInACloseUpAndByTheRevealKey) {
 
   open(23);
   cmd("key reveal");
-  EXPECT_EQ(revealed(false), std::set<std::string>{path("Clip3.m23.m23_1.clickmc")});
+  EXPECT_EQ(revealed(false), (std::set<std::string>{path("Clip3.m23.m23_1.clickmc"), path("DownBtn")}));
   tapIn(23, "clickmc");
   cmd("wait 100");
   hold(100, 400, 700);  // the safe's front, below the plate of wheels
   std::set<std::string> wheels;
   for (int i = 1; i <= 6; ++i) wheels.insert(path("Clip3.m23.m23_1.c" + std::to_string(i)));
+  wheels.insert(path("DownBtn"));
   EXPECT_EQ(revealed(false), wheels);
   // A press anywhere takes the look away at once.
   cmd("tap " + path("Clip3.m23.m23_1.c1"));
@@ -324,5 +328,74 @@ TEST_F(Answers, ASequencePressAlwaysShowsWithoutJudgingBeforeTheClue) {
   EXPECT_EQ(mark->currentFrame(), 2) << "right so far, once the clue is seen";
   EXPECT_TRUE(lvl()->room().outlinesShowing());
 }
+
+// Every room of the list, played from a new game.
+struct EveryRoom : Answers, ::testing::WithParamInterface<int> {
+  void SetUp() override {
+    GameFixture::SetUp();
+    playRoom(GetParam());
+  }
+  static bool reacts(const platform::Clip& c) {
+    return c.hasAnyHandler(platform::PointerKind::Click) || c.hasAnyHandler(platform::PointerKind::Down);
+  }
+  // A point of the view shown where a press reaches nothing that reacts: on the open close-up
+  // (or, with none open, the wall), or on no drawing at all. Searched on a grid of the view.
+  std::optional<platform::Point> quietPoint() {
+    const platform::Clip* view = lvl()->room().openZoom() != 0
+                                     ? lvl()->levelClip().descendant(
+                                           "Clip" + std::to_string(lvl()->room().sceneFrame() - 1) + ".m" +
+                                           std::to_string(lvl()->room().openZoom()))
+                                     : lvl()->levelClip().child("Clip" + std::to_string(lvl()->room().sceneFrame() - 1));
+    for (double y = 80; y <= 380; y += 20)
+      for (double x = 20; x <= 660; x += 20) {
+        const platform::Clip* hit = session->stage().hitTest(x, y);
+        bool onView = hit == nullptr, quiet = true;
+        for (const platform::Clip* c = hit; c && c != &lvl()->levelClip(); c = c->parent()) {
+          if (reacts(*c)) quiet = false;
+          if (c == view) onView = true;
+        }
+        if (onView && quiet) return platform::Point{x, y};
+      }
+    return std::nullopt;
+  }
+  // A long press at a quiet point of the view outlines what the reveal key outlines there, and
+  // something (at least the way on or back).
+  void longPressShowsWhatTheKeyShows(const std::string& where) {
+    SCOPED_TRACE(where);
+    auto at = quietPoint();
+    ASSERT_TRUE(at) << "no quiet point on the view";
+    cmd("wait 1500");
+    std::string xy = std::to_string(at->x) + " " + std::to_string(at->y);
+    cmd("down " + xy);
+    cmd("wait 620");
+    EXPECT_TRUE(lvl()->room().outlinesShowing()) << "a long press at " << xy << " shows nothing";
+    auto pressed = revealed(false), drops = revealed(true);
+    cmd("up " + xy);
+    cmd("wait 1500");
+    cmd("key reveal");
+    EXPECT_FALSE(revealed(false).empty());
+    EXPECT_EQ(pressed, revealed(false)) << "a long press at " << xy;
+    EXPECT_EQ(drops, revealed(true)) << "a long press at " << xy;
+  }
+};
+
+// The look at what reacts works on every wall and in every close-up, by a long press as by the
+// reveal key: on a wall whose paper lets presses through as on one that takes them.
+TEST_P(EveryRoom, TheLookWorksOnEveryWallAndInEveryCloseUp) {
+  const engine::RoomData& data = lvl()->room().data();
+  for (int s = 1; s <= 3; ++s) {
+    scene(s);
+    longPressShowsWhatTheKeyShows("wall " + std::to_string(s));
+  }
+  for (int n = 1; n < int(data.zoomViews.size()); ++n) {
+    if (data.zoomViews[size_t(n)].n == 0) continue;
+    open(n);
+    longPressShowsWhatTheKeyShows("close-up " + std::to_string(n));
+    close();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
