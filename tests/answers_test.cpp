@@ -395,6 +395,40 @@ TEST_P(EveryRoom, TheLookWorksOnEveryWallAndInEveryCloseUp) {
   }
 }
 
+// Every lock that a tap opens as a sub-view (found from the room's data) is back on its closed
+// view after the first Down, its zoom view still open, and shows it again when the view is
+// opened again: a tap meant to open the lock never lands on its pieces.
+TEST_P(EveryRoom, EveryLocksSubViewClosesOnTheFirstDown) {
+  const engine::RoomData& data = lvl()->room().data();
+  auto interiorLabel = [&](int n) {
+    platform::Clip* in = lvl()->levelClip().descendant("Clip" + std::to_string(sceneOf(n)) + ".m" +
+                                                       std::to_string(n) + "." + interior(n));
+    return in ? in->currentLabel() : std::string("(no interior)");
+  };
+  int locks = 0;
+  for (int n = 1; n < int(data.zoomViews.size()); ++n) {
+    const engine::ZoomView& z = data.zoomViews[size_t(n)];
+    if (!z.puzzle || !z.tap || !z.tap->setDown) continue;
+    SCOPED_TRACE("zoom " + std::to_string(n));
+    ++locks;
+    open(n);
+    ASSERT_EQ(interiorLabel(n), "a1");
+    tapIn(n, "clickmc");
+    cmd("frames 2");
+    ASSERT_TRUE(lvl()->room().subViewOpen());
+    close();
+    EXPECT_EQ(lvl()->room().openZoom(), n);
+    EXPECT_FALSE(lvl()->room().subViewOpen());
+    EXPECT_EQ(interiorLabel(n), "a1") << "the lock stays open after Down";
+    close();
+    EXPECT_EQ(lvl()->room().openZoom(), 0) << "the second Down closes the view";
+    open(n);
+    EXPECT_EQ(interiorLabel(n), "a1") << "opened again, the view shows the lock open";
+    close();
+  }
+  EXPECT_GT(locks, 0) << "no lock in a sub-view";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
