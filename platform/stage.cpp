@@ -252,6 +252,20 @@ void Stage::setCatalogue(std::shared_ptr<const Catalogue> words) {
   touch();
 }
 
+// A view just opened (a close-up, the inspected item) arms what reacts in it from scripts
+// that wait for the next tick; a press that came first would find it inert and be lost.
+void Stage::settle() {
+  if (scriptDepth_ > 0) return;
+  std::vector<std::weak_ptr<Clip>> order;
+  collect(root_, order);
+  for (auto& w : order) {
+    auto c = w.lock();
+    if (!c || !c->onStage() || !c->pending_) continue;
+    c->pending_ = false;
+    c->runScript(c->frame_);
+  }
+}
+
 // The clip a press is delivered to: the drawing hit, or, over no drawing at all, the root.
 Clip* Stage::pressTarget(const HitResult& r) const { return r.target ? r.target.get() : root_.get(); }
 
@@ -262,6 +276,7 @@ HitResult Stage::pointerDown(double x, double y) {
   held_ = true;
   ++presses_;
   downChain_.clear();
+  settle();
   HitResult r = pick(x, y);
   if (!r.inputEnabled) return r;
   Clip* target = pressTarget(r);
@@ -283,6 +298,7 @@ HitResult Stage::pointerUp(double x, double y) {
   held_ = false;
   auto downs = std::move(downChain_);
   downChain_.clear();
+  settle();
   HitResult r = pick(x, y);
   if (!r.inputEnabled) return r;
   Clip* target = pressTarget(r);

@@ -335,6 +335,9 @@ struct EveryRoom : Answers, ::testing::WithParamInterface<int> {
     GameFixture::SetUp();
     playRoom(GetParam());
   }
+  void closeAll() {
+    for (int i = 0; i < 3 && lvl()->room().openZoom() != 0; ++i) close();
+  }
   static bool reacts(const platform::Clip& c) {
     return c.hasAnyHandler(platform::PointerKind::Click) || c.hasAnyHandler(platform::PointerKind::Down);
   }
@@ -427,6 +430,56 @@ TEST_P(EveryRoom, EveryLocksSubViewClosesOnTheFirstDown) {
     close();
   }
   EXPECT_GT(locks, 0) << "no lock in a sub-view";
+}
+
+// A tap made at once after a view changed, before the next frame, lands on the view as that
+// frame shows it: the wall's hotspot just left by Down, a close-up's flap just opened, the
+// inspected item just shown.
+TEST_P(EveryRoom, ATapAtOnceAfterAViewChangesIsTaken) {
+  const engine::RoomData& data = lvl()->room().data();
+  auto label = [&](const std::string& below) {
+    platform::Clip* c = lvl()->levelClip().descendant(below);
+    return c ? c->currentLabel() : std::string("(none)");
+  };
+  auto reacts = [&](const std::string& below) {
+    platform::Clip* c = lvl()->levelClip().descendant(below);
+    return c && EveryRoom::reacts(*c);
+  };
+  for (int n = 1; n < int(data.zoomViews.size()); ++n) {
+    if (data.zoomViews[size_t(n)].n == 0) continue;
+    SCOPED_TRACE("zoom " + std::to_string(n));
+    std::string inside = "Clip" + std::to_string(sceneOf(n)) + ".m" + std::to_string(n) + "." + interior(n);
+    open(n);
+    bool flap = reacts(inside + ".clickmc");
+    // Closed and tapped again at once: the hotspot left by Down opens again.
+    cmd("tap DownBtn");
+    cmd("tap m" + std::to_string(n));
+    ASSERT_EQ(lvl()->room().openZoom(), n) << "the tap right after Down did nothing";
+    if (flap) {
+      cmd("tap DownBtn");
+      cmd("frames 3");
+      cmd("tap m" + std::to_string(n));
+      ASSERT_EQ(label(inside), "a1");
+      tapIn(n, "clickmc");
+      EXPECT_NE(label(inside), "a1") << "the flap tapped right after the view opened did nothing";
+      cmd("wait 3000");
+    }
+    closeAll();
+  }
+  // Each inspected item that a tap opens: tapped at once after the window shows it.
+  for (int i = 1; i < int(data.inspectionViews.size()); ++i) {
+    if (!data.inspectionViews[size_t(i)].tap) continue;
+    int k = data.inWinItems[size_t(i)];
+    SCOPED_TRACE("inspected item " + std::to_string(k));
+    lvl()->give(k);
+    showIcon(k);
+    cmd("tap md" + std::to_string(k));
+    std::string view = "IN_WIN_PAN.in_" + std::to_string(i);
+    cmd("tap " + view + ".clickmc");
+    EXPECT_NE(label(view), "a1") << "the tap right after the window opened did nothing";
+    cmd("wait 3000");
+    closeWindow();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(shippedLevels()),
