@@ -329,6 +329,141 @@ TEST_F(Answers, ASequencePressAlwaysShowsWithoutJudgingBeforeTheClue) {
   EXPECT_TRUE(lvl()->room().outlinesShowing());
 }
 
+// What a clip shows now: where it stands, its frame and its glow.
+std::string pose(const platform::Clip* c) {
+  if (!c) return "(gone)";
+  return std::to_string(c->x()) + "," + std::to_string(c->y()) + "," + std::to_string(c->rotation()) + "," +
+         std::to_string(c->currentFrame()) + (c->glow() ? ",glow" : "");
+}
+
+// Every block of input lasts no longer than the movement it protects: frame by frame after it
+// starts, input comes back on the frame the last thing moved, and a tap right then is taken.
+struct Blocks : Answers {
+  struct Watched {
+    int frames = 0;        // how many frames the movement lasted
+    bool onAtEnd = false;  // input was on at its last frame
+  };
+  // Steps one frame at a time until `look` has stood still for a second.
+  Watched watch(const std::function<std::string()>& look) {
+    Watched w;
+    std::string last = look();
+    for (int f = 1, still = 0; f <= 400 && still < 24; ++f) {
+      cmd("frames 1");
+      std::string now = look();
+      bool on = session->stage().root().inputEnabled();
+      if (now != last) {
+        w.frames = f;
+        w.onAtEnd = on;
+        still = 0;
+      } else {
+        ++still;
+      }
+      last = now;
+    }
+    return w;
+  }
+  platform::Clip* at(const std::string& below) { return lvl()->levelClip().descendant(below); }
+};
+
+TEST_F(Blocks, EachEndsOnTheFrameItsMovementEnds) {
+  struct Row {
+    const char* what;
+    int level;
+    std::function<void(Blocks&)> setUp;  // up to the moment before the block
+    std::function<void(Blocks&)> start;  // what blocks input
+    std::string moving;                  // the clip that moves meanwhile
+    std::string probe;                   // tapped on the movement's last frame
+  } rows[] = {
+      {"a tapped flap plays", 1, [](Blocks& t) { t.open(22); }, [](Blocks& t) { t.tapIn(22, "clickmc"); },
+       "Clip3.m22.m22_1", "DownBtn"},
+      {"a miss shakes and flies back",
+       1,
+       [](Blocks& t) {
+         t.lvl()->give(1);
+         t.open(2);
+       },
+       [](Blocks& t) { t.drop(1, 2); }, "called", "DownBtn"},
+      {"an item used plays its close-up",
+       1,
+       [](Blocks& t) {
+         t.lvl()->give(1);
+         t.open(13);
+       },
+       [](Blocks& t) { t.drop(1, 13); }, "Clip2.m13.m13_1", "DownBtn"},
+      {"a wheel lock solved opens",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(15);
+         t.openWheels(12, {6, 4, 5, 2, 6});
+       },
+       [](Blocks& t) { t.tapIn(12, "c5"); }, "Clip2.m12.m12_1", "DownBtn"},
+      {"a knock glows",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(8);
+         t.open(8);
+       },
+       [](Blocks& t) { t.tapIn(8, "c1"); }, "Clip1.m8.m8_1.c1", "m8_1.c1"},
+      {"the dial turns",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(4);
+         t.open(2);
+       },
+       [](Blocks& t) { t.tapIn(2, "c1"); }, "Clip1.m2.m2_1.wheel", "m2_1.c1"},
+      {"a wrong press lights, and the lock starts over",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(19);
+         t.lvl()->setFlag(20);
+         t.open(6);
+       },
+       [](Blocks& t) { t.tapIn(6, "c2"); }, "Clip1.m6.m6_1.c2", "m6_1.c1"},
+      {"the panel turns a page",
+       1,
+       [](Blocks& t) {
+         for (int k : {2, 3, 4}) t.lvl()->give(k);
+       },
+       [](Blocks& t) { t.cmd("tap Up_Arr"); }, "PAN_MC.CONT_MC", "Down_Arr"},
+      {"two tiles swap places",
+       3,
+       [](Blocks& t) {
+         t.lvl()->setFlag(12);
+         t.lvl()->setFlag(13);
+         t.open(14);
+         t.tapIn(14, "m1");
+       },
+       [](Blocks& t) { t.tapIn(14, "m2"); }, "Clip2.m14.m14_1.m1", "m14_1.m3"},
+      {"a spot is found", 3, [](Blocks& t) { t.open(20); }, [](Blocks& t) { t.tapIn(20, "a1"); },
+       "Clip3.m20.m20_1.a1", "m20_1.a2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Once to see how long it moves, then again from a new game to tap on its last frame.
+    Watched w;
+    for (int pass : {1, 2}) {
+      start();
+      playRoom(row.level);
+      row.setUp(*this);
+      cmd("wait 3000");
+      platform::Clip* moving = at(row.moving);
+      ASSERT_NE(moving, nullptr) << row.moving;
+      std::weak_ptr<platform::Clip> held = moving->shared_from_this();
+      row.start(*this);
+      if (pass == 1) {
+        EXPECT_FALSE(session->stage().root().inputEnabled()) << "no block";
+        w = watch([&] { return pose(held.lock().get()); });
+        EXPECT_GT(w.frames, 0) << "nothing moved";
+        EXPECT_TRUE(w.onAtEnd) << "input still off on the last frame it moved (frame " << w.frames << ")";
+      } else {
+        for (int f = 1; f <= w.frames; ++f) cmd("frames 1");
+        EXPECT_EQ(cmd("tap " + row.probe)["reached"], true)
+            << row.probe << " tapped on the last frame of the movement (frame " << w.frames << ")";
+      }
+    }
+  }
+}
+
 // Every room of the list, played from a new game.
 struct EveryRoom : Answers, ::testing::WithParamInterface<int> {
   void SetUp() override {
