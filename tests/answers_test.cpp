@@ -479,18 +479,16 @@ struct EveryRoom : Answers, ::testing::WithParamInterface<int> {
   // A point of the view shown where a press reaches nothing that reacts: on the open close-up
   // (or, with none open, the wall), or on no drawing at all. Searched on a grid of the view.
   std::optional<platform::Point> quietPoint() {
-    const platform::Clip* view = lvl()->room().openZoom() != 0
-                                     ? lvl()->levelClip().descendant(
-                                           "Clip" + std::to_string(lvl()->room().sceneFrame() - 1) + ".m" +
-                                           std::to_string(lvl()->room().openZoom()))
-                                     : lvl()->levelClip().child("Clip" + std::to_string(lvl()->room().sceneFrame() - 1));
+    std::string view = "Clip" + std::to_string(lvl()->room().sceneFrame() - 1);
+    if (int n = lvl()->room().openZoom()) view += ".m" + std::to_string(n);
+    const platform::Clip* shown = lvl()->levelClip().descendant(view);
     for (double y = 80; y <= 380; y += 20)
       for (double x = 20; x <= 660; x += 20) {
         const platform::Clip* hit = session->stage().hitTest(x, y);
         bool onView = hit == nullptr, quiet = true;
         for (const platform::Clip* c = hit; c && c != &lvl()->levelClip(); c = c->parent()) {
           if (reacts(*c)) quiet = false;
-          if (c == view) onView = true;
+          if (c == shown) onView = true;
         }
         if (onView && quiet) return platform::Point{x, y};
       }
