@@ -404,6 +404,14 @@ TEST_F(Blocks, EachEndsOnTheFrameItsMovementEnds) {
          t.open(8);
        },
        [](Blocks& t) { t.tapIn(8, "c1"); }, "Clip1.m8.m8_1.c1", "m8_1.c1"},
+      {"a sequence solved opens",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(8);
+         t.open(8);
+         t.sequence(8, {1, 1, 1, 1}, 400);
+       },
+       [](Blocks& t) { t.tapIn(8, "c1"); }, "Clip1.m8.m8_1", "DownBtn"},
       {"the dial turns",
        1,
        [](Blocks& t) {
@@ -434,6 +442,16 @@ TEST_F(Blocks, EachEndsOnTheFrameItsMovementEnds) {
          t.tapIn(14, "m1");
        },
        [](Blocks& t) { t.tapIn(14, "m2"); }, "Clip2.m14.m14_1.m1", "m14_1.m3"},
+      {"a switch grid solved opens",
+       3,
+       [](Blocks& t) {
+         t.lvl()->setFlag(2);
+         t.open(1);
+         t.tapIn(1, "clickmc");
+         t.cmd("frames 2");
+         for (int c : {2, 3, 4, 6, 8}) t.tapIn(1, "c" + std::to_string(c));
+       },
+       [](Blocks& t) { t.tapIn(1, "c10"); }, "Clip1.m1.m1_1", "DownBtn"},
       {"a spot is found", 3, [](Blocks& t) { t.open(20); }, [](Blocks& t) { t.tapIn(20, "a1"); },
        "Clip3.m20.m20_1.a1", "m20_1.a2"},
   };
