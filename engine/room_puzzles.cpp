@@ -29,6 +29,7 @@ void RoomPuzzles::blockInput() { ctx_.blockInput(); }
 void RoomPuzzles::restoreInput() { ctx_.restoreInput(); }
 void RoomPuzzles::playSound(const char* name) { ctx_.playSound(name); }
 void RoomPuzzles::pressMark(const platform::Clip& piece) { outlines_.ripple(piece); }
+void RoomPuzzles::clearPressMarks() { outlines_.clear(); }
 const platform::Glow& RoomPuzzles::glow() const { return ctx_.glow(); }
 platform::Clock& RoomPuzzles::clock() { return ctx_.runtime().clock(); }
 platform::Tweener& RoomPuzzles::tweens() { return ctx_.runtime().tweens(); }

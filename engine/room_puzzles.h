@@ -33,6 +33,7 @@ class RoomPuzzles final : private PuzzleContext {
   void restoreInput() override;
   void playSound(const char* name) override;
   void pressMark(const platform::Clip& piece) override;
+  void clearPressMarks() override;
   const platform::Glow& glow() const override;
   platform::Clock& clock() override;
   platform::Tweener& tweens() override;
