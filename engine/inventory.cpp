@@ -243,14 +243,25 @@ void Inventory::release(const platform::PointerEvent& e) {
   // Both record forms (the open zoom view, the inspection window) are tried alike.
   bool used = k >= 1 && k < int(state_.uses.size()) && state_.uses[size_t(k)].kind != UseRecord::Empty &&
               useItem(k);
-  // The miss. Let go over the room, the icon is seen to be refused; put back on the panel (or
-  // after a drag cancelled at the stage's edge) it simply comes back.
-  if (!used && state_.pressedIcon && dragging && !overPanel(ctx_, {e.x, e.y})) {
+  // The miss. Let go over the room or onto another item (no two items go together), the icon
+  // is seen to be refused; put back on the panel (or after a drag cancelled at the stage's
+  // edge) it simply comes back.
+  if (!used && state_.pressedIcon && dragging &&
+      (!overPanel(ctx_, {e.x, e.y}) || overOtherIcon({e.x, e.y}))) {
     missFlight(k, {e.x, e.y});
     return;
   }
   if (!used && state_.pressedIcon) state_.pressedIcon->setVisible(true);
   endDrag();
+}
+
+bool Inventory::overOtherIcon(platform::Point p) const {
+  const Clip* pan = ctx_.levelClip().child("PAN_MC");
+  if (!pan || !panel_) return false;
+  for (const Clip* c = ctx_.runtime().stage().hitTestIn(*pan, p.x, p.y); c; c = c->parent())
+    if (c->parent() == panel_.get())
+      return c != state_.pressedIcon.get() && c->name().starts_with("md");
+  return false;
 }
 
 void Inventory::endDrag() {

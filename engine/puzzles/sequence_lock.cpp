@@ -83,7 +83,7 @@ class SequenceLockRun final : public PuzzleRun {
       ctx_.blockInput();
       if (lock_.useUp) ctx_.useUp(lock_.useUp);
       ctx_.setFlag(lock_.solved);
-      ctx_.playSound(sounds::Open);
+      ctx_.playSound(sounds::Unlock);
       // The opening takes over from the press: no ring or glow is left round the last piece
       // while the thing opens (this runs just after the release, before the solve plays).
       ctx_.clock().after(ctx_.owner(), kReleaseDelay, [this, weakInterior] {

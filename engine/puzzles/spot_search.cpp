@@ -55,7 +55,7 @@ class SpotSearchRun final : public PuzzleRun {
       if (!c || c->currentFrame() != kFound) return;
     }
     ctx_.trace("success");
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     ctx_.blockInput();
     playLater(ctx_, *interior, kSolveDelay, search_.solveLabel);
   }

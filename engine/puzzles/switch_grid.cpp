@@ -46,7 +46,7 @@ class SwitchGridRun final : public PuzzleRun {
     // gate is open can solve the grid.
     if (grid_.gate != 0 && ctx_.flag(grid_.gate) != 1) return;
     // The switches stay armed; input stays blocked until the solve animation restores it.
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     ctx_.blockInput();
     playLater(ctx_, *interior, kSolveDelay, grid_.solveLabel);
   }

@@ -126,7 +126,7 @@ class TileSwapRun final : public PuzzleRun {
       if (!c || t > int(swap_.targets.size()) || c->currentFrame() != swap_.targets[t - 1]) return;
     }
     ctx_.blockInput();
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     ctx_.setFlag(swap_.solved);
     disarmPieces(ctx_, interior, pieces_);
     interior.gotoAndPlay(swap_.solveLabel);

@@ -77,7 +77,7 @@ class WheelLockRun final : public PuzzleRun {
     wheel.gotoAndStop(frame > lock_.positions ? 1 : frame < 1 ? lock_.positions : frame);
     ctx_.playSound(sounds::Turn);
     if (!opened(*interior)) return true;
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     disarmPieces(ctx_, *interior, pieces_);
     ctx_.blockInput();
     if (lock_.useUp) ctx_.useUp(lock_.useUp);
