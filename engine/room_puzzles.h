@@ -16,11 +16,13 @@ namespace engine {
 
 class Inventory;
 class Outlines;
+class RoomFocus;
 
 class RoomPuzzles final : private PuzzleContext {
  public:
   // Makes each zoom view's run, and its state in `state`.
-  RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines);
+  RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines,
+              const RoomFocus& focus);
 
   // The ArmLock step of zoom n's interior, standing at `label`.
   void arm(int zoom, platform::Clip& interior, const std::string& label);
@@ -33,6 +35,8 @@ class RoomPuzzles final : private PuzzleContext {
   void restoreInput() override;
   void playSound(const char* name) override;
   void pressMark(const platform::Clip& piece) override;
+  void pieceChanged(const platform::Clip& piece) override;
+  void say(const char* english) override;
   void clearPressMarks() override;
   const platform::Glow& glow() const override;
   platform::Clock& clock() override;
@@ -46,6 +50,7 @@ class RoomPuzzles final : private PuzzleContext {
   RoomContext& ctx_;
   Inventory& inventory_;
   Outlines& outlines_;
+  const RoomFocus& focus_;
   std::map<int, std::unique_ptr<PuzzleRun>> runs_;  // by zoom number
 };
 

@@ -41,6 +41,7 @@ class SwitchGridRun final : public PuzzleRun {
     else
       sw.gotoAndStop(1);
     ctx_.playSound(sounds::Turn);
+    ctx_.pieceChanged(sw);
     if (!solved(*interior)) return;
     // A pattern entered while the gate was closed is not remembered: only a tap made once the
     // gate is open can solve the grid.

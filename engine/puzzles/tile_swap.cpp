@@ -114,6 +114,8 @@ class TileSwapRun final : public PuzzleRun {
     }
     a->gotoAndStop(s.partnerPicture);
     b->gotoAndStop(s.chosenPicture);
+    ctx_.pieceChanged(*a);
+    ctx_.pieceChanged(*b);
     ctx_.restoreInput();
     s.chosen = s.partner = nullptr;
     if (Clip* interior = a->parent(); interior && a->onStage()) check(*interior);

@@ -76,6 +76,7 @@ class WheelLockRun final : public PuzzleRun {
     int frame = wheel.currentFrame() + way;
     wheel.gotoAndStop(frame > lock_.positions ? 1 : frame < 1 ? lock_.positions : frame);
     ctx_.playSound(sounds::Turn);
+    ctx_.pieceChanged(wheel);
     if (!opened(*interior)) return true;
     ctx_.playSound(sounds::Unlock);
     disarmPieces(ctx_, *interior, pieces_);
