@@ -55,6 +55,7 @@ void Room::bindPanel() {
   inventory_.armIcons();
   inventory_.rememberHomes();
   outlines_.watchPresses();
+  zoomScripts_.watchAnswers();
   focus_.listen();
 }
 
