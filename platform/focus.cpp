@@ -292,6 +292,22 @@ void Focus::letGoAt(Point p) {
   stage_.pointerUp(p.x, p.y);
 }
 
+void Focus::placeOn(const Clip& c) {
+  for (const FocusTarget& t : targets()) {
+    if (t.clip.get() != &c) continue;
+    if (shown_) {
+      moveTo(t);
+      refreshOutline();
+    } else {
+      current_ = t.clip;
+      path_ = t.clip->path();
+      name_ = t.name;
+      role_ = t.role;
+    }
+    return;
+  }
+}
+
 bool Focus::back() {
   if (!holding()) return false;
   letGoAt(hold_->at);
