@@ -441,6 +441,25 @@ TEST_F(ShellFocus, TheExitDialogStartsOnNoAndBackClosesIt) {
   }
 }
 
+// A locked level says so while its lock shows; the start page's button is said as it reads.
+TEST_F(ShellFocus, LocksAndTheStartPageAreSaidAsTheyShow) {
+  auto names = [&](int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(cmd("key tab")["focus"]["name"].get<std::string>());
+    return out;
+  };
+  toLevelSelect();
+  EXPECT_EQ(names(4), (std::vector<std::string>{"Sound on or off", "Level 1", "Level 2, locked", "Level 3, locked"}));
+  unlockLevel(2);
+  std::vector<std::string> after = names(4);
+  EXPECT_NE(std::find(after.begin(), after.end(), "Level 2"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "Level 3, locked"), after.end());
+  toStartPageOf(1);
+  std::vector<std::string> page = names(6);
+  EXPECT_NE(std::find(page.begin(), page.end(), "New game"), page.end());
+  EXPECT_EQ(std::find(page.begin(), page.end(), "Play"), page.end());
+}
+
 // The shell's buttons speak their own words, not the art's instance names.
 TEST_F(ShellFocus, SaysTheScreensAndTheNamesInOrder) {
   toLevelSelect();
