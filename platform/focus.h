@@ -114,6 +114,7 @@ class Focus {
   void moveTo(const FocusTarget& t);
   void use(const FocusTarget& t);
   void letGoAt(Point p);
+  void stayInSight();
   void beforePointerPress();
   void refreshOutline();
   void noticeScreen();

@@ -103,6 +103,11 @@ TEST_F(KeysInRoom1, AnItemUsedByKeysSetsTheFlagsItsDragSets) {
   EXPECT_EQ(focus()["name"], "small key");
   cmd("key enter");
   EXPECT_TRUE(said("Holding: small key"));
+  // What is held, or where it may go, stays in sight: the focus does not vanish with the pick.
+  auto held = focus();
+  ASSERT_TRUE(held.is_object());
+  EXPECT_TRUE(held["name"] == "small key" || held["name"] == "keyhole") << held;
+  EXPECT_FALSE(cmd("dump")["highlights"].empty());
   ASSERT_TRUE(focusOn("keyhole")) << "the place it is used is reached while it is carried";
   cmd("key enter");
   cmd("wait 2000");
