@@ -77,6 +77,13 @@ void Navigation::hideSideButtons() {
     if (buttons_[size_t(i)]) buttons_[size_t(i)]->setVisible(false);
 }
 
+std::vector<Clip*> Navigation::shownButtons() const {
+  std::vector<Clip*> out;
+  for (int i = Right; i <= Down; ++i)
+    if (Clip* b = buttons_[size_t(i)].get(); b && b->visibleOnStage()) out.push_back(b);
+  return out;
+}
+
 void Navigation::press(int button) {
   if (button == Right || button == Left) {
     state_.openZoom = 0;

@@ -38,6 +38,8 @@ class Navigation {
   void press(int button);  // a direction button clicked: 1..4 (Button)
   // Hides Right and Left (the exit door is opening).
   void hideSideButtons();
+  // The direction buttons shown now, Right to Down.
+  std::vector<platform::Clip*> shownButtons() const;
 
   // The wall s (1..3) is entered: the level clip stops there, the buttons show, and the zoom
   // view left open is opened again, or else every hotspot of the wall is wired.

@@ -37,8 +37,10 @@ platform::Rect grown(platform::Rect r, double by) {
 double Outlines::nowMs() const { return double(ctx_.runtime().now()) / 1000.0; }
 
 void Outlines::watchPresses() {
-  ctx_.levelClip().on(PointerKind::Down, ctx_.owner(), "REVEAL_PRESS_FUN",
-                       [this](const platform::PointerEvent& e) { pressed(e); });
+  // Heard on the main timeline: a wall whose paper lets presses through is hit nowhere, and
+  // such a press reaches the main timeline alone.
+  ctx_.mainTimeline().on(PointerKind::Down, ctx_.owner(), "REVEAL_PRESS_FUN",
+                         [this](const platform::PointerEvent& e) { pressed(e); });
 }
 
 void Outlines::pressed(const platform::PointerEvent& e) {
@@ -57,8 +59,10 @@ void Outlines::pressed(const platform::PointerEvent& e) {
 }
 
 // A press on the view (a wall, a close-up, the inspected item) where nothing reacts.
+// A press on no drawing at all is on the view too, while a wall is shown.
 bool Outlines::onTheRoom(const Clip* target) const {
   const Clip* scene = navigation_.wallClip();
+  if (target == &ctx_.mainTimeline()) return scene != nullptr;
   const Clip* window = ctx_.levelClip().child("IN_WIN_PAN");
   bool inView = false;
   for (const Clip* c = target; c && c != &ctx_.levelClip(); c = c->parent()) {
@@ -108,6 +112,9 @@ void Outlines::reveal() {
         if ((*it)->visible()) todo.push_back(*it);
     }
   }
+  // The way on or back: in a close-up where nothing else reacts now, at least Down shows.
+  for (Clip* b : navigation_.shownButtons())
+    if (reacts(*b) && reachable(*b)) add(*b, false);
   for (Clip* hit : inventory_.liveDropTargets())
     if (hit->visibleOnStage()) add(*hit, true);
   ctx_.trace("reveal: " + std::to_string(revealed_.size()) + " outlined");

@@ -252,6 +252,23 @@ void Stage::setCatalogue(std::shared_ptr<const Catalogue> words) {
   touch();
 }
 
+// A view just opened (a close-up, the inspected item) arms what reacts in it from scripts
+// that wait for the next tick; a press that came first would find it inert and be lost.
+void Stage::settle() {
+  if (scriptDepth_ > 0) return;
+  std::vector<std::weak_ptr<Clip>> order;
+  collect(root_, order);
+  for (auto& w : order) {
+    auto c = w.lock();
+    if (!c || !c->onStage() || !c->pending_) continue;
+    c->pending_ = false;
+    c->runScript(c->frame_);
+  }
+}
+
+// The clip a press is delivered to: the drawing hit, or, over no drawing at all, the root.
+Clip* Stage::pressTarget(const HitResult& r) const { return r.target ? r.target.get() : root_.get(); }
+
 HitResult Stage::pointerDown(double x, double y) {
   if (beforePress_) beforePress_();
   pointerX_ = x;
@@ -259,11 +276,13 @@ HitResult Stage::pointerDown(double x, double y) {
   held_ = true;
   ++presses_;
   downChain_.clear();
+  settle();
   HitResult r = pick(x, y);
-  if (!r.target || !r.inputEnabled) return r;
-  auto chain = chainOf(r.target.get());
+  if (!r.inputEnabled) return r;
+  Clip* target = pressTarget(r);
+  auto chain = chainOf(target);
   for (auto& c : chain) downChain_.push_back(c);
-  for (auto& c : chain) c->dispatch({PointerKind::Down, x, y, r.target.get(), c.get()});
+  for (auto& c : chain) c->dispatch({PointerKind::Down, x, y, target, c.get()});
   return r;
 }
 
@@ -289,10 +308,12 @@ HitResult Stage::pointerUp(double x, double y) {
   held_ = false;
   auto downs = std::move(downChain_);
   downChain_.clear();
+  settle();
   HitResult r = pick(x, y);
-  if (!r.target || !r.inputEnabled) return r;
-  auto chain = chainOf(r.target.get());
-  for (auto& c : chain) c->dispatch({PointerKind::Up, x, y, r.target.get(), c.get()});
+  if (!r.inputEnabled) return r;
+  Clip* target = pressTarget(r);
+  auto chain = chainOf(target);
+  for (auto& c : chain) c->dispatch({PointerKind::Up, x, y, target, c.get()});
   // A click belongs to every clip that was under the pointer both when it went down and up.
   // The input switch is looked at again: an Up handler may have blocked input.
   if (!pick(x, y).inputEnabled) return r;
@@ -300,7 +321,7 @@ HitResult Stage::pointerUp(double x, double y) {
     bool wasDown = false;
     for (auto& w : downs)
       if (w.lock() == c) wasDown = true;
-    if (wasDown && c->onStage()) c->dispatch({PointerKind::Click, x, y, r.target.get(), c.get()});
+    if (wasDown && c->onStage()) c->dispatch({PointerKind::Click, x, y, target, c.get()});
   }
   return r;
 }

@@ -58,8 +58,11 @@ class Stage {
   // of the wait up when it wakes (docs/runtime.md).
   bool idle() const;
 
-  // Pointer input in stage units. Down and Up go to the hit clip and its ancestors; Up is
-  // followed by Click for every clip that was under the pointer at both Down and Up.
+  // Pointer input in stage units. Down and Up go to the hit clip and its ancestors (over no
+  // drawing at all, to the root alone, as the event's target); Up is followed by Click for
+  // every clip that was under the pointer at both Down and Up. Before either is delivered,
+  // the scripts waiting for the next tick run (settle), so that a press made at once after a
+  // view changed lands on that view set up, as the next frame shows it.
   HitResult pointerDown(double x, double y);
   HitResult pointerMove(double x, double y);
   HitResult pointerUp(double x, double y);
@@ -78,6 +81,9 @@ class Stage {
   Clip* hitTestIn(const Clip& subtree, double x, double y) const;
   // Same, but nothing when the input switch is off for the clip that was hit.
   HitResult pick(double x, double y) const;
+  // Runs now, in tree order, every script attached to the frame its clip stands on (which
+  // would run on the next tick instead of that tick's step). Not from inside a script.
+  void settle();
 
   // Asset faults met while running (a missing label, a bad frame number). The default sink
   // writes one line to stderr; tests replace it to check the message.
@@ -116,6 +122,7 @@ class Stage {
   // The subtree's part of idle(); `shown`: nothing above it hides it or plays unseen.
   bool still(const Clip& c, bool shown) const;
   bool showsWhilePlaying(const Clip& c) const;
+  Clip* pressTarget(const HitResult& r) const;
   void outlinesChanged();
   std::shared_ptr<const AssetLibrary> assets_;
   ClipPtr root_;

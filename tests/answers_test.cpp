@@ -5,6 +5,7 @@
 // is used on.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "app/walkthrough_replay.h"
@@ -336,6 +337,7 @@ TEST_F(Answers, NothingIsHeardInTheBackground) {
 TEST_F(Answers, ALongPressOutlinesExactlyWhatReactsAndChangesNothing) {
   std::set<std::string> hotspots;
   for (int n = 1; n <= 9; ++n) hotspots.insert(path("Clip1.m" + std::to_string(n)));
+  hotspots.insert(path("RightBtn"));
   auto flagsBefore = lvl()->room().flagTable();
   auto takenBefore = lvl()->room().takenTable();
   // The wall's rail, between the cabinet and the chest.
@@ -407,7 +409,8 @@ TEST_F(Answers, ALongPressOutlinesExactlyWhatReactsAndChangesNothing) {
 TEST_F(Answers, TheLookInACloseUpAndByTheRevealKey) {
   open(13);
   cmd("key reveal");
-  EXPECT_TRUE(revealed(false).empty()) << "the walls' hotspots lie under the close-up";
+  EXPECT_EQ(revealed(false), std::set<std::string>{path("DownBtn")})
+      << "the walls' hotspots lie under the close-up; the way back shows";
   EXPECT_TRUE(revealed(true).empty()) << "no item to drop yet";
   close();
   lvl()->give(1);
@@ -419,12 +422,13 @@ TEST_F(Answers, TheLookInACloseUpAndByTheRevealKey) {
 
   open(23);
   cmd("key reveal");
-  EXPECT_EQ(revealed(false), std::set<std::string>{path("Clip3.m23.m23_1.clickmc")});
+  EXPECT_EQ(revealed(false), (std::set<std::string>{path("Clip3.m23.m23_1.clickmc"), path("DownBtn")}));
   tapIn(23, "clickmc");
   cmd("wait 100");
   hold(100, 400, 700);  // the safe's front, below the plate of wheels
   std::set<std::string> wheels;
   for (int i = 1; i <= 6; ++i) wheels.insert(path("Clip3.m23.m23_1.c" + std::to_string(i)));
+  wheels.insert(path("DownBtn"));
   EXPECT_EQ(revealed(false), wheels);
   // A press anywhere takes the look away at once.
   cmd("tap " + path("Clip3.m23.m23_1.c1"));
@@ -452,5 +456,312 @@ TEST_F(Answers, ASequencePressAlwaysShowsWithoutJudgingBeforeTheClue) {
   EXPECT_EQ(mark->currentFrame(), 2) << "right so far, once the clue is seen";
   EXPECT_TRUE(lvl()->room().outlinesShowing());
 }
+
+// What a clip shows now: where it stands, its frame and its glow.
+std::string pose(const platform::Clip* c) {
+  if (!c) return "(gone)";
+  return std::to_string(c->x()) + "," + std::to_string(c->y()) + "," + std::to_string(c->rotation()) + "," +
+         std::to_string(c->currentFrame()) + (c->glow() ? ",glow" : "");
+}
+
+// Every block of input lasts no longer than the movement it protects: frame by frame after it
+// starts, input comes back on the frame the last thing moved, and a tap right then is taken.
+struct Blocks : Answers {
+  struct Watched {
+    int frames = 0;        // how many frames the movement lasted
+    bool onAtEnd = false;  // input was on at its last frame
+  };
+  // Steps one frame at a time until `look` has stood still for a second.
+  Watched watch(const std::function<std::string()>& look) {
+    Watched w;
+    std::string last = look();
+    for (int f = 1, still = 0; f <= 400 && still < 24; ++f) {
+      cmd("frames 1");
+      std::string now = look();
+      bool on = session->stage().root().inputEnabled();
+      if (now != last) {
+        w.frames = f;
+        w.onAtEnd = on;
+        still = 0;
+      } else {
+        ++still;
+      }
+      last = now;
+    }
+    return w;
+  }
+  platform::Clip* at(const std::string& below) { return lvl()->levelClip().descendant(below); }
+};
+
+TEST_F(Blocks, EachEndsOnTheFrameItsMovementEnds) {
+  struct Row {
+    const char* what;
+    int level;
+    std::function<void(Blocks&)> setUp;  // up to the moment before the block
+    std::function<void(Blocks&)> start;  // what blocks input
+    std::string moving;                  // the clip that moves meanwhile
+    std::string probe;                   // tapped on the movement's last frame
+  } rows[] = {
+      {"a tapped flap plays", 1, [](Blocks& t) { t.open(22); }, [](Blocks& t) { t.tapIn(22, "clickmc"); },
+       "Clip3.m22.m22_1", "DownBtn"},
+      {"a miss shakes and flies back",
+       1,
+       [](Blocks& t) {
+         t.lvl()->give(1);
+         t.open(2);
+       },
+       [](Blocks& t) { t.drop(1, 2); }, "called", "DownBtn"},
+      {"an item used plays its close-up",
+       1,
+       [](Blocks& t) {
+         t.lvl()->give(1);
+         t.open(13);
+       },
+       [](Blocks& t) { t.drop(1, 13); }, "Clip2.m13.m13_1", "DownBtn"},
+      {"a wheel lock solved opens",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(15);
+         t.openWheels(12, {6, 4, 5, 2, 6});
+       },
+       [](Blocks& t) { t.tapIn(12, "c5"); }, "Clip2.m12.m12_1", "DownBtn"},
+      {"a knock glows",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(8);
+         t.open(8);
+       },
+       [](Blocks& t) { t.tapIn(8, "c1"); }, "Clip1.m8.m8_1.c1", "m8_1.c1"},
+      {"a sequence solved opens",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(8);
+         t.open(8);
+         t.sequence(8, {1, 1, 1, 1}, 400);
+       },
+       [](Blocks& t) { t.tapIn(8, "c1"); }, "Clip1.m8.m8_1", "DownBtn"},
+      {"the dial turns",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(4);
+         t.open(2);
+       },
+       [](Blocks& t) { t.tapIn(2, "c1"); }, "Clip1.m2.m2_1.wheel", "m2_1.c1"},
+      {"a wrong press lights, and the lock starts over",
+       1,
+       [](Blocks& t) {
+         t.lvl()->setFlag(19);
+         t.lvl()->setFlag(20);
+         t.open(6);
+       },
+       [](Blocks& t) { t.tapIn(6, "c2"); }, "Clip1.m6.m6_1.c2", "m6_1.c1"},
+      {"the panel turns a page",
+       1,
+       [](Blocks& t) {
+         for (int k : {2, 3, 4}) t.lvl()->give(k);
+       },
+       [](Blocks& t) { t.cmd("tap Up_Arr"); }, "PAN_MC.CONT_MC", "Down_Arr"},
+      {"two tiles swap places",
+       3,
+       [](Blocks& t) {
+         t.lvl()->setFlag(12);
+         t.lvl()->setFlag(13);
+         t.open(14);
+         t.tapIn(14, "m1");
+       },
+       [](Blocks& t) { t.tapIn(14, "m2"); }, "Clip2.m14.m14_1.m1", "m14_1.m3"},
+      {"a switch grid solved opens",
+       3,
+       [](Blocks& t) {
+         t.lvl()->setFlag(2);
+         t.open(1);
+         t.tapIn(1, "clickmc");
+         t.cmd("frames 2");
+         for (int c : {2, 3, 4, 6, 8}) t.tapIn(1, "c" + std::to_string(c));
+       },
+       [](Blocks& t) { t.tapIn(1, "c10"); }, "Clip1.m1.m1_1", "DownBtn"},
+      {"a spot is found", 3, [](Blocks& t) { t.open(20); }, [](Blocks& t) { t.tapIn(20, "a1"); },
+       "Clip3.m20.m20_1.a1", "m20_1.a2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Once to see how long it moves, then again from a new game to tap on its last frame.
+    Watched w;
+    for (int pass : {1, 2}) {
+      start();
+      playRoom(row.level);
+      row.setUp(*this);
+      cmd("wait 3000");
+      platform::Clip* moving = at(row.moving);
+      ASSERT_NE(moving, nullptr) << row.moving;
+      std::weak_ptr<platform::Clip> held = moving->shared_from_this();
+      row.start(*this);
+      if (pass == 1) {
+        EXPECT_FALSE(session->stage().root().inputEnabled()) << "no block";
+        w = watch([&] { return pose(held.lock().get()); });
+        EXPECT_GT(w.frames, 0) << "nothing moved";
+        EXPECT_TRUE(w.onAtEnd) << "input still off on the last frame it moved (frame " << w.frames << ")";
+      } else {
+        for (int f = 1; f <= w.frames; ++f) cmd("frames 1");
+        EXPECT_EQ(cmd("tap " + row.probe)["reached"], true)
+            << row.probe << " tapped on the last frame of the movement (frame " << w.frames << ")";
+      }
+    }
+  }
+}
+
+// Every room of the list, played from a new game.
+struct EveryRoom : Answers, ::testing::WithParamInterface<int> {
+  void SetUp() override {
+    GameFixture::SetUp();
+    playRoom(GetParam());
+  }
+  void closeAll() {
+    for (int i = 0; i < 3 && lvl()->room().openZoom() != 0; ++i) close();
+  }
+  static bool reacts(const platform::Clip& c) {
+    return c.hasAnyHandler(platform::PointerKind::Click) || c.hasAnyHandler(platform::PointerKind::Down);
+  }
+  // A point of the view shown where a press reaches nothing that reacts: on the open close-up
+  // (or, with none open, the wall), or on no drawing at all. Searched on a grid of the view.
+  std::optional<platform::Point> quietPoint() {
+    std::string view = "Clip" + std::to_string(lvl()->room().sceneFrame() - 1);
+    if (int n = lvl()->room().openZoom()) view += ".m" + std::to_string(n);
+    const platform::Clip* shown = lvl()->levelClip().descendant(view);
+    for (double y = 80; y <= 380; y += 20)
+      for (double x = 20; x <= 660; x += 20) {
+        const platform::Clip* hit = session->stage().hitTest(x, y);
+        bool onView = hit == nullptr, quiet = true;
+        for (const platform::Clip* c = hit; c && c != &lvl()->levelClip(); c = c->parent()) {
+          if (reacts(*c)) quiet = false;
+          if (c == shown) onView = true;
+        }
+        if (onView && quiet) return platform::Point{x, y};
+      }
+    return std::nullopt;
+  }
+  // A long press at a quiet point of the view outlines what the reveal key outlines there, and
+  // something (at least the way on or back).
+  void longPressShowsWhatTheKeyShows(const std::string& where) {
+    SCOPED_TRACE(where);
+    auto at = quietPoint();
+    ASSERT_TRUE(at) << "no quiet point on the view";
+    cmd("wait 1500");
+    std::string xy = std::to_string(at->x) + " " + std::to_string(at->y);
+    cmd("down " + xy);
+    cmd("wait 620");
+    EXPECT_TRUE(lvl()->room().outlinesShowing()) << "a long press at " << xy << " shows nothing";
+    auto pressed = revealed(false), drops = revealed(true);
+    cmd("up " + xy);
+    cmd("wait 1500");
+    cmd("key reveal");
+    EXPECT_FALSE(revealed(false).empty());
+    EXPECT_EQ(pressed, revealed(false)) << "a long press at " << xy;
+    EXPECT_EQ(drops, revealed(true)) << "a long press at " << xy;
+  }
+};
+
+// The look at what reacts works on every wall and in every close-up, by a long press as by the
+// reveal key: on a wall whose paper lets presses through as on one that takes them.
+TEST_P(EveryRoom, TheLookWorksOnEveryWallAndInEveryCloseUp) {
+  const engine::RoomData& data = lvl()->room().data();
+  for (int s = 1; s <= 3; ++s) {
+    scene(s);
+    longPressShowsWhatTheKeyShows("wall " + std::to_string(s));
+  }
+  for (int n = 1; n < int(data.zoomViews.size()); ++n) {
+    if (data.zoomViews[size_t(n)].n == 0) continue;
+    open(n);
+    longPressShowsWhatTheKeyShows("close-up " + std::to_string(n));
+    close();
+  }
+}
+
+// Every lock that a tap opens as a sub-view (found from the room's data) is back on its closed
+// view after the first Down, its zoom view still open, and shows it again when the view is
+// opened again: a tap meant to open the lock never lands on its pieces.
+TEST_P(EveryRoom, EveryLocksSubViewClosesOnTheFirstDown) {
+  const engine::RoomData& data = lvl()->room().data();
+  auto interiorLabel = [&](int n) {
+    platform::Clip* in = lvl()->levelClip().descendant("Clip" + std::to_string(sceneOf(n)) + ".m" +
+                                                       std::to_string(n) + "." + interior(n));
+    return in ? in->currentLabel() : std::string("(no interior)");
+  };
+  int locks = 0;
+  for (int n = 1; n < int(data.zoomViews.size()); ++n) {
+    const engine::ZoomView& z = data.zoomViews[size_t(n)];
+    if (!z.puzzle || !z.tap || !z.tap->setDown) continue;
+    SCOPED_TRACE("zoom " + std::to_string(n));
+    ++locks;
+    open(n);
+    ASSERT_EQ(interiorLabel(n), "a1");
+    tapIn(n, "clickmc");
+    cmd("frames 2");
+    ASSERT_TRUE(lvl()->room().subViewOpen());
+    close();
+    EXPECT_EQ(lvl()->room().openZoom(), n);
+    EXPECT_FALSE(lvl()->room().subViewOpen());
+    EXPECT_EQ(interiorLabel(n), "a1") << "the lock stays open after Down";
+    close();
+    EXPECT_EQ(lvl()->room().openZoom(), 0) << "the second Down closes the view";
+    open(n);
+    EXPECT_EQ(interiorLabel(n), "a1") << "opened again, the view shows the lock open";
+    close();
+  }
+  EXPECT_GT(locks, 0) << "no lock in a sub-view";
+}
+
+// A tap made at once after a view changed, before the next frame, lands on the view as that
+// frame shows it: the wall's hotspot just left by Down, a close-up's flap just opened, the
+// inspected item just shown.
+TEST_P(EveryRoom, ATapAtOnceAfterAViewChangesIsTaken) {
+  const engine::RoomData& data = lvl()->room().data();
+  auto label = [&](const std::string& below) {
+    platform::Clip* c = lvl()->levelClip().descendant(below);
+    return c ? c->currentLabel() : std::string("(none)");
+  };
+  auto reacts = [&](const std::string& below) {
+    platform::Clip* c = lvl()->levelClip().descendant(below);
+    return c && EveryRoom::reacts(*c);
+  };
+  for (int n = 1; n < int(data.zoomViews.size()); ++n) {
+    if (data.zoomViews[size_t(n)].n == 0) continue;
+    SCOPED_TRACE("zoom " + std::to_string(n));
+    std::string inside = "Clip" + std::to_string(sceneOf(n)) + ".m" + std::to_string(n) + "." + interior(n);
+    open(n);
+    bool flap = reacts(inside + ".clickmc");
+    // Closed and tapped again at once: the hotspot left by Down opens again.
+    cmd("tap DownBtn");
+    cmd("tap m" + std::to_string(n));
+    ASSERT_EQ(lvl()->room().openZoom(), n) << "the tap right after Down did nothing";
+    if (flap) {
+      cmd("tap DownBtn");
+      cmd("frames 3");
+      cmd("tap m" + std::to_string(n));
+      ASSERT_EQ(label(inside), "a1");
+      tapIn(n, "clickmc");
+      EXPECT_NE(label(inside), "a1") << "the flap tapped right after the view opened did nothing";
+      cmd("wait 3000");
+    }
+    closeAll();
+  }
+  // Each inspected item that a tap opens: tapped at once after the window shows it.
+  for (int i = 1; i < int(data.inspectionViews.size()); ++i) {
+    if (!data.inspectionViews[size_t(i)].tap) continue;
+    int k = data.inWinItems[size_t(i)];
+    SCOPED_TRACE("inspected item " + std::to_string(k));
+    lvl()->give(k);
+    showIcon(k);
+    cmd("tap md" + std::to_string(k));
+    std::string view = "IN_WIN_PAN.in_" + std::to_string(i);
+    cmd("tap " + view + ".clickmc");
+    EXPECT_NE(label(view), "a1") << "the tap right after the window opened did nothing";
+    cmd("wait 3000");
+    closeWindow();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

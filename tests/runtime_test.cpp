@@ -270,6 +270,47 @@ TEST(Pointer, InputSwitchIsOneSwitchNotACounter) {
   EXPECT_EQ(tap(), std::make_pair(size_t{1}, true));
 }
 
+// A press over no drawing at all still reaches the root (as a press on the empty stage), and only
+// the root; the input switch holds it back like any other.
+TEST(Pointer, APressOnNoDrawingReachesTheRootAlone) {
+  World w;
+  Clip& root = w.rt.stage().root();
+  for (PointerKind k : {PointerKind::Down, PointerKind::Up, PointerKind::Click})
+    root.on(k, w.owner, "r", [&w, &root](const PointerEvent& e) {
+      w.log.push_back(e.target == &root ? "root" : "below");
+    });
+  w.panel().on(PointerKind::Down, w.owner, "p", w.logs("panel"));
+  auto press = [&] {
+    w.log.clear();
+    auto r = w.rt.stage().pointerDown(700, 450);
+    w.rt.stage().pointerUp(700, 450);
+    EXPECT_EQ(r.target, nullptr) << "nothing is reported hit";
+    return w.log;
+  };
+  EXPECT_EQ(press(), (std::vector<std::string>{"root", "root", "root"}));
+  root.setInputEnabled(false);
+  EXPECT_TRUE(press().empty());
+}
+
+// A script attached to the frame its clip stands on waits for the next tick; a press that comes
+// first runs it before it is delivered, so that what the script arms takes that press. The
+// script runs once: the tick that follows does not run it again.
+TEST(Pointer, APressRunsTheScriptsWaitingForTheNextTickFirst) {
+  World w;
+  Clip& under = *w.panel().child("under");
+  under.stop();
+  int runs = 0;
+  under.setFrameScript(under.currentFrame(), w.owner, [&] {
+    ++runs;
+    under.on(PointerKind::Click, w.owner, "armed", w.logs("armed"));
+  });
+  w.rt.stage().pointerDown(120, 150);
+  w.rt.stage().pointerUp(120, 150);
+  EXPECT_EQ(w.log, std::vector<std::string>{"armed:under"});
+  w.rt.advanceFrames(2);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(Pointer, SameOwnerAndNameAttachOnceAndDetach) {
   World w;
   Clip& under = *w.panel().child("under");

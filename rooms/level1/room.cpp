@@ -122,7 +122,10 @@ RoomData build() {
   z[11] = itemStage({.zoom = 11, .stageFlag = 22, .offers = {12}});
   z[12].n = 12;
   z[12].indicator = {{18, "a3"}, {17, "a2"}};
-  z[12].labels = {{"a1", {entry(16, "a2"), armTap()}},
+  // Flag 16 records the door opened, but until they are solved the wheels stand behind it on
+  // every visit, as every other lock's do: the first Down closes them, and a tap meant for the
+  // door never turns one.
+  z[12].labels = {{"a1", {entry(17, "a4"), armTap()}},
                   {"a2", {entry(17, "a4"), armLock()}},
                   {"a3", {startMark(17), clearDown()}},
                   {"a4", {entry(18, "a6"), restore()}},
