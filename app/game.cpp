@@ -25,7 +25,7 @@ void ScreenNames::focusTargets(std::vector<platform::FocusTarget>& targets) {
       {"soundBtn", tr("Sound on or off")}, {"rateBtn", tr("Rate the game")},
       {"PrivacyClip", tr("Privacy policy")}, {"next_btns", tr("Next")},
       {"L1", tr("Level 1")},             {"L2", tr("Level 2")},
-      {"L3", tr("Level 3")},             {"Play_level", tr("Play")},
+      {"L3", tr("Level 3")},             {"Play_level", tr("New game")},
       {"LOADBTN", tr("Continue")},       {"HOME_BTN", tr("Home")},
       {"HINT_BTN", tr("Hint")},          {"hmeYesBtn", tr("Yes")},
       {"hmeNoBtn", tr("No")},            {"exYes", tr("Yes")},
@@ -33,9 +33,18 @@ void ScreenNames::focusTargets(std::vector<platform::FocusTarget>& targets) {
       {"levelNo", tr("No")},             {"okBtn", tr("OK")},
       {"again_btn", tr("Play again")},   {"NextLevel", tr("Next level")},
   };
-  for (platform::FocusTarget& t : targets)
+  // A level's button shows its lock on its second frame; the lock is said as it is shown.
+  static const std::pair<const char*, const char*> locked[] = {
+      {"L1", tr("Level 1, locked")}, {"L2", tr("Level 2, locked")}, {"L3", tr("Level 3, locked")}};
+  for (platform::FocusTarget& t : targets) {
+    if (!t.clip || t.name != t.clip->name()) continue;
+    const bool showsLock = t.clip->currentFrame() == 2;
     for (auto& [instance, name] : names)
-      if (t.clip && t.name == t.clip->name() && t.clip->name() == instance) t.name = stage_.catalogue().tr(name);
+      if (t.clip->name() == instance) t.name = stage_.catalogue().tr(name);
+    if (showsLock)
+      for (auto& [instance, name] : locked)
+        if (t.clip->name() == instance) t.name = stage_.catalogue().tr(name);
+  }
 }
 
 std::string ScreenNames::screenName() const {

@@ -172,8 +172,10 @@ std::optional<FocusTarget> RoomFocus::named(Clip& c) const {
         {"DownBtn", kBack},      {"CloseBtn", kClose}};
     if (auto it = buttons.find(n); it != buttons.end()) t.name = said(it->second);
   } else if (inPanel) {
-    if (n == "Up_Arr") t.name = said(kPanelUp);
-    if (n == "Down_Arr") t.name = said(kPanelDown);
+    // Named by what each does, as its picture shows it: the art's Down_Arr is the up arrow on
+    // top (it pages back to the earlier items), Up_Arr the down arrow below it.
+    if (n == "Down_Arr") t.name = said(kPanelUp);
+    if (n == "Up_Arr") t.name = said(kPanelDown);
     if (int k = numberAfter(n, "md")) {
       t.name = itemName(k);
       bool carried = k < int(state_.uses.size()) && state_.uses[size_t(k)].kind != UseRecord::Empty;

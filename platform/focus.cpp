@@ -261,6 +261,7 @@ void Focus::key(FocusKey k) {
     moveTo(list[(at + n - 1) % n]);
   } else if (k == FocusKey::Press) {
     use(list[at]);
+    if (holding()) stayInSight();
   } else if (int near = nearestToward(stage_, k, boxOnStage(stage_, *cur), list, cur); near >= 0) {
     moveTo(list[near]);
   }
@@ -290,6 +291,32 @@ void Focus::letGoAt(Point p) {
   hold_.reset();
   stage_.pointerMove(p.x, p.y);
   stage_.pointerUp(p.x, p.y);
+}
+
+// A picked-up thing often leaves its place (it flies with the finger): the focus then goes to
+// the first place it may be let go, so that it never vanishes with the pick.
+void Focus::stayInSight() {
+  if (currentClip()) return;
+  std::vector<FocusTarget> list = targets();
+  auto drop = std::find_if(list.begin(), list.end(), [](const FocusTarget& t) { return t.role == FocusRole::Drop; });
+  if (drop != list.end()) moveTo(*drop);
+  else if (!list.empty()) moveTo(list.front());
+}
+
+void Focus::placeOn(const Clip& c) {
+  for (const FocusTarget& t : targets()) {
+    if (t.clip.get() != &c) continue;
+    if (shown_) {
+      moveTo(t);
+      refreshOutline();
+    } else {
+      current_ = t.clip;
+      path_ = t.clip->path();
+      name_ = t.name;
+      role_ = t.role;
+    }
+    return;
+  }
 }
 
 bool Focus::back() {

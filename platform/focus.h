@@ -92,6 +92,10 @@ class Focus {
   // Back (Escape, the gamepad's B): true when it gave back what was picked up, and then the
   // game does not hear the key.
   bool back();
+  // Something new covers the screen (a dialog): the focus goes to `c`, its safe answer, and
+  // says it if it shows; while hidden, the next key shows it there. Nothing where `c` is not a
+  // target.
+  void placeOn(const Clip& c);
   // Each frame: the screen entered is said, and the outline follows what it stands on.
   void frame();
 
@@ -110,6 +114,7 @@ class Focus {
   void moveTo(const FocusTarget& t);
   void use(const FocusTarget& t);
   void letGoAt(Point p);
+  void stayInSight();
   void beforePointerPress();
   void refreshOutline();
   void noticeScreen();

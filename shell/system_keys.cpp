@@ -1,6 +1,7 @@
 // Going to the background and coming back, the system keys, the exit flow and its dialog.
 #include "shell/system_keys.h"
 
+#include "platform/focus.h"
 #include "shell/advert_pause.h"
 #include "shell/game_screen.h"
 #include "shell/layout.h"
@@ -56,10 +57,18 @@ void SystemKeys::key(platform::KeyEvent& e) {
     return;
   }
   if (e.key == platform::SystemKey::Reveal) {
-    if (ctx_.on(Screen::Game)) game_.reveal();
+    // The look outlines the room; the dialog over it hides the room.
+    if (ctx_.on(Screen::Game) && !dialogOpen_) game_.reveal();
     return;
   }
   if (e.key == platform::SystemKey::Other) return;
+  // Back on the open dialog is its safe answer, as on every dialog: without it Back, Tab,
+  // Enter could quit.
+  if (dialogOpen_ && e.key == platform::SystemKey::Back) {
+    e.suppressDefault();
+    no();
+    return;
+  }
   if (!screens_.loaderPassedThird()) {
     if (e.key == platform::SystemKey::Back && ctx_.services().lifecycle) ctx_.services().lifecycle->quit();
     return;
@@ -118,6 +127,15 @@ void SystemKeys::openDialog() {
     ctx_.button(dialog->child("exNo"), "ETween3", [this] { no(); });
   }
   ctx_.ads().disposeInterstitial();
+  if (dialog) tellDialog(*dialog);
+}
+
+// The question is said, and the focus starts on the answer that loses nothing.
+void SystemKeys::tellDialog(const Clip& dialog) {
+  platform::Focus& focus = ctx_.runtime().focus();
+  const platform::Catalogue& words = ctx_.runtime().stage().catalogue();
+  focus.say(words.tr("Leave the game?") + " " + words.tr("The rooms will wait for you."));
+  if (const Clip* no = dialog.child("exNo")) focus.placeOn(*no);
 }
 
 // Yes saves the level in play and quits.

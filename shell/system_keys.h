@@ -48,6 +48,7 @@ class SystemKeys {
   void closeRequested();
   void startExit();   // ExitAdFun
   void openDialog();  // ETween1
+  void tellDialog(const platform::Clip& dialog);
   void yes();         // ETween2
   void no();          // ETween3
 

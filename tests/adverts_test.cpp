@@ -165,7 +165,7 @@ TEST_P(Adverts, ExitAdShowIsSetOnlyForARequestThatGoesAhead) {
   playLevel(1);
   cmd("key back");
   cmd("wait 1300");
-  cmd("key back");  // the dialog is open: this request does not go ahead
+  cmd("key menu");  // the dialog is open: this request does not go ahead (Back would answer No)
   EXPECT_EQ(shellField("ExitAdShow"), false);
   if (fills()) cmd("ads dismiss");
   cmd("tap exNo");

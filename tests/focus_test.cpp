@@ -409,6 +409,57 @@ TEST_F(ShellFocus, TheExitDialogTakesTheFocusOverWhatItCovers) {
                                              "ext_level.exYes"}));
 }
 
+// The exit dialog is asked by Back or the pad's Start with the focus shown elsewhere: its question
+// is said, the focus starts on No, and Back (Escape, B) on it answers No.
+TEST_F(ShellFocus, TheExitDialogStartsOnNoAndBackClosesIt) {
+  struct Case {
+    const char* where;
+    const char* open;
+    const char* close;
+  } cases[] = {{"level select", "key escape", "key escape"},
+               {"level select", "pad start", "pad b"},
+               {"level in play", "key escape", "pad b"},
+               {"level in play", "pad start", "key escape"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.where) + ", " + c.open + ", " + c.close);
+    start();
+    toLevelSelect();
+    if (std::string(c.where) == "level in play") playLevel(1);
+    cmd("key tab");
+    ASSERT_NE(focusedPath(), "(none)");
+    cmd(c.open);
+    ASSERT_TRUE(waitFor([&] { return shellField("isBackground") == true; }, 2000));
+    EXPECT_EQ(focusedPath(), "ext_level.exNo");
+    auto spoken = cmd("dump")["spoken"];
+    ASSERT_GE(spoken.size(), 2u);
+    EXPECT_EQ(spoken[spoken.size() - 2], "Leave the game? The rooms will wait for you.");
+    EXPECT_EQ(spoken.back(), "No");
+    cmd(c.close);
+    EXPECT_EQ(shellField("isBackground"), false);
+    EXPECT_EQ(session->stage().root().child("ext_level")->y(), -800);
+    EXPECT_FALSE(session->services().lifecycle->quitRequested());
+  }
+}
+
+// A locked level says so while its lock shows; the start page's button is said as it reads.
+TEST_F(ShellFocus, LocksAndTheStartPageAreSaidAsTheyShow) {
+  auto names = [&](int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(cmd("key tab")["focus"]["name"].get<std::string>());
+    return out;
+  };
+  toLevelSelect();
+  EXPECT_EQ(names(4), (std::vector<std::string>{"Sound on or off", "Level 1", "Level 2, locked", "Level 3, locked"}));
+  unlockLevel(2);
+  std::vector<std::string> after = names(4);
+  EXPECT_NE(std::find(after.begin(), after.end(), "Level 2"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "Level 3, locked"), after.end());
+  toStartPageOf(1);
+  std::vector<std::string> page = names(6);
+  EXPECT_NE(std::find(page.begin(), page.end(), "New game"), page.end());
+  EXPECT_EQ(std::find(page.begin(), page.end(), "Play"), page.end());
+}
+
 // The shell's buttons speak their own words, not the art's instance names.
 TEST_F(ShellFocus, SaysTheScreensAndTheNamesInOrder) {
   toLevelSelect();

@@ -62,6 +62,26 @@ TEST_F(KeysInRoom1, AWallAndACloseUpByTheRoomsOwnNames) {
   EXPECT_EQ(std::find(closeUp.begin(), closeUp.end(), "bookshelf"), closeUp.end()) << "the wall is covered";
 }
 
+// The panel's arrows are named by what they do: the one drawn on top shows the earlier items,
+// the lower one pages on to the later ones.
+TEST_F(KeysInRoom1, ThePanelsArrowsAreNamedByWhatTheyDo) {
+  auto top = [&](const std::string& name) {
+    EXPECT_TRUE(focusOn(name)) << name;
+    return session->stage().root().descendant(focus()["path"].get<std::string>())->stageBounds().y;
+  };
+  EXPECT_LT(top("Earlier items"), top("Later items"));
+  const platform::Clip* items = levelClip().child("PAN_MC")->child("CONT_MC");
+  ASSERT_TRUE(focusOn("Later items"));
+  cmd("key enter");
+  cmd("wait 600");
+  const double paged = items->y();
+  EXPECT_LT(paged, 0) << "the items move up: the later ones come into view";
+  ASSERT_TRUE(focusOn("Earlier items"));
+  cmd("key enter");
+  cmd("wait 600");
+  EXPECT_GT(items->y(), paged);
+}
+
 // Item 1 dropped on zoom 13 by a drag, then by keys on a new game: the same flags and pickups.
 TEST_F(KeysInRoom1, AnItemUsedByKeysSetsTheFlagsItsDragSets) {
   lvl()->give(1);
@@ -83,6 +103,11 @@ TEST_F(KeysInRoom1, AnItemUsedByKeysSetsTheFlagsItsDragSets) {
   EXPECT_EQ(focus()["name"], "small key");
   cmd("key enter");
   EXPECT_TRUE(said("Holding: small key"));
+  // What is held, or where it may go, stays in sight: the focus does not vanish with the pick.
+  auto held = focus();
+  ASSERT_TRUE(held.is_object());
+  EXPECT_TRUE(held["name"] == "small key" || held["name"] == "keyhole") << held;
+  EXPECT_FALSE(cmd("dump")["highlights"].empty());
   ASSERT_TRUE(focusOn("keyhole")) << "the place it is used is reached while it is carried";
   cmd("key enter");
   cmd("wait 2000");
