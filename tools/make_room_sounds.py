@@ -10,6 +10,7 @@ The button click has a script of its own (make_button_sound.py) and is not touch
   Turn      a wheel or a switch turned one place: a ratchet tick
   Press     a sequence piece, a tile or a spot pressed: a short wooden tap
   Open      a lock, a box or a door of the room opening: a latch and a rising chime
+  Stuck     a right answer on a lock that still holds: a latch rattled twice, and no chime
   Door      the exit door swinging open: a low creak
   Complete  the level complete page: a bright arpeggio
 
@@ -114,6 +115,22 @@ def open_():
     return length, at
 
 
+def stuck():
+    length = 0.24
+    rng = random.Random(8)
+
+    def at(t):
+        # The latch of Open, rattled twice against its catch, over a low wooden body: the lock
+        # is met but does not give, so there is no chime.
+        v = 0.0
+        for start in (0.0, 0.09):
+            u = t - start
+            if 0 <= u < 0.08:
+                v += env(u, 0.08, 0.01, 0.0005) * (0.55 * rng.uniform(-1, 1) + 0.45 * tone(u, 180))
+        return v
+    return length, at
+
+
 def door():
     length = 0.9
     rng = random.Random(7)
@@ -143,7 +160,7 @@ def complete():
 # nothing above 3 kHz worth keeping; the ticks and taps are mostly noise, which needs more.
 SOUNDS = {"Pickup": (pickup, 1.0, LOW), "Use": (use, 1.0, LOW), "Miss": (miss, 0.65, LOW),
           "Turn": (turn, 1.0, HIGH), "Press": (press, 1.0, HIGH), "Open": (open_, 1.0, LOW),
-          "Door": (door, 0.55, LOW), "Complete": (complete, 0.9, LOW)}
+          "Stuck": (stuck, 0.8, LOW), "Door": (door, 0.55, LOW), "Complete": (complete, 0.9, LOW)}
 
 
 def render(make, level, rate):

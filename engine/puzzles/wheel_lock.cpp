@@ -30,7 +30,11 @@ class WheelLockRun final : public PuzzleRun {
     wheel.nextFrame();
     if (wheel.currentFrame() == lock_.positions + 1) wheel.gotoAndStop(1);
     ctx_.playSound(sounds::Turn);
-    if (!opened(*interior)) return;
+    if (!onTargets(*interior)) return;
+    if (ctx_.flag(lock_.gate) != 1) {
+      ctx_.stuck();
+      return;
+    }
     ctx_.playSound(sounds::Open);
     disarmPieces(ctx_, *interior, pieces_);
     ctx_.blockInput();
@@ -38,8 +42,8 @@ class WheelLockRun final : public PuzzleRun {
     playLater(ctx_, *interior, kSolveDelay, lock_.solveLabel);
   }
 
-  bool opened(const Clip& interior) const {
-    if (ctx_.flag(lock_.gate) != 1) return false;
+  // Every wheel shows its target (the gate is the caller's to judge).
+  bool onTargets(const Clip& interior) const {
     int count = 0;
     for (int i = 1; i <= lock_.wheels && i <= int(lock_.targets.size()); ++i)
       if (Clip* c = interior.child("c" + std::to_string(i)); c && c->currentFrame() == lock_.targets[i - 1])
