@@ -159,7 +159,7 @@ TEST_F(Answers, MuteSilencesEverySoundAndHoldsAcrossARelaunch) {
   EXPECT_EQ(shellField("muted"), false);
   EXPECT_EQ(cmd("find soundBtn")["label"], "on");
   playLevel(1);
-  EXPECT_EQ(heard(), Sounds{"Button"});
+  EXPECT_EQ(heard(), (Sounds{"Button", "Button"})) << "the level's button and New game";
   start();
   toLevelSelect();
   EXPECT_EQ(shellField("muted"), false);
