@@ -262,7 +262,7 @@ TEST_F(Answers, ALongPressOutlinesExactlyWhatReactsAndChangesNothing) {
          t.cmd("down 500 275");
          t.cmd("wait 300");
          t.cmd("up 500 275");
-         t.cmd("wait 400");
+         t.cmd("wait 500");  // each was a tap on nothing: its ring is gone in 0.4 s
        }},
   };
   for (auto& n : noLooks) {
