@@ -334,6 +334,15 @@ void pointCommand(const Call& c) {
   c.a.update(pointerAnswer(r, nullptr));
 }
 
+// The mouse wheel turned N notches at a stage point (positive: away from the player, up).
+void wheelCommand(const Call& c) {
+  platform::Stage& stage = c.stage();
+  double x = number(c.w[1], "X"), y = number(c.w[2], "Y"), n = number(c.w[3], "N");
+  onStage(stage, x, y);
+  if (n == 0 || std::abs(n) > 100) throw CommandError("N must be a number of notches, -100..100 but not 0");
+  c.a.update(pointerAnswer(stage.pointerWheel(x, y, n), nullptr));
+}
+
 // A system key as the device sends it, or a key of the focus.
 void keyCommand(const Call& c) {
   platform::Focus& focus = c.rt().focus();
@@ -454,6 +463,7 @@ const std::vector<Command>& commandTable() {
       {{"down", "down X Y", 2, 2}, pointCommand},
       {{"move", "move X Y", 2, 2}, pointCommand},
       {{"up", "up X Y", 2, 2}, pointCommand},
+      {{"wheel", "wheel X Y N", 3, 3}, wheelCommand},
       {{"key", kKeyUsage, 1, 1}, keyCommand},
       {{"pad", "pad a|b|x|y|start|up|down|left|right", 1, 1}, padCommand},
       {{"background", "background", 0, 0}, backgroundCommand},

@@ -130,6 +130,11 @@ platform::Point Viewport::fromNormalised(double x, double y) const {
   return fromWindow(x * windowWidth, y * windowHeight);
 }
 
+std::optional<platform::WheelInput> mapWheel(const SDL_MouseWheelEvent& w, const Viewport& v) {
+  if (w.which == SDL_TOUCH_MOUSEID || w.preciseY == 0) return std::nullopt;
+  return platform::WheelInput{v.fromWindow(w.mouseX, w.mouseY), double(w.preciseY)};
+}
+
 std::optional<PointerInput> PointerMap::map(const SDL_Event& e, const Viewport& v) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:

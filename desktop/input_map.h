@@ -56,6 +56,10 @@ struct Viewport {
   platform::Point fromNormalised(double x, double y) const;  // finger coordinates, 0..1
 };
 
+// The mouse wheel turned over the window, where the mouse is: notches away from the player are
+// positive (a wheel made up by a touch is none).
+std::optional<platform::WheelInput> mapWheel(const SDL_MouseWheelEvent& w, const Viewport& v);
+
 // One pointer, as the game knows it: the left mouse button or the first finger down. Whichever
 // pressed first owns the pointer until it lifts; a second finger, the other mouse buttons and
 // the mouse events SDL makes up from touches are ignored.

@@ -243,6 +243,9 @@ void WindowApp::take(const SDL_Event& e, std::vector<platform::Input>& inputs) {
     case SDL_CONTROLLERAXISMOTION:
       if (auto pad = gamepads_.take(e)) inputs.push_back(*pad);
       return;
+    case SDL_MOUSEWHEEL:
+      if (auto wheel = mapWheel(e.wheel, viewport())) inputs.push_back(*wheel);
+      return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_FINGERDOWN:
       sound_.prepare();  // the click it may lead to is heard at once

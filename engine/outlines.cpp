@@ -149,8 +149,11 @@ void Outlines::update() {
     double by = s.ripple ? kMargin + kRippleGrow * std::clamp(t / kRippleMs, 0.0, 1.0) : kMargin;
     platform::Rect box = grown(s.box, by);
     platform::Color bright = s.ripple ? kRing : s.dropTarget ? kDrop : kTap;
-    lines.push_back({box, kUnder, 7, 10, alpha * 0.6});
-    lines.push_back({box, bright, 3.5, 10, alpha});
+    // A press mark is a round ripple from the thing, never a frame round it that reads as a
+    // mark left behind; the look's outlines keep their boxes.
+    double radius = s.ripple ? std::min(box.w, box.h) / 2 : 10;
+    lines.push_back({box, kUnder, 7, radius, alpha * 0.6});
+    lines.push_back({box, bright, 3.5, radius, alpha});
     return false;
   });
   ctx_.runtime().stage().setHighlights(std::move(lines));

@@ -36,6 +36,7 @@ void RoomPuzzles::blockInput() { ctx_.blockInput(); }
 void RoomPuzzles::restoreInput() { ctx_.restoreInput(); }
 void RoomPuzzles::playSound(const char* name) { ctx_.playSound(name); }
 void RoomPuzzles::pressMark(const platform::Clip& piece) { outlines_.ripple(piece); }
+void RoomPuzzles::clearPressMarks() { outlines_.clear(); }
 const platform::Glow& RoomPuzzles::glow() const { return ctx_.glow(); }
 void RoomPuzzles::stuck() {
   ctx_.playSound(sounds::Stuck);

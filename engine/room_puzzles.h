@@ -34,6 +34,7 @@ class RoomPuzzles final : private PuzzleContext {
   void restoreInput() override;
   void playSound(const char* name) override;
   void pressMark(const platform::Clip& piece) override;
+  void clearPressMarks() override;
   const platform::Glow& glow() const override;
   void stuck() override;
   platform::Clock& clock() override;

@@ -267,12 +267,23 @@ std::optional<std::string> readSaved(const platform::Store& store, const RoomDat
     if (auto fault = decode(k, *v, d, value)) return std::string(k.name) + " " + *fault;
     read.emplace_back(&k, std::move(value));
   }
-  // The one rule between keys: the open zoom view belongs to the scene the level is on.
+  // The rules between keys. The open zoom view belongs to the scene the level is on.
   int frame = store.get("GME_FRAME")->asInt(), top = store.get("GME_TOPCOUNT")->asInt();
   auto [first, last] = d.scenes[size_t(frame - 2)];
   if (top != 0 && (top < first || top > last))
     return "GME_TOPCOUNT is zoom " + std::to_string(top) + ", which is not in scene frame " +
            std::to_string(frame);
+  // An item in the panel was taken: the game sets the taken flag before the item enters the
+  // panel, and play breaks on an item held but not taken (its use, the panel's rebuild).
+  auto decoded = [&](const char* name) -> const std::vector<int>& {
+    for (const auto& [k, value] : read)
+      if (std::string_view(k->name) == name) return std::get<std::vector<int>>(value);
+    throw std::logic_error(std::string("no stored key ") + name);
+  };
+  const std::vector<int>& taken = decoded("OBJECTTAKE_ARR");
+  for (int k : decoded("GME_ARRAY"))
+    if (size_t(k) >= taken.size() || taken[size_t(k)] != 1)
+      return "GME_ARRAY holds item " + std::to_string(k) + ", which OBJECTTAKE_ARR marks as not taken";
   if (into)
     for (auto& [k, value] : read) assign(*into, *k, std::move(value));
   return std::nullopt;

@@ -53,7 +53,8 @@ void LevelController::showStartPage() {
   bool holds = store_->size() > 0;
   if (holds) holds = load();
   Clip* load = room_.levelChild("LOADBTN");
-  if (holds && !run().complete) {
+  holdsAGame_ = holds && !run().complete;
+  if (holdsAGame_) {
     if (load) load->gotoAndStop(2);
     levelButton("LOADBTN", "LOADBTN_Fun", [this] { continueGame(); });
   } else {
@@ -74,6 +75,7 @@ void LevelController::newGame() {
   if (Clip* b = clip().child("Play_level")) b->disarm(owner(), "Play_level_Fun");
   store_->clear();
   reset();
+  holdsAGame_ = true;
   clip().gotoAndStop("a1");
   setUp();
   room_.rebuildPanel();
@@ -82,6 +84,7 @@ void LevelController::newGame() {
 void LevelController::continueGame() {
   shell_.playSound("Button");
   if (Clip* b = clip().child("LOADBTN")) b->disarm(owner(), "LOADBTN_Fun");
+  holdsAGame_ = true;
   clip().gotoAndStop(room_.state().sceneFrame);
   setUp();
   room_.arrangePanel();

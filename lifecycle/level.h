@@ -38,7 +38,11 @@ class LevelController : private engine::RoomHost {
   int level() const { return room_.data().level; }
 
   // --- what the shell calls ------------------------------------------------------------
-  // Writes the level's state into its store and the store out.
+  // Writes the level's state into its store and the store out, once that state is a game:
+  // the one loaded on the start page, or one the player started or continued. Before (from
+  // the controller's making to its start page, or on a start page that found no game) it
+  // writes nothing, so that no blank game takes the place of a saved one or appears where
+  // none was.
   void save();
   // A look at what reacts in the room (the keyboard's reveal key): outlines, nothing else.
   void reveal();
@@ -135,6 +139,7 @@ class LevelController : private engine::RoomHost {
   platform::Clock::TaskId scoreTimer_ = 0;      // gid
   platform::Clock::TaskId countdownTimer_ = 0;  // tInt
   bool online_ = false;                         // hasWifi: the last network check
+  bool holdsAGame_ = false;                     // see save()
 };
 
 // What a level controller binds on its level clip (reached by `path` from the main timeline).

@@ -6,6 +6,7 @@
 namespace lifecycle {
 
 void LevelController::save() {
+  if (!holdsAGame_) return;
   room_.writeSaved(*store_);
   store_->flush();
 }

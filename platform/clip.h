@@ -22,13 +22,14 @@ class Stage;
 using ClipPtr = std::shared_ptr<Clip>;
 using Script = std::function<void()>;
 
-enum class PointerKind { Down, Up, Click };
+enum class PointerKind { Down, Up, Click, Wheel };
 
 struct PointerEvent {
   PointerKind kind = PointerKind::Click;
   double x = 0, y = 0;      // stage units
   Clip* target = nullptr;   // the clip whose drawing was hit
   Clip* current = nullptr;  // the clip whose handler runs (the target or an ancestor)
+  double notches = 0;       // Wheel: how far the mouse wheel turned, positive up
 };
 using PointerHandler = std::function<void(const PointerEvent&)>;
 
@@ -235,7 +236,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool buttonMode_ = false;
   bool inputEnabled_ = true;
   std::map<int, FrameScript> scripts_;
-  std::vector<Handler> handlers_[3];
+  std::vector<Handler> handlers_[4];
   std::vector<FrameHook> enterFrame_;
   std::map<std::string, double> attrs_;
   std::string accessibleName_;

@@ -84,6 +84,9 @@ void FrameLoop::apply(const Input& in) {
   handled_ = true;
   if (auto* p = std::get_if<PointerInput>(&in)) {
     pointer(*p);
+  } else if (auto* w = std::get_if<WheelInput>(&in)) {
+    // Under a picture that covers the stage the wheel reaches nothing.
+    if (!covered()) runtime_.stage().pointerWheel(w->at.x, w->at.y, w->notches);
   } else if (auto* h = std::get_if<HoverInput>(&in)) {
     mouseInside_ = h->inside;
   } else if (auto* k = std::get_if<KeyInput>(&in)) {

@@ -19,6 +19,13 @@ struct PointerInput {
   bool mouse = false;  // a mouse, which shows a cursor; a finger shows none
 };
 
+// The mouse wheel turned at a point, in notches: positive away from the player (up), negative
+// towards them (down).
+struct WheelInput {
+  Point at;
+  double notches = 0;
+};
+
 // The mouse came over the picture or left it.
 struct HoverInput {
   bool inside = false;
@@ -57,7 +64,7 @@ struct OnlineInput {
 // The player closed the app's window.
 struct CloseInput {};
 
-using Input = std::variant<PointerInput, HoverInput, KeyInput, FocusInput, PadInput, ActiveInput,
+using Input = std::variant<PointerInput, WheelInput, HoverInput, KeyInput, FocusInput, PadInput, ActiveInput,
                            OnlineInput, CloseInput>;
 
 }  // namespace platform

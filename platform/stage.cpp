@@ -273,6 +273,16 @@ HitResult Stage::pointerMove(double x, double y) {
   return pick(x, y);
 }
 
+HitResult Stage::pointerWheel(double x, double y, double notches) {
+  pointerX_ = x;
+  pointerY_ = y;
+  HitResult r = pick(x, y);
+  if (!r.target || !r.inputEnabled) return r;
+  for (auto& c : chainOf(r.target.get()))
+    c->dispatch({PointerKind::Wheel, x, y, r.target.get(), c.get(), notches});
+  return r;
+}
+
 HitResult Stage::pointerUp(double x, double y) {
   pointerX_ = x;
   pointerY_ = y;

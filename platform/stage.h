@@ -63,6 +63,8 @@ class Stage {
   HitResult pointerDown(double x, double y);
   HitResult pointerMove(double x, double y);
   HitResult pointerUp(double x, double y);
+  // The mouse wheel turned at a point: Wheel goes to the hit clip and its ancestors.
+  HitResult pointerWheel(double x, double y, double notches);
   double pointerX() const { return pointerX_; }
   double pointerY() const { return pointerY_; }
   // Between a pointer down and its up, whether or not the input switch let either through.

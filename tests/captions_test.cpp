@@ -37,7 +37,7 @@ TEST_F(RoomThreeCaptions, AWaitingRingNamesItsItem) {
                                                             std::to_string(n) + "." + interior(n));
     ASSERT_NE(in, nullptr);
     for (const std::string& t : textsOn(*in)) {
-      if (t.find("gold ring") == std::string::npos) continue;
+      if (t.find("dashed ring") == std::string::npos) continue;
       ++rings;
       EXPECT_NE(t.find(d.itemNames[size_t(k)]), std::string::npos)
           << "zoom " << n << " waits for the " << d.itemNames[size_t(k)] << " and says \"" << t << "\"";

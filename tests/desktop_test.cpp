@@ -205,6 +205,40 @@ TEST(DesktopInput, MouseAndTouchBecomeOnePointerInStageUnits) {
   EXPECT_FALSE(map.pressed());
 }
 
+// The mouse wheel reaches the game where the mouse is, in stage units, as notches (a code
+// wheel under it turns); a wheel SDL makes up from a touch, or one that did not turn, is none.
+TEST(DesktopInput, TheMouseWheelTurnsWhereTheMouseIs) {
+  struct Case {
+    const char* what;
+    Uint32 which;
+    float y;
+    std::optional<double> notches;
+  } cases[] = {
+      {"a notch away from the player", 0, 1, 1},
+      {"two towards", 0, -2, -2},
+      {"a touchpad's fraction", 0, 0.25f, 0.25},
+      {"made up from a touch", SDL_TOUCH_MOUSEID, 1, std::nullopt},
+      {"sideways only", 0, 0, std::nullopt},
+  };
+  desktop::Viewport v{1600, 960, 800, 480};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_MouseWheelEvent w{};
+    w.type = SDL_MOUSEWHEEL;
+    w.which = c.which;
+    w.preciseY = c.y;
+    w.y = int(c.y);
+    w.mouseX = 400;
+    w.mouseY = 480;
+    auto in = desktop::mapWheel(w, v);
+    ASSERT_EQ(in.has_value(), c.notches.has_value());
+    if (!in) continue;
+    EXPECT_DOUBLE_EQ(in->notches, *c.notches);
+    EXPECT_DOUBLE_EQ(in->at.x, 200);
+    EXPECT_DOUBLE_EQ(in->at.y, 240);
+  }
+}
+
 TEST(DesktopInput, StretchFollowsEachDirectionOnItsOwn) {
   // A window resized to 1000 x 400 stretches x by 1.25 and y by 0.833: no aspect is kept.
   desktop::Viewport v{1000, 400, 800, 480};

@@ -3,7 +3,9 @@
 // is named by its picture in the close-up (a clip of the interior), or, where it is part of a
 // larger drawing, by its box in the interior's own units; a thing standing past the stage's edge
 // (a bust's plinth, a clock's crown) counts where a finger can reach it.
+#include <functional>
 #include <optional>
+#include <set>
 
 #include "tests/room_walk.h"
 
@@ -144,6 +146,36 @@ void DropTargets::nearEveryCorner(int room) {
       EXPECT_EQ(lvl()->room().flag(flag), 1) << "refused at " << p.x << ", " << p.y;
       EXPECT_FALSE(inPanel(r.item));
     }
+  }
+}
+
+// Every place an item goes shows, while it waits, the one sign of a waiting place: the dashed
+// ring with the faint item inside (`WaitRing`), so that a player knows where a thing they hold
+// goes and never takes the ring for a thing to pick up. Only places drawn as the item's own
+// fitting (a battery compartment, a keyhole, an empty axle) show it by their shape instead.
+TEST_F(DropTargets, EveryPlaceAnItemGoesShowsTheWaitingRing) {
+  const std::set<std::pair<int, int>> drawnAsTheirFitting = {
+      {1, 1}, {1, 3}, {1, 6}, {1, 7}, {1, 8}, {1, 11}, {1, 15},
+      {1, 16}, {1, 17}, {1, 19}, {1, 21}, {1, 22}, {1, 24}};
+  std::function<bool(const platform::Clip&)> showsRing = [&](const platform::Clip& c) {
+    if (!c.visible()) return false;
+    if (c.symbol() && c.symbol()->name == "WaitRing") return true;
+    for (const platform::Clip* child : c.children())
+      if (showsRing(*child)) return true;
+    return false;
+  };
+  for (const Row& r : kRows) {
+    if (drawnAsTheirFitting.count({r.room, r.item})) continue;
+    const engine::RoomData& data = app::shippedRooms().find(r.room)->room();
+    SCOPED_TRACE("room " + std::to_string(r.room) + ", item " + std::to_string(r.item) + " (" +
+                 data.itemNames[size_t(r.item)] + ")");
+    newGame(r.room);
+    for (int f : r.flags) lvl()->setFlag(f);
+    if (r.inspect) lvl()->give(r.inspect);
+    platform::Clip* in = target(r);
+    ASSERT_NE(in, nullptr);
+    EXPECT_TRUE(showsRing(*in)) << "no waiting ring in " << in->path() << " at "
+                                << in->currentLabel();
   }
 }
 

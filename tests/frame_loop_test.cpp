@@ -435,6 +435,23 @@ TEST_F(LoopFixture, AnOverlayCoversTheGameAndTakesThePointer) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The mouse wheel reaches the clip under it with its notches, not while an overlay covers the
+// game.
+TEST_F(LoopFixture, TheMouseWheelReachesWhatIsUnderItUnlessCovered) {
+  std::vector<double> turned;
+  clip("play").on(platform::PointerKind::Wheel, owner, "turn",
+                  [&](const platform::PointerEvent& e) { turned.push_back(e.notches); });
+  platform::Rect b = clip("play").stageBounds();
+  platform::Point at{b.x + b.w / 2, b.y + b.h / 2};
+  turnAt(10'000, {platform::WheelInput{at, 1}, platform::WheelInput{at, -2}});
+  turnAt(20'000, {platform::WheelInput{{at.x + 400, at.y + 400}, 1}});  // beside it
+  EXPECT_EQ(turned, (std::vector<double>{1, -2}));
+  overlay.shows = true;
+  turnAt(30'000, {platform::WheelInput{at, 1}});
+  EXPECT_EQ(turned.size(), 2u) << "through the overlay";
+  EXPECT_EQ(clicks, 0);
+}
+
 // A proxy that loops through its pictures parked off the stage, as the inventory's does, and
 // a clock on the stage that counts seconds.
 constexpr const char* kProxyClips = R"({

@@ -191,6 +191,21 @@ struct GameFixture : ::testing::Test {
     cmd("frames 2");
     cmd("drag md1 m2_1.hitMc");
   }
+  // On the level select: level n unlocked, through its prompt (a video watched) when it is locked.
+  void unlockLevel(int n) {
+    const engine::RoomList& rooms = fourthRoom ? fourth_room::rooms() : app::shippedRooms();
+    const engine::RoomEntry* row = rooms.find(n);
+    if (!row || row->unlock == engine::Unlock::Open) return;
+    cmd("tap L" + std::to_string(n));
+    cmd("tap levelYes");
+    cmd("wait 1000");
+  }
+  // From the level select to level n's start page, unlocking it first.
+  void toStartPageOf(int n) {
+    unlockLevel(n);
+    cmd("tap L" + std::to_string(n));
+    cmd("wait 3000");
+  }
   // From the level select into a new game of level n.
   void playLevel(int n) {
     cmd("tap L" + std::to_string(n));

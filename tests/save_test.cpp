@@ -78,6 +78,44 @@ TEST_F(Saving, HomeSavesAndContinueRestoresSceneInventoryTimeAndScore) {
   EXPECT_EQ(lvl()->timeLeft(), time - 1);  // the stored time runs on from the first tick
 }
 
+// A pickup writes the game at once; what moves after it (the wall, time and score) reaches the
+// store only with the next save. Home's Yes is one: leaving by it keeps the wall and the clocks
+// as they stood at Yes, not as they stood at the last pickup.
+TEST_F(Saving, HomesYesSavesTheWallTimeAndScoreReachedSinceTheLastPickup) {
+  inLevel();
+  cmd("tap m4");
+  cmd("frames 2");
+  cmd("tap obj9_0");  // the hammer: written at once
+  cmd("wait 700");
+  auto onDisk = [&] {
+    std::ifstream in(stores / "survival_01.json");
+    return in ? json::parse(in)["keys"] : json();
+  };
+  const json atPickup = onDisk();
+  ASSERT_EQ(atPickup["GME_ARRAY"], json::array({9}));
+  cmd("tap DownBtn");
+  cmd("frames 2");
+  cmd("tap RightBtn");
+  cmd("frames 2");
+  cmd("wait 6000");
+  const int time = lvl()->timeLeft(), score = lvl()->score();
+  ASSERT_EQ(lvl()->room().sceneFrame(), 3);
+  ASSERT_NE(atPickup["GME_FRAME"], 3);
+  ASSERT_NE(atPickup["Score"], score);
+  cmd("tap HOME_BTN");
+  cmd("tap hmeYesBtn");
+  const json atYes = onDisk();
+  EXPECT_EQ(atYes["GME_FRAME"], 3);
+  EXPECT_EQ(atYes["Score"], score);
+  EXPECT_EQ(atYes["TIMECNT"], time);
+  EXPECT_EQ(atYes["GME_ARRAY"], json::array({9}));
+  restartToStartPage();
+  cmd("tap LOADBTN");
+  EXPECT_EQ(lvl()->room().sceneFrame(), 3);
+  EXPECT_EQ(lvl()->score(), score);
+  EXPECT_EQ(lvl()->timeLeft(), time);
+}
+
 TEST_F(Saving, HomeThenNoGoesOnWhereItStood) {
   inLevel();
   cmd("wait 2000");
@@ -148,6 +186,7 @@ TEST_F(Saving, ADamagedSaveIsKeptAsideAndTheLevelStartsNew) {
       {"a text where a number goes", "TIMECNT", "480"},
       {"a number where a flag goes", "GameComplete", 1},
       {"a taken row without its placeholder", "OBJECTTAKE_ARR", platform::Value::List{"", 1}},
+      {"an item in the panel that was never taken", "GME_ARRAY", platform::Value::List{3}},
   };
   for (auto& row : rows) {
     TearDown();
@@ -288,6 +327,36 @@ TEST_F(Saving, SavesWrittenByEarlierVersionsLoadAndAreWrittenAgainAsTheyWere) {
     EXPECT_EQ(again, text);
   }
   EXPECT_EQ(saves, 3);
+}
+
+// A save whose panel holds an item that its taken flags say was never taken (item 6 of
+// level 2, tests/fixtures/saves/damaged): each key reads, but together they make no game the
+// player could have played to. It is damaged like any other: kept aside as it is, told on the
+// start page and on stderr, and the level starts anew.
+TEST_F(Saving, ASaveHoldingAnItemNeverTakenIsKeptAsideAndTold) {
+  const fs::path fixture = fs::path(ER_TEST_FIXTURES) / "saves" / "damaged" / "survival_02-held-not-taken.json";
+  std::string text;
+  ASSERT_EQ(platform::reader::readFile(fixture, 1 << 20, text), "");
+  fs::create_directories(stores);
+  fs::copy_file(fixture, stores / "survival_02.json");
+  start();
+  std::vector<std::string> lines;
+  session->stores().setErrorSink([&lines](const std::string& l) { lines.push_back(l); });
+  toLevelSelect();
+  toStartPageOf(2);
+  EXPECT_EQ(cmd("find LOADBTN")["frame"], 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("GME_ARRAY holds item 6, which OBJECTTAKE_ARR marks as not taken"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(storeFiles(), std::vector<std::string>{"survival_02.damaged-1.json"});
+  std::string aside;
+  platform::reader::readFile(stores / "survival_02.damaged-1.json", 1 << 20, aside);
+  EXPECT_EQ(aside, text);
+  json notice = cmd("dump")["shell"]["storeNotice"];
+  ASSERT_TRUE(notice.is_string()) << notice;
+  EXPECT_NE(notice.get<std::string>().find("survival_02.damaged-1.json"), std::string::npos) << notice;
+  cmd("tap Play_level");
+  EXPECT_TRUE(level(2)->room().panel().empty());
 }
 
 TEST_F(Saving, ASaveBeforeTheSceneEntryThatFinishesAZoomAgreesWithTheGameContinuedFromIt) {

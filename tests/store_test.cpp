@@ -681,3 +681,43 @@ TEST(Store, ASystemCallThatFailsLeavesTheOldFileOrTheNewAndTheNextSaveTriesAgain
     EXPECT_EQ(valueAt(*Folder(tmp.path).open("survival_01"), "level"), Value(3));
   }
 }
+
+// The seam sees only the calls made through it: a call made beside it (the old file removed
+// before the rename, say) would escape every test above. On a real folder, then: at each call
+// of a save up to the rename, the old file is on disk as it was; and when the rename itself
+// fails for real (its temp file taken away under it), the old file is still there, whole.
+TEST(Store, OnARealFolderTheOldSaveStaysWholeUntilTheRenameAndAfterARenameThatFails) {
+  for (bool renameFails : {false, true}) {
+    SCOPED_TRACE(renameFails ? "the rename fails" : "the save goes through");
+    TempDir tmp;
+    const fs::path file = tmp.path / "survival_01.json";
+    Folder f(tmp.path);
+    ASSERT_TRUE(writeSave(f.folder, 1));
+    const std::string before = readBytes(file);
+    bool renamed = false;
+    std::vector<std::string> seen;
+    f.folder.setSystemCalls([&](const SystemCall& c) {
+      seen.push_back(sysCallName(c.call));
+      if (!renamed) {
+        EXPECT_EQ(readBytes(file), before) << "before " << sysCallName(c.call);
+      }
+      if (c.call == SysCall::Rename && c.to && *c.to == file) {
+        renamed = true;
+        if (renameFails) fs::remove(c.path);
+      }
+      return 0;
+    });
+    const bool ok = writeSave(f.folder, 2);
+    ASSERT_TRUE(renamed) << "no rename among the calls";
+    EXPECT_EQ(ok, !renameFails);
+    if (renameFails) {
+      EXPECT_EQ(readBytes(file), before);
+      ASSERT_EQ(f.errors.size(), 1u);
+      EXPECT_NE(f.errors[0].find(std::strerror(ENOENT)), std::string::npos) << f.errors[0];
+    } else {
+      EXPECT_NE(readBytes(file), before);
+      EXPECT_EQ(valueAt(*Folder(tmp.path).open("survival_01"), "level"), Value(2));
+    }
+    EXPECT_EQ(filesIn(tmp.path), std::vector<std::string>{"survival_01.json"});
+  }
+}

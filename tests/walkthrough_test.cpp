@@ -35,6 +35,8 @@ TEST_P(Replay, EveryStepDoesWhatItSaysAndHintOpensTheNext) {
   int steps = int(w.steps.size()), presses = 0;
   try {
     replay.run([&](int n) {
+      // What the step wrote is a save the game loads again.
+      EXPECT_EQ(this->level(level)->checkSave(), std::nullopt) << "after step " << n;
       if (n == steps) {
         // The door has swung open (the last step's picture), and the level's end has not yet
         // dimmed the room.

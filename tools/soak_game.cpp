@@ -8,18 +8,14 @@
 
 #include "app/game.h"
 #include "platform/stage.h"
+#include "soak_rules.h"
 
 namespace soak {
 
 using platform::Clip;
 
 bool View::holdsAllOf(const View& than) const {
-  auto covers = [](const std::vector<int>& a, const std::vector<int>& b) {
-    for (size_t i = 1; i < b.size(); ++i)
-      if (b[i] == 1 && (i >= a.size() || a[i] != 1)) return false;
-    return true;
-  };
-  return covers(flags, than.flags) && covers(taken, than.taken);
+  return Tables{flags, taken, {}}.holdsAllOf(Tables{than.flags, than.taken, {}});
 }
 
 Setup shipped() { return {app::shippedRooms(), ER_SOURCE_ASSETS}; }

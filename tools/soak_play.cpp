@@ -6,7 +6,10 @@
 //   - the panel shows GME_ARRAY: icon md<k> of the p-th entry stands on slot nn<p>;
 //   - once nothing moves (no tween, after a settling wait), the input switch is on;
 //   - a save written at any moment loads back, after a relaunch and Continue, into what the
-//     file holds.
+//     file holds;
+//   - the level's saved game is never lost: emptied or written over by one that holds less,
+//     but where the player threw it away (a new game, the level's end).
+// The rules themselves are soak_rules.h.
 //
 // Deep play (the default) follows the room's chains (soak_chain.h) from Play to the
 // level-complete page, leaving them between steps for detours (other views, wrong items,
@@ -36,6 +39,7 @@
 #include "platform/stage.h"
 #include "soak_chain.h"
 #include "soak_game.h"
+#include "soak_rules.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -110,7 +114,19 @@ class Soak {
         const std::string label = game_->mainLabel();
         if (label == "a2") return {"tap play_btn"};
         if (label == "a3") return {"tap next_btns"};
-        if (label == "a4") return {"tap L" + std::to_string(level_), "wait 3000"};
+        if (label == "a4") {
+          const std::string tap = "tap L" + std::to_string(level_);
+          if (pick(6) > 0) return {tap, "wait 3000"};
+          // Now and then the app leaves or the back key comes while the level is being
+          // entered, before its start page has read the store.
+          std::vector<std::string> lines = {tap};
+          if (int f = pick(3) ? pick(32) : 0) lines.push_back("frames " + std::to_string(f));
+          for (const char* l : pick(2) ? std::vector<const char*>{"background", "foreground"}
+                                       : std::vector<const char*>{"key back"})
+            lines.push_back(l);
+          lines.push_back("wait 3000");
+          return lines;
+        }
         if (label == "a5") return {pick(2) ? "tap LOADBTN" : "tap Play_level", "wait 500"};
         return {"wait 1000"};
       }
@@ -331,6 +347,7 @@ class Soak {
       fail("bad store line: " + line.substr(0, 80));
     fs::create_directories(dir_);
     std::ofstream(dir_ / name, std::ios::binary) << json::parse(rest).get<std::string>();
+    savedBefore_.reset();  // the store as the run found it, not a change of the game's
   }
 
   // --- the chains --------------------------------------------------------------------------
@@ -414,8 +431,9 @@ class Soak {
   bool clearOverlays() {
     if (game_->session().ads().simulated().showing()) return run("ads dismiss"), true;
     if (clipShown("ext_level")) return run("tap exNo"), true;
-    if (lvl() && clipShown("HomeMc")) return run("tap hmeNoBtn"), true;
+    // The offline popup first: it stands over the home prompt.
     if (lvl() && clipShown("popUp")) return run("network on"), run("wait 1100"), true;
+    if (lvl() && clipShown("HomeMc")) return run("tap hmeNoBtn"), true;
     if (game_->session().network.online() == false) return run("network on"), true;
     return false;
   }
@@ -461,13 +479,14 @@ class Soak {
   }
 
   // Back into the level in play, by Continue if play has left it. False when there is no
-  // game to continue.
-  bool toLevelInPlay() {
+  // game to continue (`noGame` set), or no way back was found.
+  bool toLevelInPlay(bool& noGame) {
+    noGame = false;
     for (int i = 0; i < 40; ++i) {
       if (towardLevel()) continue;
       std::string page = lvl()->levelClip().currentLabel();
       if (page == "PLAYPAGE") {
-        if (game_->cmd("find LOADBTN")["frame"] != 2) return false;
+        if (game_->cmd("find LOADBTN")["frame"] != 2) return noGame = true, false;
         run("tap LOADBTN");
         run("frames 2");
         continue;
@@ -503,8 +522,13 @@ class Soak {
     const Step& s = c.steps[e.step];
     const View& target = s.before;
     if (endedByDetour()) return;
-    if (!toLevelInPlay())
-      return endedByDetour() ? void() : lose("the game to go back to is gone (no save to continue)");
+    // Every action and every way out of the level saves: a game to go back to that is gone is
+    // a lost saved game, not a chain lost.
+    if (bool noGame; !toLevelInPlay(noGame)) {
+      if (endedByDetour()) return;
+      if (noGame) fail("the game to go back to is gone (no save to continue)");
+      return lose("the way back cannot reach the level in play");
+    }
     if (!game_->view().holdsAllOf(target))
       return lose("progress since the last save is gone");
     closeViews();
@@ -719,32 +743,44 @@ class Soak {
     return l.levelClip().descendant("PAN_MC.CONT_MC");
   }
 
+  // The level's saved game as its store holds it now, or nothing when it holds none.
+  std::optional<soak::Tables> savedGame() {
+    const engine::RoomEntry* row = setup_.rooms.find(level_);
+    if (!game_ || !row) return std::nullopt;
+    auto store = game_->session().stores().open(row->room().storeName);
+    if (!store || store->size() == 0) return std::nullopt;
+    json keys;
+    for (const std::string& k : store->keys()) keys[k] = store->get(k)->toJson();
+    return soak::tablesOf(keys);
+  }
+
   void check(const std::string& line) {
     auto* l = lvl();
+    // A saved game is thrown away only by a new game (the live game then holds less than it)
+    // and by the level's end.
+    std::optional<soak::Tables> saved = savedGame();
+    bool thrownAway = false;
+    if (l && savedBefore_) {
+      const std::string page = l->levelClip().currentLabel();
+      soak::Tables live{l->room().flagTable(), l->room().takenTable(), l->room().panel()};
+      thrownAway = page == "FinalPage" || (page != "PLAYPAGE" && !live.holdsAllOf(*savedBefore_));
+    }
+    if (auto lost = soak::savedGameLost(savedBefore_, saved, thrownAway)) fail(*lost + ", after " + line);
+    savedBefore_ = std::move(saved);
     if (!l) return;
     if (l != seenGame_) flags_.clear(), seenGame_ = l;
     const engine::RoomView room = l->room();
     // Flags only rise within a game; a new game starts from all zero.
     const auto& f = room.flagTable();
-    bool allZero = std::all_of(f.begin() + 1, f.end(), [](int x) { return x == 0; });
-    if (!flags_.empty() && !allZero)
-      for (size_t i = 1; i < f.size() && i < flags_.size(); ++i)
-        if (flags_[i] == 1 && f[i] == 0)
-          fail("flag " + std::to_string(i) + " of HIT_ID_ARR went from 1 to 0");
+    if (!flags_.empty())
+      if (auto fell = soak::flagFell(flags_, f)) fail(*fell);
     for (size_t i = 1; i < f.size(); ++i)
       if (f[i] == 1 && (flags_.size() <= i || flags_[i] == 0)) ++stats.flagsRaised;
     flags_ = f;
     const auto& order = room.panel();
     stats.mostItems = std::max(stats.mostItems, order.size());
     // The inventory: distinct items, each taken.
-    std::set<int> seen;
-    for (int k : order) {
-      if (k < 1 || k >= int(room.takenTable().size()))
-        fail("GME_ARRAY holds " + std::to_string(k) + ", no item of the room");
-      if (!seen.insert(k).second) fail("GME_ARRAY holds item " + std::to_string(k) + " twice");
-      if (!room.taken(k))
-        fail("GME_ARRAY holds item " + std::to_string(k) + ", which OBJECTTAKE_ARR says is not taken");
-    }
+    if (auto fault = soak::panelFault({f, room.takenTable(), order})) fail(*fault);
     // The level-end pause plays its banner with input blocked: it moves, though no tween does.
     Clip* pause = game_->session().stage().root().descendant("nMc.ins");
     bool pausing = pause && pause->isPlaying() && pause->parent()->currentLabel() == "a2";
@@ -793,15 +829,10 @@ class Soak {
     json after;
     if (!lvl()) fail("Continue did not start the level");
     lvl()->dumpSaved(after);
-    std::string diff;
-    for (const auto& [k, v] : before.items())
-      if (v != after[k])
-        diff += std::string(diff.empty() ? "" : "; ") + "saved " + k + " " + v.dump() +
-                " came back as " + after[k].dump();
-    if (!diff.empty()) {
+    if (auto diff = soak::reloadDiff(before, after)) {
       std::ostringstream all;
       for (const auto& [k, v] : before.items()) all << "\n  " << k << ": " << v.dump();
-      fail(diff + "\nthe saved fields:" + all.str());
+      fail(*diff + "\nthe saved fields:" + all.str());
     }
     ++stats.savesChecked;
   }
@@ -816,6 +847,7 @@ class Soak {
   std::vector<std::string> log_;                 // every line since the last relaunch
   std::map<std::string, std::string> checkpoint_;  // the store folder it found
   std::vector<int> flags_;
+  std::optional<soak::Tables> savedBefore_;  // the level's saved game after the last line
   lifecycle::LevelController* seenGame_ = nullptr;
   bool wasFinal_ = false, wasWindow_ = false;
   // Deep play.

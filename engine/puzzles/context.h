@@ -34,6 +34,8 @@ class PuzzleContext {
   virtual void playSound(const char* name) = 0;  // engine/sounds.h
   // A ring that grows and fades around a pressed piece, the same for a right and a wrong press.
   virtual void pressMark(const platform::Clip& piece) = 0;
+  // The press marks still fading go at once (the thing pressed has opened).
+  virtual void clearPressMarks() = 0;
   // The room's one glow, marking the piece or tile last chosen.
   virtual const platform::Glow& glow() const = 0;
   // The answer was entered right while the lock's gate is still closed (its clue not read, its

@@ -90,6 +90,14 @@ class SequenceLockRun final : public PuzzleRun {
       if (lock_.useUp) ctx_.useUp(lock_.useUp);
       ctx_.setFlag(lock_.solved);
       ctx_.playSound(sounds::Open);
+      // The opening takes over from the press: no ring or glow is left round the last piece
+      // while the thing opens (this runs just after the release, before the solve plays).
+      ctx_.clock().after(ctx_.owner(), kReleaseDelay, [this, weakInterior] {
+        ctx_.clearPressMarks();
+        if (auto in = weakInterior.lock())
+          for (int i = 1; i <= lock_.pieces; ++i)
+            if (Clip* c = in->child("c" + std::to_string(i))) c->setGlow(std::nullopt);
+      });
       playLater(ctx_, *interior, kReleaseDelay, lock_.solveLabel);
     }
   }

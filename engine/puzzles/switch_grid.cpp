@@ -23,6 +23,11 @@ class SwitchGridRun final : public PuzzleRun {
     interior.gotoAndStop(label);
     ctx_.restoreInput();
     armPieces(ctx_, interior, pieces_, [this](int, Clip& sw) { step(sw); });
+    // A grid whose gate is still closed says so on its caption `stuck` (where the art has
+    // one): its clue may be read before it counts, and a right pattern refused in silence
+    // reads as a wrong one.
+    if (Clip* stuck = interior.child("stuck"))
+      stuck->setVisible(grid_.gate != 0 && ctx_.flag(grid_.gate) != 1);
   }
 
  private:

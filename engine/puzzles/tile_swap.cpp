@@ -56,6 +56,7 @@ class TileSwapRun final : public PuzzleRun {
       s.chosen = t;
       s.taps = 1;
       tile.setGlow(ctx_.glow());
+      raiseAboveTiles(*interior, tile);
       return;
     }
     if (s.partner) return;  // a swap is running (input is blocked then)
@@ -88,6 +89,15 @@ class TileSwapRun final : public PuzzleRun {
     tw.to(ctx_.owner(), a, TweenProp::Y, by, kSlideMs, platform::Ease::QuadOut, ended);
     tw.to(ctx_.owner(), t, TweenProp::X, ax, kSlideMs, platform::Ease::QuadOut);
     tw.to(ctx_.owner(), t, TweenProp::Y, ay, kSlideMs, platform::Ease::QuadOut, ended);
+  }
+
+  // The chosen tile is drawn over the other tiles, so that its glow shows on all four edges
+  // (beneath a later neighbour, two edges of it were covered).
+  void raiseAboveTiles(Clip& interior, Clip& tile) {
+    int top = interior.childIndex(&tile);
+    for (int i = 1; i <= swap_.tiles; ++i)
+      top = std::max(top, interior.childIndex(interior.child("m" + std::to_string(i))));
+    interior.setChildIndex(&tile, top);
   }
 
   // One slide has ended; after both, the tiles go home and trade pictures.
