@@ -13,13 +13,14 @@
 
 #include "app/icon.h"
 #include "cairo/cairo_canvas.h"
+#include "platform/commands.h"
 #include "platform/renderer.h"
-#include "platform/utf8.h"
 
 namespace app {
 
 using nlohmann::json;
 using platform::Clip;
+namespace commands = platform::commands;
 
 namespace {
 
@@ -28,42 +29,8 @@ struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-constexpr double kMaxWaitMs = 3'600'000;  // one hour of game time per command
-constexpr size_t kExcerptBytes = 60;      // of a bad line, quoted in its answer
 constexpr int kDragSteps = 8;             // pointer moves of a drag, one per frame
 constexpr int kDragSettleFrames = 4;      // frames at the end point before the release
-
-std::vector<std::string> words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-double number(const std::string& w, const char* what) {
-  size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(w, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != w.size() || !std::isfinite(v))
-    throw CommandError(std::string(what) + " must be a number, not \"" + w + "\"");
-  return v;
-}
-
-int wholeNumber(const std::string& w, const char* what, int lo, int hi) {
-  double v = number(w, what);
-  if (v != std::floor(v) || v < lo || v > hi)
-    throw CommandError(std::string(what) + " must be a whole number from " + std::to_string(lo) +
-                       " to " + std::to_string(hi) + ", not \"" + w + "\"");
-  return static_cast<int>(v);
-}
-
-void want(const std::vector<std::string>& w, size_t lo, size_t hi, const char* usage) {
-  if (w.size() - 1 < lo || w.size() - 1 > hi) throw CommandError(std::string("usage: ") + usage);
-}
 
 json rectJson(const platform::Rect& r) { return json::array({r.x, r.y, r.w, r.h}); }
 
@@ -176,38 +143,6 @@ json treeOf(const Clip& c) {
   return j;
 }
 
-constexpr const char* kKeyUsage =
-    "key back|menu|search|mute|reveal|escape|tab|shift+tab|left|right|up|down|enter";
-
-// A key as the driver names it: one of the system keys (Escape is back), or one that moves or
-// uses the focus.
-std::variant<platform::SystemKey, platform::FocusKey> keyOf(const std::string& w) {
-  using platform::FocusKey;
-  using platform::SystemKey;
-  static const std::pair<const char*, std::variant<SystemKey, FocusKey>> keys[] = {
-      {"back", SystemKey::Back},       {"escape", SystemKey::Back},    {"menu", SystemKey::Menu},
-      {"search", SystemKey::Search},   {"mute", SystemKey::Mute},      {"reveal", SystemKey::Reveal},
-      {"tab", FocusKey::Next},         {"shift+tab", FocusKey::Previous},
-      {"left", FocusKey::Left},        {"right", FocusKey::Right},     {"up", FocusKey::Up},
-      {"down", FocusKey::Down},        {"enter", FocusKey::Press},
-  };
-  for (auto& [name, key] : keys)
-    if (w == name) return key;
-  throw CommandError(std::string("usage: ") + kKeyUsage);
-}
-
-platform::PadButton padOf(const std::string& w) {
-  using platform::PadButton;
-  static const std::pair<const char*, PadButton> buttons[] = {
-      {"a", PadButton::A},   {"b", PadButton::B},         {"x", PadButton::X},
-      {"y", PadButton::Y},   {"start", PadButton::Start}, {"up", PadButton::Up},
-      {"down", PadButton::Down}, {"left", PadButton::Left}, {"right", PadButton::Right},
-  };
-  for (auto& [name, button] : buttons)
-    if (w == name) return button;
-  throw CommandError("usage: pad a|b|x|y|start|up|down|left|right");
-}
-
 // What the focus stands on: its path and name, or null while it is hidden.
 json focusJson(platform::Focus& focus) {
   auto f = focus.focused();
@@ -216,37 +151,6 @@ json focusJson(platform::Focus& focus) {
 }
 
 }  // namespace
-
-// The bytes as a reader can see them: printable ASCII as it stands, anything else as \xNN.
-std::string printableExcerpt(std::string_view text, size_t limit) {
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < limit; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += char(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  if (text.size() > limit) out += "...";
-  return out;
-}
-
-std::string badLine(std::string_view text) {
-  auto refuse = [&](const std::string& why) {
-    return "bad line: " + why + ": \"" + printableExcerpt(text, kExcerptBytes) + "\"";
-  };
-  if (text.size() > kMaxLineBytes)
-    return refuse("it is " + std::to_string(text.size()) + " bytes, above the limit of " +
-                  std::to_string(kMaxLineBytes));
-  if (size_t nul = text.find('\0'); nul != std::string_view::npos)
-    return refuse("a NUL byte at byte " + std::to_string(nul + 1));
-  if (auto bad = platform::firstInvalidUtf8(text))
-    return refuse("invalid UTF-8 at byte " + std::to_string(*bad + 1));
-  return {};
-}
 
 // --- the commands, one entry each (docs/driver.md lists them; a test holds the two together) --
 
@@ -265,14 +169,12 @@ struct Call {
 };
 
 void waitCommand(const Call& c) {
-  double ms = number(c.w[1], "MS");
-  if (ms < 0 || ms > kMaxWaitMs) throw CommandError("MS must lie from 0 to 3600000");
-  c.rt().advance(ms);
+  c.rt().advance(commands::waitMs(c.w[1]));
   c.a["time"] = double(c.rt().now()) / 1000.0;
 }
 
 void framesCommand(const Call& c) {
-  c.rt().advanceFrames(wholeNumber(c.w[1], "N", 0, 100'000));
+  c.rt().advanceFrames(commands::frameCount(c.w[1]));
   c.a["time"] = double(c.rt().now()) / 1000.0;
 }
 
@@ -316,7 +218,7 @@ void dragCommand(const Call& c) {
 void pointCommand(const Call& c) {
   const std::string& cmd = c.w[0];
   platform::Stage& stage = c.stage();
-  double x = number(c.w[1], "X"), y = number(c.w[2], "Y");
+  double x = commands::number(c.w[1], "X"), y = commands::number(c.w[2], "Y");
   // A held pointer may be dragged past the edge, and the window still reports its moves;
   // no finger goes down or comes up there.
   if (cmd != "move") onStage(stage, x, y);
@@ -337,16 +239,16 @@ void pointCommand(const Call& c) {
 // The mouse wheel turned N notches at a stage point (positive: away from the player, up).
 void wheelCommand(const Call& c) {
   platform::Stage& stage = c.stage();
-  double x = number(c.w[1], "X"), y = number(c.w[2], "Y"), n = number(c.w[3], "N");
+  double x = commands::number(c.w[1], "X"), y = commands::number(c.w[2], "Y");
+  double n = commands::notches(c.w[3]);
   onStage(stage, x, y);
-  if (n == 0 || std::abs(n) > 100) throw CommandError("N must be a number of notches, -100..100 but not 0");
   c.a.update(pointerAnswer(stage.pointerWheel(x, y, n), nullptr));
 }
 
 // A system key as the device sends it, or a key of the focus.
 void keyCommand(const Call& c) {
   platform::Focus& focus = c.rt().focus();
-  auto key = keyOf(c.w[1]);
+  auto key = commands::key(c.w[1]);
   if (auto* k = std::get_if<platform::SystemKey>(&key))
     c.a["suppressed"] = platform::deliverKey(focus, c.s.keys, *k);
   else
@@ -357,7 +259,7 @@ void keyCommand(const Call& c) {
 // A gamepad's button.
 void padCommand(const Call& c) {
   platform::Focus& focus = c.rt().focus();
-  platform::PadButton b = padOf(c.w[1]);
+  platform::PadButton b = commands::pad(c.w[1]);
   bool suppressed = platform::deliverPad(focus, c.s.keys, b);
   if (platform::padIsSystemKey(b)) c.a["suppressed"] = suppressed;
   c.a["focus"] = focusJson(focus);
@@ -366,8 +268,7 @@ void backgroundCommand(const Call& c) { c.s.lifecycle.deactivated.emit(); }
 void foregroundCommand(const Call& c) { c.s.lifecycle.activated.emit(); }
 
 void networkCommand(const Call& c) {
-  if (c.w[1] != "on" && c.w[1] != "off") throw CommandError("usage: network on|off");
-  c.s.network.setOnline(c.w[1] == "on");
+  c.s.network.setOnline(commands::networkOn(c.w[1]));
 }
 
 void adsCommand(const Call& c) {
@@ -420,10 +321,9 @@ void screenshotCommand(const Call& c) {
   platform::Stage& stage = c.stage();
   int width = int(stage.width()), height = int(stage.height());
   if (c.w.size() > 2) {
-    auto x = c.w[2].find('x');
-    if (x == std::string::npos) throw CommandError("size must be WxH, e.g. 800x480");
-    width = wholeNumber(c.w[2].substr(0, x), "W", 1, 8192);
-    height = wholeNumber(c.w[2].substr(x + 1), "H", 1, 8192);
+    auto size = commands::pictureSize(c.w[2]);
+    width = size.width;
+    height = size.height;
   }
   cairo::PixelBuffer buffer(width, height);
   platform::Renderer renderer(stage);
@@ -435,9 +335,7 @@ void screenshotCommand(const Call& c) {
 }
 
 void iconCommand(const Call& c) {
-  if (c.w.size() > 3 && c.w[3] != "maskable")
-    throw CommandError("icon: the third word may only be \"maskable\", not \"" + c.w[3] + "\"");
-  auto icon = drawIcon(c.rt().assets(), wholeNumber(c.w[2], "SIZE", 1, 1024),
+  auto icon = drawIcon(c.rt().assets(), commands::iconSize(c.w[2]),
                        c.w.size() > 3 ? kMaskableIconSymbol : kIconSymbol);
   std::string why;
   if (!icon.writePng(c.w[1], &why)) throw CommandError(why);
@@ -447,66 +345,57 @@ void iconCommand(const Call& c) {
 
 void quitCommand(const Call& c) { c.ended = true; }
 
-struct Command {
-  Driver::CommandInfo info;
-  void (*run)(const Call&);
-};
-
-// In the order docs/driver.md lists them.
-const std::vector<Command>& commandTable() {
-  static const std::vector<Command> table = {
-      {{"wait", "wait MS", 1, 1}, waitCommand},
-      {{"frames", "frames N", 1, 1}, framesCommand},
-      {{"tap", "tap TARGET", 1, 1}, tapCommand},
-      {{"drag", "drag FROM TO", 2, 2}, dragCommand},
-      {{"tapxy", "tapxy X Y", 2, 2}, pointCommand},
-      {{"down", "down X Y", 2, 2}, pointCommand},
-      {{"move", "move X Y", 2, 2}, pointCommand},
-      {{"up", "up X Y", 2, 2}, pointCommand},
-      {{"wheel", "wheel X Y N", 3, 3}, wheelCommand},
-      {{"key", kKeyUsage, 1, 1}, keyCommand},
-      {{"pad", "pad a|b|x|y|start|up|down|left|right", 1, 1}, padCommand},
-      {{"background", "background", 0, 0}, backgroundCommand},
-      {{"foreground", "foreground", 0, 0}, foregroundCommand},
-      {{"network", "network on|off", 1, 1}, networkCommand},
-      {{"ads", "ads unsupported|fill|nofill|dismiss", 1, 1}, adsCommand},
-      {{"find", "find TARGET", 1, 1}, findCommand},
-      {{"tree", "tree [TARGET]", 0, 1}, treeCommand},
-      {{"dump", "dump", 0, 0}, dumpCommand},
-      {{"screenshot", "screenshot FILE [WxH]", 1, 2}, screenshotCommand},
-      {{"icon", "icon FILE SIZE [maskable]", 2, 3}, iconCommand},
-      {{"quit", "quit", 0, 0}, quitCommand},
+// What the driver does for each command of the shared table (platform/commands.h), which has
+// already checked the line's words by the time one of these runs.
+const std::vector<std::pair<std::string_view, void (*)(const Call&)>>& runners() {
+  static const std::vector<std::pair<std::string_view, void (*)(const Call&)>> table = {
+      {"wait", waitCommand},         {"frames", framesCommand},
+      {"tap", tapCommand},           {"drag", dragCommand},
+      {"tapxy", pointCommand},       {"down", pointCommand},
+      {"move", pointCommand},        {"up", pointCommand},
+      {"wheel", wheelCommand},
+      {"key", keyCommand},           {"pad", padCommand},
+      {"background", backgroundCommand}, {"foreground", foregroundCommand},
+      {"network", networkCommand},   {"ads", adsCommand},
+      {"find", findCommand},         {"tree", treeCommand},
+      {"dump", dumpCommand},         {"screenshot", screenshotCommand},
+      {"icon", iconCommand},         {"quit", quitCommand},
   };
   return table;
+}
+
+void (*runnerOf(std::string_view name))(const Call&) {
+  for (const auto& [n, run] : runners())
+    if (n == name) return run;
+  return nullptr;
 }
 
 }  // namespace
 
 std::vector<Driver::CommandInfo> Driver::commands() {
+  // Only the commands this driver runs: a row of the table it cannot run is seen missing
+  // against docs/driver.md.
   std::vector<CommandInfo> out;
-  for (const Command& c : commandTable()) out.push_back(c.info);
+  for (const commands::Command& c : commands::table())
+    if (runnerOf(c.name)) out.push_back({std::string(c.name), std::string(c.usage), c.least, c.most});
   return out;
 }
 
 json Driver::command(const std::string& text) {
-  if (std::string why = badLine(text); !why.empty())
+  if (std::string why = commands::badLine(text); !why.empty())
     return {{"ok", false}, {"cmd", ""}, {"error", why}};
-  auto w = words(text);
+  auto first = commands::words(text);
   json a;
-  a["cmd"] = w.empty() ? "" : w[0];
+  a["cmd"] = first.empty() ? "" : first[0];
   try {
-    if (w.empty()) throw CommandError("empty command");
-    const Command* found = nullptr;
-    for (const Command& c : commandTable())
-      if (w[0] == c.info.name) found = &c;
-    if (!found) {
-      std::string names;
-      for (const Command& c : commandTable()) names += (names.empty() ? "" : " ") + c.info.name;
-      throw CommandError("unknown command \"" + w[0] + "\" (commands: " + names + ")");
-    }
-    want(w, found->info.least, found->info.most, found->info.usage.c_str());
-    found->run({s_, w, a, ended_});
+    commands::Words w = commands::check(text);
+    auto run = runnerOf(w[0]);
+    if (!run) throw CommandError("the driver cannot run \"" + w[0] + "\"");
+    run({s_, w, a, ended_});
     a["ok"] = true;
+  } catch (const commands::Error& e) {
+    a["ok"] = false;
+    a["error"] = e.what();
   } catch (const CommandError& e) {
     a["ok"] = false;
     a["error"] = e.what();
@@ -547,16 +436,16 @@ int Driver::run(std::istream& in) {
     size_t length = 0;
     int c = 0;
     while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
-      if (text.size() <= kMaxLineBytes) text += char(c);
+      if (text.size() <= commands::kMaxLineBytes) text += char(c);
       ++length;
     }
     if (c == std::char_traits<char>::eof() && length == 0) break;
-    if (length > kMaxLineBytes) {
+    if (length > commands::kMaxLineBytes) {
       answer({{"ok", false},
               {"cmd", ""},
               {"error", "bad line: it is " + std::to_string(length) +
-                            " bytes, above the limit of " + std::to_string(kMaxLineBytes) +
-                            ": \"" + printableExcerpt(text.substr(0, kExcerptBytes), kExcerptBytes) +
+                            " bytes, above the limit of " + std::to_string(commands::kMaxLineBytes) +
+                            ": \"" + commands::printableExcerpt(text.substr(0, commands::kExcerptBytes)) +
                             "...\""}});
     } else {
       line(text);

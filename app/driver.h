@@ -1,5 +1,6 @@
 // The headless test driver: reads commands one a line and answers each with exactly one JSON
-// object on one line. The commands are listed in docs/driver.md.
+// object on one line. The commands are listed in docs/driver.md; their words are checked by
+// the table they share with the step lists (platform/commands.h).
 #pragma once
 
 #include <iosfwd>
@@ -11,14 +12,6 @@
 #include "app/session.h"
 
 namespace app {
-
-// Lines longer than this are refused without being kept or echoed whole.
-inline constexpr size_t kMaxLineBytes = 4096;
-
-// Why a line is refused before it is read as a command (too long, a NUL byte, invalid UTF-8),
-// with a printable excerpt; empty for a good line.
-std::string badLine(std::string_view text);
-std::string printableExcerpt(std::string_view text, size_t limit);
 
 class Driver {
  public:
@@ -35,7 +28,8 @@ class Driver {
   nlohmann::json command(const std::string& text);
   bool ended() const { return ended_; }
 
-  // The commands, as docs/driver.md lists them: the name, its usage, how many words may follow.
+  // The commands it runs, as docs/driver.md lists them: the name, its usage, how many words
+  // may follow.
   struct CommandInfo {
     std::string name;
     std::string usage;

@@ -17,7 +17,7 @@ namespace app {
 class ScreenNames : public platform::FocusSource {
  public:
   explicit ScreenNames(const platform::Stage& stage) : stage_(stage) {}
-  void focusTargets(std::vector<platform::FocusTarget>&) override {}
+  void focusTargets(std::vector<platform::FocusTarget>& targets) override;
   std::string screenName() const override;
 
  private:

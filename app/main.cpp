@@ -12,6 +12,7 @@
 #include "app/window.h"
 #include "cairo/cairo_canvas.h"
 #include "platform/assets.h"
+#include "engine/room_focus.h"
 #include "platform/store.h"
 #include "platform/text_fit.h"
 
@@ -27,6 +28,9 @@ int validate(const std::filesystem::path& assetDir) {
     for (const std::string& name : app::gameSounds())
       if (std::error_code ec; !std::filesystem::is_regular_file(assetDir / "sounds" / (name + ".wav"), ec))
         faults.push_back("sounds/" + name + ".wav: missing (the game plays the sound \"" + name + "\")");
+    // Every thing a key reaches on every view of every room has a name of its own there.
+    for (const auto& row : app::shippedRooms().rows())
+      for (std::string& f : engine::namingFaults(row.room())) faults.push_back(std::move(f));
     shell::Settings::load(assetDir / "settings.json", app::shippedRooms().size());
     auto walkthroughs = shell::loadWalkthroughs(assetDir / "walkthrough", app::shippedRooms());
     // Every text fits its box in every language, laid out as the game lays it out.

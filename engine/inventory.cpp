@@ -122,6 +122,7 @@ void Inventory::pickUp(int k, const platform::PointerEvent& e) {
   state_.taken[size_t(k)] = 1;
   ctx_.progress();
   ctx_.playSound(sounds::Pickup);
+  ctx_.say(tr("Taken: {item}"), {{"item", ctx_.itemName(k)}});
   // The inspected item of an open window may be used up by this pickup.
   if (int used = window_.usedUpItem()) useUp(used);
   state_.held.insert(state_.held.begin(), k);
@@ -136,10 +137,11 @@ void Inventory::pickUp(int k, const platform::PointerEvent& e) {
   if (panel_) tweens.to(ctx_.owner(), panel_, platform::TweenProp::Y, 0, 200, platform::Ease::QuadOut);
   if (proxy_) {
     platform::Point target = proxy_->parent() ? proxy_->parent()->globalToLocal(kPanelSlot0) : kPanelSlot0;
-    tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, target.y, 500, platform::Ease::SineIn);
+    // The flight is for the eye alone: with less motion it lands at once.
+    tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, target.y, 500, platform::Ease::SineIn, {}, platform::Motion::Cosmetic);
     flying_ = k;
     tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, target.x, 500, platform::Ease::SineIn,
-              [this] { landPickup(); });
+              [this] { landPickup(); }, platform::Motion::Cosmetic);
   } else {
     landPickup();
   }
@@ -209,6 +211,7 @@ void Inventory::press(int k, const platform::PointerEvent& e) {
   proxy_->gotoAndStop(k);
   placeAtStage(*proxy_, {e.x, e.y});
   md.setVisible(false);
+  ctx_.say(tr("Holding: {item}"), {{"item", ctx_.itemName(k)}});
   ctx_.levelClip().onEnterFrame(ctx_.owner(), "PAN_ENTER_FUN", [this] { follow(); });
   // The release is heard on the main timeline: a finger may let go over something drawn above
   // the level (the speaker button), and the drag must end all the same.
@@ -243,14 +246,28 @@ void Inventory::release(const platform::PointerEvent& e) {
   // Both record forms (the open zoom view, the inspection window) are tried alike.
   bool used = k >= 1 && k < int(state_.uses.size()) && state_.uses[size_t(k)].kind != UseRecord::Empty &&
               useItem(k);
-  // The miss. Let go over the room, the icon is seen to be refused; put back on the panel (or
-  // after a drag cancelled at the stage's edge) it simply comes back.
-  if (!used && state_.pressedIcon && dragging && !overPanel(ctx_, {e.x, e.y})) {
+  // The miss. Let go over the room or onto another item (no two items go together), the icon
+  // is seen to be refused; put back on the panel (or after a drag cancelled at the stage's
+  // edge) it simply comes back.
+  if (!used && state_.pressedIcon && dragging &&
+      (!overPanel(ctx_, {e.x, e.y}) || overOtherIcon({e.x, e.y}))) {
     missFlight(k, {e.x, e.y});
     return;
   }
-  if (!used && state_.pressedIcon) state_.pressedIcon->setVisible(true);
+  if (!used && state_.pressedIcon) {
+    if (dragging) ctx_.say(tr("Back in the panel: {item}"), {{"item", ctx_.itemName(k)}});
+    state_.pressedIcon->setVisible(true);
+  }
   endDrag();
+}
+
+bool Inventory::overOtherIcon(platform::Point p) const {
+  const Clip* pan = ctx_.levelClip().child("PAN_MC");
+  if (!pan || !panel_) return false;
+  for (const Clip* c = ctx_.runtime().stage().hitTestIn(*pan, p.x, p.y); c; c = c->parent())
+    if (c->parent() == panel_.get())
+      return c != state_.pressedIcon.get() && c->name().starts_with("md");
+  return false;
 }
 
 void Inventory::endDrag() {
@@ -275,6 +292,7 @@ void Inventory::missFlight(int k, platform::Point at) {
   detachDrag();
   ctx_.blockInput();
   ctx_.playSound(sounds::Miss);
+  ctx_.say(tr("The {item} does not fit here"), {{"item", ctx_.itemName(k)}});
   if (!proxy_) return flyBack();
   placeAtStage(*proxy_, at);
   shake(0, proxy_->x());
@@ -283,7 +301,7 @@ void Inventory::missFlight(int k, platform::Point at) {
 void Inventory::shake(int step, double x0) {
   if (step >= int(std::size(kShake))) return flyBack();
   ctx_.runtime().tweens().to(ctx_.owner(), proxy_, platform::TweenProp::X, x0 + kShake[step], kShakeLegMs,
-                             platform::Ease::Linear, [this, step, x0] { shake(step + 1, x0); });
+                             platform::Ease::Linear, [this, step, x0] { shake(step + 1, x0); }, platform::Motion::Cosmetic);
 }
 
 void Inventory::landMiss(bool early) {
@@ -302,8 +320,8 @@ void Inventory::flyBack() {
   platform::Point slot = icon->parent()->globalMatrix().apply({icon->x(), icon->y()});
   platform::Point to = proxy_->parent() ? proxy_->parent()->globalToLocal(slot) : slot;
   auto& tweens = ctx_.runtime().tweens();
-  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, to.y, kFlyBackMs, platform::Ease::QuadOut);
-  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, to.x, kFlyBackMs, platform::Ease::QuadOut, land);
+  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::Y, to.y, kFlyBackMs, platform::Ease::QuadOut, {}, platform::Motion::Cosmetic);
+  tweens.to(ctx_.owner(), proxy_, platform::TweenProp::X, to.x, kFlyBackMs, platform::Ease::QuadOut, land, platform::Motion::Cosmetic);
 }
 
 Clip* Inventory::targetClip(int k, size_t i) const {

@@ -68,6 +68,8 @@ class Inventory {
   // A refused drop at `at`: the proxy shakes there, then flies back onto the icon's slot, and
   // only then is the icon shown again.
   void missFlight(int k, platform::Point at);
+  // Whether a stage point lies on another item's icon in the panel.
+  bool overOtherIcon(platform::Point p) const;
   void shake(int step, double x0);
   void flyBack();
   // The refused icon back in its slot and the proxy parked; `early`: cut short by a new press

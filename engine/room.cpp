@@ -16,7 +16,8 @@ Room::Room(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
       navigation_(state_, ctx_, window_),
       inventory_(state_, ctx_, window_),
       outlines_(state_, ctx_, navigation_, inventory_, window_),
-      puzzles_(std::make_unique<RoomPuzzles>(state_, ctx_, inventory_, outlines_)),
+      focus_(state_, ctx_, navigation_, inventory_, window_),
+      puzzles_(std::make_unique<RoomPuzzles>(state_, ctx_, inventory_, outlines_, focus_)),
       zoomScripts_(state_, ctx_, navigation_, inventory_, *puzzles_) {
   reset();
 }
@@ -54,6 +55,7 @@ void Room::bindPanel() {
   inventory_.armIcons();
   inventory_.rememberHomes();
   outlines_.watchPresses();
+  focus_.listen();
 }
 
 void Room::writeSaved(platform::Store& store) const { engine::writeSaved(state_, data(), store); }

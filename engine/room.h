@@ -21,6 +21,7 @@
 #include "engine/outlines.h"
 #include "engine/room_context.h"
 #include "engine/room_data.h"
+#include "engine/room_focus.h"
 #include "engine/room_state.h"
 #include "engine/tables.h"
 #include "engine/zoom_scripts.h"
@@ -111,6 +112,7 @@ class Room {
   Navigation navigation_;
   Inventory inventory_;
   Outlines outlines_;
+  RoomFocus focus_;
   std::unique_ptr<RoomPuzzles> puzzles_;
   ZoomScripts zoomScripts_;
 };

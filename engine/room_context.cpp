@@ -1,10 +1,25 @@
 #include "engine/room_context.h"
 
+#include "platform/catalogue.h"
+#include "platform/stage.h"
+
 namespace engine {
 
 RoomContext::RoomContext(const RoomData& data, platform::ClipPtr levelClip, RoomHost& host,
                          platform::Clip& inputSwitch, platform::Runtime& rt, RoomState& state)
     : data_(data), levelClip_(std::move(levelClip)), host_(host), input_(inputSwitch), rt_(rt), state_(state) {}
+
+void RoomContext::say(std::string_view english,
+                      std::initializer_list<std::pair<std::string_view, std::string_view>> blanks) {
+  if (owner_.revoked()) return;
+  rt_.focus().say(platform::fill(rt_.stage().catalogue().tr(english), blanks));
+}
+
+std::string RoomContext::itemName(int k) const {
+  const auto& names = data_.itemNames;
+  if (k < 1 || k >= int(names.size())) return {};
+  return rt_.stage().catalogue().tr(names[size_t(k)]);
+}
 
 void RoomContext::fault(const std::string& what) const {
   rt_.stage().reportError("level " + std::to_string(data_.level) + ": " + what);

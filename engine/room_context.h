@@ -5,7 +5,10 @@
 // changed what the room remembers. The room (room.h) makes one and hands it to each system.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/host.h"
 #include "engine/room_data.h"
@@ -40,6 +43,12 @@ class RoomContext {
   void blockInput() { input_.setInputEnabled(false); }
   void restoreInput() { input_.setInputEnabled(true); }
   void playSound(const char* name) { host_.playRoomSound(name); }
+  // One line for a player who cannot see (through the focus's speech): `english` in the
+  // player's language, its blanks filled.
+  void say(std::string_view english,
+           std::initializer_list<std::pair<std::string_view, std::string_view>> blanks = {});
+  // Item k's short name in the player's language.
+  std::string itemName(int k) const;
   // A fault of the assets or the tables, reported with the level's number.
   void fault(const std::string& what) const;
   void trace(const std::string& line) { host_.trace(line); }

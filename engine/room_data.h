@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/room_words.h"
 #include "engine/zoom.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ struct RoomData {
   std::vector<std::string> itemNames{};    // 1..items: short names for players and tests
   std::vector<ZoomView> zoomViews{};             // 1..zooms; element 0 unused
   std::vector<InspectionView> inspectionViews{}; // 1..N; element 0 unused
+  RoomWords words{};  // names and what the pictures tell, in words (room_words.h)
   int inspectionFrames() const { return static_cast<int>(inWinItems.size()) - 1; }
 };
 

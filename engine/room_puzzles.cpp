@@ -1,5 +1,7 @@
 #include "engine/room_puzzles.h"
 
+#include "engine/room_focus.h"
+
 #include "engine/inventory.h"
 #include "engine/outlines.h"
 #include "engine/sounds.h"
@@ -12,8 +14,9 @@ namespace {
 constexpr double kStuckNoteMs = 2500;  // long enough to read its one line twice
 }  // namespace
 
-RoomPuzzles::RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines)
-    : state_(state), ctx_(ctx), inventory_(inventory), outlines_(outlines) {
+RoomPuzzles::RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines,
+                         const RoomFocus& focus)
+    : state_(state), ctx_(ctx), inventory_(inventory), outlines_(outlines), focus_(focus) {
   const RoomData& d = ctx_.data();
   for (int n = 1; n <= d.zooms && n < int(d.zoomViews.size()); ++n) {
     const ZoomView& z = d.zoomViews[size_t(n)];
@@ -36,6 +39,8 @@ void RoomPuzzles::blockInput() { ctx_.blockInput(); }
 void RoomPuzzles::restoreInput() { ctx_.restoreInput(); }
 void RoomPuzzles::playSound(const char* name) { ctx_.playSound(name); }
 void RoomPuzzles::pressMark(const platform::Clip& piece) { outlines_.ripple(piece); }
+void RoomPuzzles::pieceChanged(const platform::Clip& piece) { focus_.sayPiece(piece); }
+void RoomPuzzles::say(const char* english) { ctx_.say(english); }
 void RoomPuzzles::clearPressMarks() { outlines_.clear(); }
 const platform::Glow& RoomPuzzles::glow() const { return ctx_.glow(); }
 void RoomPuzzles::stuck() {

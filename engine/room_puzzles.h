@@ -17,11 +17,13 @@ namespace engine {
 
 class Inventory;
 class Outlines;
+class RoomFocus;
 
 class RoomPuzzles final : private PuzzleContext {
  public:
   // Makes each zoom view's run, and its state in `state`.
-  RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines);
+  RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines,
+              const RoomFocus& focus);
 
   // The ArmLock step of zoom n's interior, standing at `label`.
   void arm(int zoom, platform::Clip& interior, const std::string& label);
@@ -34,6 +36,8 @@ class RoomPuzzles final : private PuzzleContext {
   void restoreInput() override;
   void playSound(const char* name) override;
   void pressMark(const platform::Clip& piece) override;
+  void pieceChanged(const platform::Clip& piece) override;
+  void say(const char* english) override;
   void clearPressMarks() override;
   const platform::Glow& glow() const override;
   void stuck() override;
@@ -48,6 +52,7 @@ class RoomPuzzles final : private PuzzleContext {
   RoomContext& ctx_;
   Inventory& inventory_;
   Outlines& outlines_;
+  const RoomFocus& focus_;
   std::map<int, std::unique_ptr<PuzzleRun>> runs_;  // by zoom number
   int stuckShown_ = 0;  // the latest "still stuck" note: only its own delay hides it
 };

@@ -164,7 +164,7 @@ std::vector<FocusTarget> reactingTargets(const Stage& stage) {
   collectReacting(stage, stage.root(), found);
   std::vector<FocusTarget> out;
   for (const Clip* c : found)
-    out.push_back({const_cast<Clip*>(c)->shared_from_this(), defaultName(*c), FocusRole::Press});
+    out.push_back({const_cast<Clip*>(c)->shared_from_this(), defaultName(*c), FocusRole::Press, {}});
   sortReadingOrder(stage, out);
   return out;
 }
@@ -220,7 +220,7 @@ std::optional<FocusTarget> Focus::focused() {
   if (!shown_) return std::nullopt;
   Clip* c = currentClip();
   if (!c) return std::nullopt;
-  return FocusTarget{c->shared_from_this(), name_, role_};
+  return FocusTarget{c->shared_from_this(), name_, role_, {}};
 }
 
 void Focus::say(const std::string& line) {
@@ -233,7 +233,7 @@ void Focus::moveTo(const FocusTarget& t) {
   path_ = t.clip->path();
   name_ = t.name;
   role_ = t.role;
-  say(t.name);
+  say(t.description.empty() ? t.name : t.name + ", " + t.description);
 }
 
 void Focus::key(FocusKey k) {

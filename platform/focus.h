@@ -36,6 +36,7 @@ struct FocusTarget {
   ClipPtr clip;
   std::string name;  // said when the focus comes to it
   FocusRole role = FocusRole::Press;
+  std::string description{};  // said after the name: what it shows now ("shows 5")
 };
 
 // A layer above that knows more than the stage does (the room: its hotspots, pieces, items and

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/room.h"
+#include "platform/commands.h"
 #include "platform/json_reader.h"
 
 namespace shell {
@@ -12,11 +13,10 @@ namespace {
 
 using nlohmann::json;
 namespace reader = platform::reader;
+namespace commands = platform::commands;
 
 // A step list is some tens of KB nested 4 deep.
 constexpr reader::Limits kLimits{1u << 20, 8};
-// As the driver: a longer line is refused there.
-constexpr size_t kMaxActionBytes = 4096;
 // A title is read at a glance, in a list of every step: a few words.
 constexpr size_t kMaxTitleChars = 60;
 
@@ -25,11 +25,19 @@ constexpr size_t kMaxTitleChars = 60;
                          (step ? "step " + std::to_string(step) + ": " : "") + what);
 }
 
+// A value as an error quotes it: a text or a list of any length by its first bytes, as the
+// driver quotes a bad line.
+std::string shown(const json& v) {
+  if (v.is_string()) return "the string " + commands::inQuotes(v.get_ref<const std::string&>());
+  if (v.is_structured()) return commands::printableExcerpt(v.dump());
+  return reader::describe(v);
+}
+
 // A whole number in lo..hi, or the fault named.
 int wholeIn(const json& v, const std::string& file, int step, const std::string& key, int lo, int hi,
             const std::string& range) {
   if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi)
-    fail(file, step, "\"" + key + "\" must be " + range + ", not " + reader::describe(v));
+    fail(file, step, "\"" + key + "\" must be " + range + ", not " + shown(v));
   return int(v.get<int64_t>());
 }
 
@@ -60,7 +68,7 @@ void knownKeys(const json& v, const std::string& file, int step, const std::set<
 
 StepDone doneOf(const json& v, const std::string& file, int step, const engine::RoomData& room) {
   if (!v.is_object() || v.size() != 1 || !(v.contains("flag") || v.contains("taken")))
-    fail(file, step, "\"done\" must be {\"flag\": F} or {\"taken\": K}, not " + v.dump());
+    fail(file, step, "\"done\" must be {\"flag\": F} or {\"taken\": K}, not " + shown(v));
   if (v.contains("flag"))
     return {StepDone::Flag, wholeIn(v["flag"], file, step, "done.flag", 1, room.flags,
                                     "one of the room's flags 1.." + std::to_string(room.flags))};
@@ -75,14 +83,19 @@ std::vector<std::string> actionsOf(const json& v, const std::string& file, int s
   for (size_t i = 0; i < v.size(); ++i) {
     std::string key = "actions[" + std::to_string(i) + "]";
     const std::string& a = line(v[i], file, step, key);
-    if (a.size() > kMaxActionBytes)
-      fail(file, step, "\"" + key + "\" is longer than the driver's limit of 4096 bytes");
-    std::string verb = a.substr(0, a.find(' '));
+    // Read as the driver reads it: a line it would refuse fails here, naming the step.
+    if (std::string why = commands::badLine(a); !why.empty()) fail(file, step, "\"" + key + "\": " + why);
+    commands::Words words;
+    try {
+      words = commands::check(a);
+    } catch (const commands::Error& e) {
+      fail(file, step, "\"" + key + "\" is " + commands::inQuotes(a) + ": " + e.what());
+    }
     const auto& allowed = stepCommands();
-    if (std::find(allowed.begin(), allowed.end(), verb) == allowed.end()) {
+    if (std::find(allowed.begin(), allowed.end(), words[0]) == allowed.end()) {
       std::string list;
       for (const auto& c : allowed) list += (list.empty() ? "" : " ") + c;
-      fail(file, step, "\"" + key + "\" is \"" + a + "\": a step may use only " + list);
+      fail(file, step, "\"" + key + "\" is " + commands::inQuotes(a) + ": a step may use only " + list);
     }
     out.push_back(a);
   }

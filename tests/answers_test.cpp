@@ -1,10 +1,19 @@
 // The room answering the player, on the shipped rooms through the driver's pointer path: a sound
-// for every event, and only one; the mute switch, kept across launches; a look at what reacts,
-// which outlines exactly that and changes nothing; a sequence press that always shows; and
-// drops anywhere on the thing an item is used on.
+// for every event, and only one (in room 1 step by step, in every room along its step list);
+// the mute switch, kept across launches; a look at what reacts, which outlines exactly that and
+// changes nothing; a sequence press that always shows; and drops anywhere on the thing an item
+// is used on.
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
+#include "app/walkthrough_replay.h"
+#include "engine/puzzles/sequence_lock.h"
+#include "engine/puzzles/spot_search.h"
+#include "engine/puzzles/switch_grid.h"
+#include "engine/puzzles/tile_swap.h"
+#include "engine/puzzles/wheel_lock.h"
+#include "platform/commands.h"
 #include "platform/preferences.h"
 #include "tests/room_walk.h"
 
@@ -68,6 +77,23 @@ TEST_F(Answers, EachEventPlaysItsSoundOnce) {
          t.cmd("wait 700");
        },
        {"Miss"}},
+      {"the item dropped onto another in the panel, which it does not go with",
+       [](Answers& t) {
+         t.close();
+         t.lvl()->give(5);
+         t.cmd("frames 1");
+         t.heard();
+         t.cmd("drag md1 md5");
+         t.cmd("wait 700");
+         EXPECT_TRUE(t.inPanel(1) && t.inPanel(5));
+       },
+       {"Miss"}},
+      {"the item put back on its own slot",
+       [](Answers& t) {
+         t.cmd("drag md1 md1");
+         t.cmd("wait 700");
+       },
+       {}},
       {"the item used", [](Answers& t) { t.use(1, 13); }, {"Use"}},
       {"the next item taken", [](Answers& t) { t.pick(2); }, {"Pickup"}},
       {"the knob on the safe", [](Answers& t) { t.use(2, 2); }, {"Use"}},
@@ -77,7 +103,7 @@ TEST_F(Answers, EachEventPlaysItsSoundOnce) {
          t.open(2);
          t.sequence(2, {1, 1, 1, 2, 2}, 1100);
        },
-       {"Turn", "Turn", "Turn", "Turn", "Turn", "Open"}},
+       {"Turn", "Turn", "Turn", "Turn", "Turn", "Unlock"}},
       {"a wheel lock turned to its code",
        [](Answers& t) {
          t.pick(3);
@@ -90,7 +116,7 @@ TEST_F(Answers, EachEventPlaysItsSoundOnce) {
        [] {
          Sounds s = {"Open"};
          s.insert(s.end(), 0 + 6 + 3 + 1 + 5 + 4, "Turn");
-         s.push_back("Open");
+         s.push_back("Unlock");
          return s;
        }()},
   };
@@ -127,6 +153,108 @@ TEST_F(FourthRoomSounds, TheDoorAndTheLevelCompletePageAreHeardOnce) {
   Sounds heard(session->sound.played.begin() + long(before), session->sound.played.end());
   EXPECT_EQ(heard, (Sounds{"Pickup", "Use", "Door", "Complete"}));
 }
+
+// --- every room, along its step list ---------------------------------------------------------
+
+// What a puzzle's pieces sound like when pressed (docs/sounds.md): a wheel, a switch or a dial
+// turns, a sequence piece, a tile or a spot is pressed.
+const char* pieceSound(engine::Puzzle p) {
+  if (auto* s = p.as<engine::SequenceLock>()) return s->turnsWheel ? "Turn" : "Press";
+  if (p.as<engine::WheelLock>() || p.as<engine::SwitchGrid>()) return "Turn";
+  return "Press";
+}
+
+// The flag that marks the puzzle solved, whatever its kind.
+int solvedFlag(engine::Puzzle p) {
+  if (auto* k = p.as<engine::WheelLock>()) return k->solved;
+  if (auto* k = p.as<engine::SequenceLock>()) return k->solved;
+  if (auto* k = p.as<engine::SwitchGrid>()) return k->solved;
+  if (auto* k = p.as<engine::TileSwap>()) return k->solved;
+  if (auto* k = p.as<engine::SpotSearch>()) return k->solved;
+  return 0;
+}
+
+struct RoomSounds : GameFixture, ::testing::WithParamInterface<int> {
+  const engine::RoomData& data() { return level(GetParam())->room().data(); }
+  std::vector<int> flags() {
+    std::vector<int> out;
+    for (int f = 1; f <= data().flags; ++f) out.push_back(level(GetParam())->room().flag(f));
+    return out;
+  }
+  int takenCount() {
+    int n = 0;
+    for (int k = 1; k <= data().items; ++k) n += level(GetParam())->room().taken(k) ? 1 : 0;
+    return n;
+  }
+};
+
+// Each step of the room's walkthrough is played as a player would, and what it makes happen
+// is told from the room's state: an item taken, an item used where it belongs (or refused), a
+// flap or close-up tapped open, a piece pressed or turned, a lock that gives way, the exit
+// door, the level's end. Each is heard exactly once, by its own sound, and nothing else is.
+TEST_P(RoomSounds, EveryEventAlongTheStepListIsHeardOnceByItsOwnSound) {
+  const int lvl = GetParam();
+  static const shell::Walkthroughs walks =
+      shell::loadWalkthroughs(std::filesystem::path(ER_SOURCE_ASSETS) / "walkthrough", app::shippedRooms());
+  ASSERT_TRUE(walks.count(lvl)) << "level " << lvl << " ships no walkthrough";
+  const shell::Walkthrough& w = walks.at(lvl);
+  app::WalkthroughReplay replay(*session, *driver, w);
+  replay.start();
+  const auto& zooms = data().zoomViews;
+  size_t heardSoFar = session->sound.played.size();
+  try {
+    for (int n = 1; n <= int(w.steps.size()); ++n) {
+      SCOPED_TRACE("level " + std::to_string(lvl) + ", step " + std::to_string(n) + ": " +
+                   w.steps[size_t(n - 1)].title);
+      const std::vector<int> flagsBefore = flags();
+      const int takenBefore = takenCount();
+      Sounds expected;
+      for (const std::string& action : w.steps[size_t(n - 1)].actions) {
+        auto words = platform::commands::words(action);
+        std::vector<int> before = flags();
+        auto a = replay.command(action, "step " + std::to_string(n));
+        if (words[0] == "drag") {
+          expected.push_back(flags() != before ? "Use" : "Miss");
+        } else if (words[0] == "tap" && a.value("reached", false)) {
+          const std::string& target = words[1];
+          std::string last = target.substr(target.rfind('.') + 1);
+          int zoom = 0;
+          if (std::sscanf(target.c_str(), "m%d_1.", &zoom) == 1 && zoom >= 1 &&
+              zoom < int(zooms.size()) && target.find('.') != std::string::npos) {
+            auto pieces = zooms[size_t(zoom)].puzzle.pieceNames();
+            if (std::find(pieces.begin(), pieces.end(), last) != pieces.end())
+              expected.push_back(pieceSound(zooms[size_t(zoom)].puzzle));
+          }
+          if (last == "clickmc") expected.push_back("Open");
+        }
+      }
+      // The last step's door swings open; the level-complete page that follows starts anew.
+      const bool last = n == int(w.steps.size());
+      if (last) replay.doorSwung();
+      const std::vector<int> after = flags();
+      const int taken = takenCount();
+      if (last) replay.finish();
+      auto rose = [&](int f) { return f >= 1 && flagsBefore[size_t(f - 1)] == 0 && after[size_t(f - 1)] == 1; };
+      expected.insert(expected.end(), size_t(std::max(0, taken - takenBefore)), "Pickup");
+      for (size_t z = 1; z < zooms.size(); ++z) {
+        if (rose(solvedFlag(zooms[z].puzzle))) expected.push_back("Unlock");
+        if (zooms[z].door && rose(zooms[z].door->open)) expected.push_back("Door");
+      }
+      if (last) expected.push_back("Complete");
+      const auto& played = session->sound.played;
+      Sounds heard(played.begin() + long(heardSoFar), played.end());
+      heardSoFar = played.size();
+      std::sort(heard.begin(), heard.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(heard, expected);
+    }
+  } catch (const app::ReplayFault& e) {
+    FAIL() << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomSounds, ::testing::ValuesIn(shippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST_F(Answers, MuteSilencesEverySoundAndHoldsAcrossARelaunch) {
   auto stops = session->sound.stops;

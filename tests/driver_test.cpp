@@ -73,11 +73,13 @@ TEST_F(DriverFixture, BadCommandsAnswerWithAnErrorAndDoNotStopTheDriver) {
       {"wait soon", "MS must be a number, not \"soon\""},
       {"wait -5", "MS must lie from 0"},
       {"wait 1e300", "MS must lie from 0"},
+      {"wait 1e999", "MS must be a number, not \"1e999\""},
       {"frames 2.5", "N must be a whole number"},
       {"tap", "usage: tap TARGET"},
       {"tap nobody", "no clip named \"nobody\""},
       {"tap twin", "\"twin\" names 2 visible clips: left.twin, right.twin"},
       {"tap play.knob", "\"play\" has no \"knob\""},
+      {"tap play.", "TARGET must be an instance name or names joined by dots, not \"play.\""},
       {"tap hidden", "\"hidden\" is not visible"},
       {"tapxy 1", "usage: tapxy X Y"},
       {"tapxy 1 nan", "Y must be a number"},
@@ -101,6 +103,11 @@ TEST_F(DriverFixture, BadCommandsAnswerWithAnErrorAndDoNotStopTheDriver) {
     EXPECT_NE(a.value("error", std::string()).find(c.error), std::string::npos)
         << c.line << " -> " << a.dump();
   }
+  // A bad word is quoted by its first bytes, as a bad line is.
+  json a = cmd("frames " + std::string(3000, '9'));
+  EXPECT_NE(a["error"].get<std::string>().find("not \"" + std::string(60, '9') + "...\""), std::string::npos)
+      << a["error"].get<std::string>().substr(0, 200);
+  EXPECT_LT(a["error"].get<std::string>().size(), 200u);
   EXPECT_TRUE(cmd("dump")["ok"].get<bool>());
 }
 

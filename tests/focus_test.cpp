@@ -409,13 +409,14 @@ TEST_F(ShellFocus, TheExitDialogTakesTheFocusOverWhatItCovers) {
                                              "ext_level.exYes"}));
 }
 
+// The shell's buttons speak their own words, not the art's instance names.
 TEST_F(ShellFocus, SaysTheScreensAndTheNamesInOrder) {
   toLevelSelect();
   cmd("wait 100");
   cmd("key tab");
   cmd("key tab");
   auto spoken = cmd("dump")["spoken"];
-  EXPECT_EQ(spoken, nlohmann::json({"Loading", "Escape the Room", "Choose a level", "soundBtn", "L1"}));
+  EXPECT_EQ(spoken, nlohmann::json({"Loading", "Escape the Room", "Choose a level", "Sound on or off", "Level 1"}));
 }
 
 TEST_F(ShellFocus, APointerPressHidesItTillTheNextKey) {
@@ -479,7 +480,7 @@ TEST_F(ShellFocus, TheDriversKeysAndPadAnswerWithTheFocus) {
   auto a = cmd("pad down");
   EXPECT_EQ(a["focus"]["path"], "soundBtn");
   EXPECT_FALSE(a.contains("suppressed"));
-  EXPECT_EQ(cmd("key down")["focus"], nlohmann::json({{"path", "play_btn"}, {"name", "play_btn"}}));
+  EXPECT_EQ(cmd("key down")["focus"], nlohmann::json({{"path", "play_btn"}, {"name", "Play"}}));
   // B is back: the exit dialog opens, as Escape opens it.
   EXPECT_TRUE(cmd("pad b")["suppressed"].get<bool>());
   EXPECT_EQ(shellField("isBackground"), true);

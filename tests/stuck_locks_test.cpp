@@ -122,6 +122,7 @@ TEST_P(StuckLocks, ARightAnswerBeforeItsGateSaysTheLockIsStuck) {
   EXPECT_FALSE(note()->visible()) << "the note shows before any press";
 
   size_t before = stuckHeard();
+  size_t saidBefore = session->speech.said.size();
   for (size_t i = 0; i < e.presses.size(); ++i) {
     tapIn(n, e.presses[i].first);
     if (e.presses[i].second) cmd("wait " + std::to_string(e.presses[i].second));
@@ -138,8 +139,8 @@ TEST_P(StuckLocks, ARightAnswerBeforeItsGateSaysTheLockIsStuck) {
   ASSERT_NE(line->textSpec(), nullptr);
   EXPECT_FALSE(line->textSpec()->text.empty());
   const auto& said = session->speech.said;
-  ASSERT_FALSE(said.empty());
-  EXPECT_EQ(said.back(), line->textSpec()->text) << "the note is said as it is shown";
+  EXPECT_NE(std::find(said.begin() + long(saidBefore), said.end(), line->textSpec()->text), said.end())
+      << "the note is not said as it is shown";
   EXPECT_EQ(lvl()->room().flag(size_t(e.solved)), 0) << "the gate still rules";
 
   cmd("wait 3000");

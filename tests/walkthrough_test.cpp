@@ -251,6 +251,22 @@ TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
        "step 1: \"actions[0]\" is \"screenshot /tmp/x.png\": a step may use only wait frames tap"},
       {"an action that quits", "\"drag md2 m2_1.hitMc\"", "\"quit\"", "step 2: \"actions[0]\" is \"quit\""},
       {"an action of two lines", "\"tap m22\"", "\"tap m22\\nquit\"", "step 1: \"actions[0]\" must be one line"},
+      // Each action is read as the driver reads it: its words, their number and their form.
+      {"a tap with no target", "\"tap m22\"", "\"tap\"", "step 1: \"actions[0]\" is \"tap\": usage: tap TARGET"},
+      {"a drag to nowhere", "\"drag md2 m2_1.hitMc\"", "\"drag md2\"",
+       "step 2: \"actions[0]\" is \"drag md2\": usage: drag FROM TO"},
+      {"a target of an empty name", "\"tap m22\"", "\"tap m22_1..c1\"",
+       "step 1: \"actions[0]\" is \"tap m22_1..c1\": TARGET must be an instance name"},
+      {"a wait past every clock", "\"tap m22\"", "\"wait 1e999\"",
+       "step 1: \"actions[0]\" is \"wait 1e999\": MS must be a number, not \"1e999\""},
+      {"a wait of a day", "\"tap m22\"", "\"wait 86400000\"", "MS must lie from 0 to 3600000"},
+      {"frames of a fraction", "\"tap m22\"", "\"frames 2.5\"", "N must be a whole number from 0 to 100000"},
+      {"a point that is no number", "\"tap m22\"", "\"tapxy 10 ten\"", "Y must be a number, not \"ten\""},
+      {"a key no device has", "\"tap m22\"", "\"key quit\"", "step 1: \"actions[0]\" is \"key quit\": usage: key back|"},
+      {"a key with a word too many", "\"tap m22\"", "\"key back back\"", "usage: key back|"},
+      {"a flag that is no flag", "{\"flag\": 4}", "{\"flag\": 0}",
+       "step 2: \"done.flag\" must be one of the room's flags 1..41, not the number 0"},
+      {"done by nothing", "{\"flag\": 4}", "0", "step 2: \"done\" must be {\"flag\": F} or {\"taken\": K}, not the number 0"},
       {"a field of no step", "\"at\": 22,", "\"at\": 22, \"when\": 3,", "step 1: unknown field \"when\""},
       {"a step that is no object", R"("steps": [)", R"("steps": [7, )", "step 1: must be an object, not"},
   };
@@ -267,6 +283,30 @@ TEST(StepList, EveryFaultIsRefusedNamingTheFileAndTheStep) {
       std::string m = e.what();
       EXPECT_NE(m.find("walkthrough /tmp/my/level1.json: "), std::string::npos) << m;
       EXPECT_NE(m.find(c.expected), std::string::npos) << m;
+    }
+  }
+  // A bad value is quoted by its first bytes, however long: never a line of a megabyte.
+  const std::string huge(900'000, '7');
+  struct Long {
+    std::string from, to, quoted;
+  };
+  for (const Long& c : std::vector<Long>{
+           {"{\"flag\": 4}", "{\"flag\": 4, \"x\": \"" + huge + "\"}", "\"x\":\"7777"},
+           {"\"at\": 2,", "\"at\": \"" + huge + "\",", "the string \"7777"},
+           {"\"tap m22\"", "\"wait " + std::string(4000, '9') + "\"", "is \"wait 9999"},
+           {"\"tap m22\"", "\"tap " + std::string(5000, 'm') + "\"",
+            "\"actions[0]\": bad line: it is 5004 bytes, above the limit of 4096: \"tap mmm"}}) {
+    SCOPED_TRACE(c.quoted);
+    std::string text = twoSteps();
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    try {
+      shell::Walkthrough::parse(text, "level1.json", app::shippedRooms().find(1)->room());
+      ADD_FAILURE() << "accepted";
+    } catch (const shell::WalkthroughError& e) {
+      std::string m = e.what();
+      EXPECT_LT(m.size(), 400u) << m.substr(0, 400);
+      EXPECT_NE(m.find(c.quoted), std::string::npos) << m.substr(0, 400);
+      EXPECT_NE(m.find("..."), std::string::npos) << m.substr(0, 400);
     }
   }
   // A title's length is in characters, not bytes: sixty accented letters are short enough.

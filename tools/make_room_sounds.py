@@ -10,7 +10,8 @@ The button click has a script of its own (make_button_sound.py) and is not touch
   Turn      a wheel or a switch turned one place: a ratchet tick
   Press     a sequence piece, a tile or a spot pressed: a short wooden tap
   Touch     a tap where nothing reacts: a soft, muffled fingertip on wood, quieter than Press
-  Open      a lock, a box or a door of the room opening: a latch and a rising chime
+  Open      a flap, a box or a drawer tapped open: a latch and a rising chime
+  Unlock    a lock solved: a bolt drawn back with a heavy clunk, then three notes going up
   Stuck     a right answer on a lock that still holds: a latch rattled twice, and no chime
   Door      the exit door swinging open: a low creak
   Complete  the level complete page: a bright arpeggio
@@ -131,7 +132,7 @@ def open_():
 
 def stuck():
     length = 0.24
-    rng = random.Random(8)
+    rng = random.Random(10)
 
     def at(t):
         # The latch of Open, rattled twice against its catch, over a low wooden body: the lock
@@ -142,6 +143,27 @@ def stuck():
             if 0 <= u < 0.08:
                 v += env(u, 0.08, 0.01, 0.0005) * (0.55 * rng.uniform(-1, 1) + 0.45 * tone(u, 180))
         return v
+    return length, at
+
+
+def unlock():
+    # As short as Open, so that the browser's download hardly grows.
+    length = 0.34
+    rng = random.Random(8)
+    chime = notes([(0.09, 659.25, 0.05), (0.14, 880.0, 0.05), (0.19, 1318.5, 0.07)], length)
+    state = {"last": 0.0}
+
+    def at(t):
+        # The bolt: a scrape of filtered noise sliding back, ended by a low clunk as it stops.
+        v = 0.0
+        if t < 0.06:
+            state["last"] += 0.35 * (rng.uniform(-1, 1) - state["last"])
+            v += 0.5 * min(1.0, t / 0.008) * (1 - t / 0.06) * state["last"]
+        if t >= 0.06:
+            u = t - 0.06
+            v += env(u, length - 0.06, 0.025, 0.001) * (0.8 * tone(u, 110 - 80 * u) +
+                                                        0.3 * rng.uniform(-1, 1))
+        return v + 0.7 * chime(t)
     return length, at
 
 
@@ -175,7 +197,8 @@ def complete():
 SOUNDS = {"Pickup": (pickup, 1.0, LOW), "Use": (use, 1.0, LOW), "Miss": (miss, 0.65, LOW),
           "Turn": (turn, 1.0, HIGH), "Press": (press, 1.0, HIGH),
           "Touch": (touch, 0.45, LOW), "Open": (open_, 1.0, LOW),
-          "Stuck": (stuck, 0.8, LOW), "Door": (door, 0.55, LOW), "Complete": (complete, 0.9, LOW)}
+          "Unlock": (unlock, 0.85, LOW), "Stuck": (stuck, 0.8, LOW),
+          "Door": (door, 0.55, LOW), "Complete": (complete, 0.9, LOW)}
 
 
 def render(make, level, rate):

@@ -39,9 +39,11 @@ for p in python3 /usr/bin/python3; do
 done
 [ -n "$py" ] || { echo "web/build.sh: no Python with fontTools, brotli and polib (apt-get install python3-fonttools python3-brotli python3-polib)" >&2; exit 1; }
 command -v xgettext >/dev/null || { echo "web/build.sh: xgettext not found (apt-get install gettext)" >&2; exit 1; }
-# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
+# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed (raised
+# from 600 KB when a lock's sound of its own and the step lists' check by the driver's command
+# table came, 11 KB together, docs/web.md).
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
-budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
+budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-620000}
 # The walkthroughs' pictures and the app's screenshots are stored as WebP (Debian's webp).
 for t in cwebp webpinfo; do
   command -v "$t" >/dev/null || { echo "web/build.sh: $t not found (apt-get install webp)" >&2; exit 1; }

@@ -34,6 +34,10 @@ class PuzzleContext {
   virtual void playSound(const char* name) = 0;  // engine/sounds.h
   // A ring that grows and fades around a pressed piece, the same for a right and a wrong press.
   virtual void pressMark(const platform::Clip& piece) = 0;
+  // Said for a player who cannot see: a piece as it stands now after a tap ("wheel 2, shows
+  // 5"), and a line of the engine's words (English, said in the player's language).
+  virtual void pieceChanged(const platform::Clip& piece) = 0;
+  virtual void say(const char* english) = 0;
   // The press marks still fading go at once (the thing pressed has opened).
   virtual void clearPressMarks() = 0;
   // The room's one glow, marking the piece or tile last chosen.

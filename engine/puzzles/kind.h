@@ -56,6 +56,12 @@ class Puzzle {
   }
   // The kind itself when it is K, else null (a test that varies a room's puzzle). Copies of a
   // puzzle share its kind until one is changed this way, which makes the kind its own.
+  // The kind itself when it is K, else null, for reading.
+  template <class K>
+  const K* is() const {
+    auto* m = dynamic_cast<const Model<K>*>(kind_.get());
+    return m ? &m->kind : nullptr;
+  }
   template <class K>
   K* as() {
     auto* m = dynamic_cast<const Model<K>*>(kind_.get());

@@ -3,6 +3,7 @@
 #include "engine/puzzles/sequence_lock.h"
 
 #include "engine/puzzles/puzzle.h"
+#include "engine/room_words.h"
 #include "engine/sounds.h"
 
 namespace engine {
@@ -72,16 +73,23 @@ class SequenceLockRun final : public PuzzleRun {
     // order before the player has seen the clue: the mark shows only that the press was
     // taken (its fourth frame, where it has one), the piece nothing beyond its light.
     if (gateOpen && !match && lock_.lights && piece.totalFrames() >= 3) piece.gotoAndStop(3);
-    if (Clip* mark = interior->child("p" + std::to_string(s.taps)))
+    Clip* mark = interior->child("p" + std::to_string(s.taps));
+    if (mark)
       mark->gotoAndStop(!gateOpen ? (mark->totalFrames() >= kTakenMark ? kTakenMark : 1)
                         : s.hits == s.taps ? 2
                                            : 3);
+    // Said as it shows: the piece's light, or the press mark's verdict.
+    if (lock_.lights) ctx_.pieceChanged(piece);
+    if (mark && gateOpen) ctx_.say(s.hits == s.taps ? tr("Right so far") : tr("Wrong order"));
     if (!match && lock_.restartOnMiss) {
       ctx_.blockInput();
       // The restart.
       ctx_.clock().after(ctx_.owner(), kReleaseDelay, [this, weakInterior] {
         ctx_.restoreInput();
-        if (auto in = weakInterior.lock(); in && in->onStage()) armSequence(*in);
+        if (auto in = weakInterior.lock(); in && in->onStage()) {
+          armSequence(*in);
+          ctx_.say(tr("Start again"));
+        }
       });
     }
     if (s.hits == N && s.taps == N) {
@@ -89,7 +97,7 @@ class SequenceLockRun final : public PuzzleRun {
       ctx_.blockInput();
       if (lock_.useUp) ctx_.useUp(lock_.useUp);
       ctx_.setFlag(lock_.solved);
-      ctx_.playSound(sounds::Open);
+      ctx_.playSound(sounds::Unlock);
       // The opening takes over from the press: no ring or glow is left round the last piece
       // while the thing opens (this runs just after the release, before the solve plays).
       ctx_.clock().after(ctx_.owner(), kReleaseDelay, [this, weakInterior] {

@@ -40,6 +40,7 @@ class SpotSearchRun final : public PuzzleRun {
       auto c = weak.lock();
       if (!c) return;
       c->gotoAndStop(kFound);
+      ctx_.pieceChanged(*c);
       c->disarm(ctx_.owner(), search_.handler);  // a found spot no longer reacts
       state().revealing = 0;
       found(c->onStage() ? c->parent() : nullptr);
@@ -55,7 +56,7 @@ class SpotSearchRun final : public PuzzleRun {
       if (!c || c->currentFrame() != kFound) return;
     }
     ctx_.trace("success");
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     ctx_.blockInput();
     playLater(ctx_, *interior, kSolveDelay, search_.solveLabel);
   }

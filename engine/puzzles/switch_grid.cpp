@@ -41,6 +41,7 @@ class SwitchGridRun final : public PuzzleRun {
     else
       sw.gotoAndStop(1);
     ctx_.playSound(sounds::Turn);
+    ctx_.pieceChanged(sw);
     if (!solved(*interior)) return;
     // A pattern entered while the gate was closed is not remembered: only a tap made once the
     // gate is open can solve the grid.
@@ -49,7 +50,7 @@ class SwitchGridRun final : public PuzzleRun {
       return;
     }
     // The switches stay armed; input stays blocked until the solve animation restores it.
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     ctx_.blockInput();
     playLater(ctx_, *interior, kSolveDelay, grid_.solveLabel);
   }

@@ -114,6 +114,8 @@ class TileSwapRun final : public PuzzleRun {
     }
     a->gotoAndStop(s.partnerPicture);
     b->gotoAndStop(s.chosenPicture);
+    ctx_.pieceChanged(*a);
+    ctx_.pieceChanged(*b);
     ctx_.restoreInput();
     s.chosen = s.partner = nullptr;
     if (Clip* interior = a->parent(); interior && a->onStage()) check(*interior);
@@ -126,7 +128,7 @@ class TileSwapRun final : public PuzzleRun {
       if (!c || t > int(swap_.targets.size()) || c->currentFrame() != swap_.targets[t - 1]) return;
     }
     ctx_.blockInput();
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     ctx_.setFlag(swap_.solved);
     disarmPieces(ctx_, interior, pieces_);
     interior.gotoAndPlay(swap_.solveLabel);

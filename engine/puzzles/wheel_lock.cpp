@@ -76,12 +76,13 @@ class WheelLockRun final : public PuzzleRun {
     int frame = wheel.currentFrame() + way;
     wheel.gotoAndStop(frame > lock_.positions ? 1 : frame < 1 ? lock_.positions : frame);
     ctx_.playSound(sounds::Turn);
+    ctx_.pieceChanged(wheel);
     if (!onTargets(*interior)) return true;
     if (ctx_.flag(lock_.gate) != 1) {
       ctx_.stuck();
       return true;
     }
-    ctx_.playSound(sounds::Open);
+    ctx_.playSound(sounds::Unlock);
     disarmPieces(ctx_, *interior, pieces_);
     ctx_.blockInput();
     if (lock_.useUp) ctx_.useUp(lock_.useUp);

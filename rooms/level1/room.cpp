@@ -6,6 +6,8 @@ namespace rooms {
 
 using namespace engine;
 
+void nameLevel1(RoomData& d);  // words.cpp
+
 namespace {
 
 RoomData build() {
@@ -45,11 +47,7 @@ RoomData build() {
                   took(14), took(6),  took(18), took(22), took(17), took(8),  took(1),  took(4),
                   took(13), took(16), took(5),  flag(39), took(7)};
 
-  d.itemNames = {"", "small key", "dial knob", "light bulb", "sealed letter", "magnifying glass",
-                 "screwdriver", "scissors", "battery", "hammer", "folded map", "gold coin",
-                 "symbol ticket", "crowbar", "photo", "gear", "spanner", "UV torch",
-                 "blank scroll", "drawer handle", "matchbox", "match", "trowel", "painted egg",
-                 "exit key"};
+  nameLevel1(d);
 
   auto& z = d.zoomViews;
   // --- scene 1 ---

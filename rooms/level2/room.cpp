@@ -7,6 +7,8 @@ namespace rooms {
 
 using namespace engine;
 
+void nameLevel2(RoomData& d);  // words.cpp
+
 namespace {
 
 RoomData build() {
@@ -42,9 +44,7 @@ RoomData build() {
                   flag(22), took(12), took(2),  took(11), flag(4),  took(15), took(7),  flag(11),
                   took(6),  took(8),  took(17), took(10), flag(23), took(13), took(9),  took(5)};
 
-  d.itemNames = {"", "screwdriver", "brass key", "light bulb", "battery", "gear",
-                 "magnifying glass", "crowbar", "sponge", "silver key", "door handle", "scissors",
-                 "hammer", "spanner", "watering can", "coin", "pliers", "fuse", "exit key"};
+  nameLevel2(d);
 
   auto& z = d.zoomViews;
   // --- wall 1 ---

@@ -10,6 +10,8 @@ namespace rooms {
 
 using namespace engine;
 
+void nameLevel3(RoomData& d);  // words.cpp
+
 namespace {
 
 RoomData build() {
@@ -47,10 +49,7 @@ RoomData build() {
                   flag(15), took(5),  took(11), flag(3),  took(15), took(17), took(1),
                   took(7),  took(12), took(4),  flag(28), took(9),  flag(21), flag(32)};
 
-  d.itemNames = {"", "brass key", "dot card", "star token", "crank handle", "oil can",
-                 "tile chip", "green gem", "sealed envelope", "wooden peg", "blue bulb",
-                 "moon key", "glass lens", "red fuse", "gear wheel", "copper coin",
-                 "screwdriver", "folded note", "exit key"};
+  nameLevel3(d);
 
   auto& z = d.zoomViews;
   // --- scene 1 ---

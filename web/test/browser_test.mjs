@@ -454,7 +454,7 @@ async function checkAccess(browser, base, profile) {
         `${onPlay}, then ${d.main.label}`);
   const said = await page.evaluate(() => [...document.querySelectorAll("#said p")].map((p) => p.textContent));
   check(profile.name, "what the game says is in the live region, in order",
-        said.join("|").endsWith("Escape the Room|soundBtn|langBtn|play_btn|How to play"),
+        said.join("|").endsWith("Escape the Room|Sound on or off|Language|Play|How to play"),
         JSON.stringify(said));
 
   // A gamepad, as the Gamepad API shows one: each press held until the page's poll has seen it.
