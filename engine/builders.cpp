@@ -69,6 +69,7 @@ ZoomView lightingPath(const LightingPath& p) {
   z.n = p.zoom;
   int solved = p.lock.solved;
   z.indicator = {{solved, "a2"}};
+  if (!p.openedLook.empty()) z.indicator.emplace_back(p.openedFlag, p.openedLook);
   z.labels = {{"a1", {entry(p.openedFlag, "a2"), armTap()}},
               {"a2", {entry(solved, "a4"), restore(), armLock()}},
               {"a3", {blockMark()}},

@@ -83,6 +83,9 @@ struct LightingPath {
   int openedFlag = 0;
   SequenceLock lock{};
   std::vector<int> offers{};
+  // The indicator's label that shows the wall's thing opened but not yet solved (empty: the
+  // indicator has no such picture and stays on "a1" until solved).
+  std::string openedLook{};
 };
 ZoomView lightingPath(const LightingPath& p);
 

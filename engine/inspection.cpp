@@ -18,9 +18,18 @@ void InspectionWindow::closeAtStart() {
 
 bool InspectionWindow::open() const { return window_ && window_->currentLabel() != "empty"; }
 
-bool InspectionWindow::press(int k) {
+bool InspectionWindow::inspects(int k) const {
+  const auto& items = state_.windowItems;
+  return k >= 1 && items.size() > 1 && std::find(items.begin() + 1, items.end(), k) != items.end();
+}
+
+void InspectionWindow::forgetPress() {
   state_.windowPressed = false;
   state_.windowFrame = 0;
+}
+
+bool InspectionWindow::press(int k) {
+  forgetPress();
   for (int i = 1; i < int(state_.windowItems.size()); ++i) {
     if (k == state_.windowItems[size_t(i)] && !ctx_.host().homePromptOpen() && window_ &&
         (!open() || window_->currentFrame() == i)) {

@@ -26,9 +26,13 @@ class InspectionWindow {
   void bindLabels(std::function<void(int frame, platform::Clip& view)> showView);
 
   bool open() const;
-  // Item k's icon was pressed: opens (or keeps) its large view when k is an inspection item
+  // Item k's icon was tapped: opens (or keeps) its large view when k is an inspection item
   // that may be looked at now. False when the press is a drag instead.
   bool press(int k);
+  // Item k is looked at in the window (its icon opens it on a tap).
+  bool inspects(int k) const;
+  // A press that may still become a drag: no window frame is chosen by it yet.
+  void forgetPress();
   void close();  // CloseBtn
   // A pickup was made: the item the open window shows, when its conditions now hold and it is
   // therefore used up; 0 when none.

@@ -2,8 +2,11 @@
 #include "engine/inventory.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/inspection.h"
+#include "engine/outlines.h"
 #include "engine/sounds.h"
 #include "engine/tables.h"
 
@@ -203,10 +206,19 @@ void Inventory::press(int k, const platform::PointerEvent& e) {
   Clip& md = *e.current;
   state_.pressedIcon = md.shared_from_this();
   dragged_ = k;
-  if (window_.press(k)) return;
-  if (k < 1 || k >= int(state_.uses.size()) || state_.uses[size_t(k)].kind == UseRecord::Empty ||
-      ctx_.host().homePromptOpen() || !proxy_)
+  // An inspected item opens its window on a tap (the release, near the press). Pressed and
+  // moved it is dragged like any other item, so a player who tries it on something sees the
+  // miss instead of a window they did not ask for.
+  window_.forgetPress();
+  const bool inspected = window_.inspects(k);
+  if (inspected && !proxy_) {
+    window_.press(k);
     return;
+  }
+  const bool usable = k >= 1 && k < int(state_.uses.size()) && state_.uses[size_t(k)].kind != UseRecord::Empty;
+  if ((!usable && !inspected) || ctx_.host().homePromptOpen() || !proxy_) return;
+  tapOpens_ = inspected;
+  pressAt_ = {e.x, e.y};
   state_.dragging = true;
   proxy_->gotoAndStop(k);
   placeAtStage(*proxy_, {e.x, e.y});
@@ -224,6 +236,7 @@ void Inventory::follow() {
   Clip& proxy = *proxy_;
   const platform::Stage& stage = ctx_.runtime().stage();
   platform::Point to{stage.pointerX(), stage.pointerY()};
+  if (tapOpens_ && !nearPress(to)) tapOpens_ = false;
   if (proxy.parent()) to = proxy.parent()->globalToLocal(to);
   proxy.setPosition(proxy.x() + 0.8 * (to.x - proxy.x()), proxy.y() + 0.8 * (to.y - proxy.y()));
   platform::Point at = proxy.parent() ? proxy.parent()->globalMatrix().apply({proxy.x(), proxy.y()})
@@ -240,9 +253,16 @@ void Inventory::release(const platform::PointerEvent& e) {
   // The proxy trails the pointer by a frame or more; a quick drag must land where the finger
   // lets go, so the proxy is brought there first. A cancelled drag stays parked off the stage.
   bool dragging = state_.dragging;
+  const bool tapped = std::exchange(tapOpens_, false) && dragging && nearPress({e.x, e.y});
   if (state_.dragging && proxy_) placeAtStage(*proxy_, {e.x, e.y});
   state_.dragging = false;
   int k = state_.pressedIcon ? dragged_ : 0;
+  if (tapped) {
+    if (state_.pressedIcon) state_.pressedIcon->setVisible(true);
+    endDrag();
+    window_.press(k);
+    return;
+  }
   // Both record forms (the open zoom view, the inspection window) are tried alike.
   bool used = k >= 1 && k < int(state_.uses.size()) && state_.uses[size_t(k)].kind != UseRecord::Empty &&
               useItem(k);
@@ -259,6 +279,10 @@ void Inventory::release(const platform::PointerEvent& e) {
     state_.pressedIcon->setVisible(true);
   }
   endDrag();
+}
+
+bool Inventory::nearPress(platform::Point at) const {
+  return std::hypot(at.x - pressAt_.x, at.y - pressAt_.y) <= Outlines::kLongPressSlack;
 }
 
 bool Inventory::overOtherIcon(platform::Point p) const {

@@ -58,6 +58,8 @@ class Inventory {
   void release(const platform::PointerEvent& e);
   void endDrag();
   void detachDrag();
+  // The pointer is still where the press began (within the slack a look allows): a tap.
+  bool nearPress(platform::Point at) const;
   void parkProxy();
   // arrange() for every item but `flying` (0: all).
   void arrangeExcept(int flying);
@@ -85,6 +87,10 @@ class Inventory {
   int dragged_ = 0;                       // the item whose icon is being dragged
   int missing_ = 0;                       // the item whose refused drop is flying back
   int flying_ = 0;                        // the item picked up whose flight has not landed
+  // The pressed icon is an inspected item's and the pointer has not wandered yet: letting go
+  // opens its window.
+  bool tapOpens_ = false;
+  platform::Point pressAt_{};
 };
 
 }  // namespace engine

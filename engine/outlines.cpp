@@ -37,7 +37,8 @@ platform::Rect grown(platform::Rect r, double by) {
 
 double Outlines::nowMs() const { return double(ctx_.runtime().now()) / 1000.0; }
 
-void Outlines::watchPresses() {
+void Outlines::watchPresses(std::function<bool(const platform::PointerEvent&)> answered) {
+  answered_ = std::move(answered);
   ctx_.levelClip().on(PointerKind::Down, ctx_.owner(), "REVEAL_PRESS_FUN",
                        [this](const platform::PointerEvent& e) { pressed(e); });
   ctx_.levelClip().on(PointerKind::Click, ctx_.owner(), "TOUCH_FUN",
@@ -48,6 +49,7 @@ void Outlines::watchPresses() {
 // a look has had its answer.
 void Outlines::tapped(const platform::PointerEvent& e) {
   if (!onTheRoom(e.target) || nowMs() - pressedAtMs_ >= kLongPressMs) return;
+  if (answered_ && answered_(e)) return;
   show({{e.x - kTouchRadius, e.y - kTouchRadius, 2 * kTouchRadius, 2 * kTouchRadius}, true, false, nowMs()});
   update();
   ctx_.playSound(sounds::Touch);

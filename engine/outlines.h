@@ -6,9 +6,11 @@
 // always shows without telling whether it counted. A tap where nothing reacts (a window, a
 // plant, a drawer that is only scenery) is answered too: a small ring where it landed and a
 // soft touch, so that the player knows it was taken and found nothing. Nothing here changes
-// the room's state or blocks input. A system of the room (room.h): it reads the state and the other systems.
+// the room's state or blocks input. A system of the room (room.h): it reads the state and the
+// other systems.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +50,9 @@ class Outlines {
   // A tap on nothing: the ring around the point where it landed.
   static constexpr double kTouchRadius = 10;
 
-  // Listens for long presses and for taps on nothing on the level clip (from level start on).
-  void watchPresses();
+  // Listens for long presses and for taps on nothing on the level clip (from level start on);
+  // a tap that `answered` says the view answers by itself is left to it.
+  void watchPresses(std::function<bool(const platform::PointerEvent&)> answered = {});
   // Outlines what reacts on the view shown now; nothing while no wall is shown.
   void reveal();
   // A ring around the piece, growing and fading.
@@ -83,6 +86,7 @@ class Outlines {
   std::vector<Shown> shown_;
   std::vector<Revealed> revealed_;
   double pressedAtMs_ = 0;  // the last press on the room where nothing reacts
+  std::function<bool(const platform::PointerEvent&)> answered_;
 };
 
 }  // namespace engine

@@ -55,6 +55,19 @@ struct ExitDoor {
   int open = 0;      // D
 };
 
+// A thing in a close-up that does nothing for the game yet answers a tap all the same (a
+// locked handle that rattles, a lever that will not move without its coin), so that no press
+// goes unanswered: a tap on `part`, a child of the interior, plays `sound`; for `holdMs` the
+// part shows its frame 2 (a little movement), when it has one, and the interior's child
+// `says` (a word on a plain backing, hidden otherwise) is shown.
+struct Answer {
+  std::string part{};
+  std::string label{};  // the interior's label it answers at; empty: at every label
+  std::string says{};   // empty: no word
+  const char* sound = "Press";
+  double holdMs = 400;
+};
+
 struct ZoomView {
   int n = 0;
   // The in-scene indicator m<n>_2: flags tested in order, the first set one chooses the label;
@@ -66,6 +79,7 @@ struct ZoomView {
   std::optional<TapHandler> tap{};
   Puzzle puzzle{};  // armed by the ArmLock step
   std::optional<ExitDoor> door{};
+  std::vector<Answer> answers{};
   // Items the interior offers (their pictures in the indicator hide once taken).
   std::vector<int> offers() const;
 };

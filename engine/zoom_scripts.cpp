@@ -108,7 +108,89 @@ void ZoomScripts::viewScript(int n) {
     if (!interior) ctx_.fault(m->path() + " has no interior m" + std::to_string(n) + "_1");
     return;
   }
+  settleAnswers(*interior, *z);
   attachLabels(*interior, z->labels, z, nullptr);
+}
+
+// The answering parts stand still on their first frame until tapped (a part standing only on
+// some frames is made anew there, so every label puts them back).
+void ZoomScripts::settleAnswers(Clip& interior, const ZoomView& z) {
+  for (const Answer& a : z.answers) {
+    if (Clip* part = interior.child(a.part)) part->gotoAndStop(1);
+    if (Clip* says = a.says.empty() ? nullptr : interior.child(a.says)) says->setVisible(false);
+  }
+}
+
+namespace {
+// The English words a clip shows: its first text field's or its art's first static text.
+std::string wordsOf(const Clip& c) {
+  if (c.isTextField()) return c.text();
+  if (const platform::Symbol* sym = c.symbol())
+    for (const platform::Placement& p : sym->items)
+      if (p.kind == platform::PlacementKind::Graphics && !p.texts.empty()) return p.texts.front().text;
+  for (const Clip* child : c.children())
+    if (std::string w = wordsOf(*child); !w.empty()) return w;
+  return {};
+}
+}  // namespace
+
+void ZoomScripts::watchAnswers() {
+  ctx_.levelClip().on(platform::PointerKind::Click, ctx_.owner(), "ANSWER_FUN",
+                      [this](const platform::PointerEvent& e) { answer(e); });
+}
+
+// The open view's answer to a tap on e's target, and the part that gives it; null for none.
+const Answer* ZoomScripts::answerAt(const platform::PointerEvent& e, Clip*& part, Clip*& interior) const {
+  const ZoomView* z = zoomView(state_.openZoom);
+  Clip* m = z && !z->answers.empty() ? hotspots_[size_t(state_.openZoom)].get() : nullptr;
+  interior = m ? m->child("m" + std::to_string(state_.openZoom) + "_1") : nullptr;
+  if (!interior) return nullptr;
+  for (Clip* c = e.target; c && c != &ctx_.levelClip(); c = c->parent()) {
+    // A press on something that reacts is that thing's own.
+    if (c->hasAnyHandler(platform::PointerKind::Click) || c->hasAnyHandler(platform::PointerKind::Down))
+      return nullptr;
+    if (c->parent() != interior) continue;
+    for (const Answer& a : z->answers)
+      if (a.part == c->name() && (a.label.empty() || interior->currentLabel() == a.label)) {
+        part = c;
+        return &a;
+      }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool ZoomScripts::answers(const platform::PointerEvent& e) const {
+  Clip *part = nullptr, *interior = nullptr;
+  return answerAt(e, part, interior) != nullptr;
+}
+
+void ZoomScripts::answer(const platform::PointerEvent& e) {
+  Clip *c = nullptr, *interior = nullptr;
+  if (const Answer* found = answerAt(e, c, interior)) {
+    {
+      const Answer& a = *found;
+      ctx_.playSound(a.sound);
+      Clip* says = a.says.empty() ? nullptr : interior->child(a.says);
+      if (c->totalFrames() >= 2) c->gotoAndStop(2);
+      if (says) {
+        says->setVisible(true);
+        // The word shown is said too, for a player who cannot see it.
+        if (std::string words = wordsOf(*says); !words.empty()) ctx_.say(words);
+      }
+      std::weak_ptr<Clip> weakPart = c->shared_from_this();
+      std::weak_ptr<Clip> weakSays = says ? says->shared_from_this() : nullptr;
+      const Clip* key = c;  // compared only, never followed: the part may be gone by then
+      int given = ++answers_[key];
+      ctx_.runtime().clock().after(ctx_.owner(), a.holdMs, [this, key, weakPart, weakSays, given] {
+        auto it = answers_.find(key);
+        if (it == answers_.end() || it->second != given) return;
+        answers_.erase(it);
+        if (auto part = weakPart.lock()) part->gotoAndStop(1);
+        if (auto says = weakSays.lock()) says->setVisible(false);
+      });
+    }
+  }
 }
 
 void ZoomScripts::attachInspectedView(int frame, Clip& view) {
@@ -129,6 +211,7 @@ void ZoomScripts::attachLabels(Clip& clip, const std::vector<LabelScript>& label
 
 void ZoomScripts::runSteps(Clip& clip, const std::string& label, const std::vector<Step>& steps,
                            const ZoomView* z, const InspectionView* view) {
+  if (z) settleAnswers(clip, *z);
   auto self = clip.shared_from_this();
   for (const Step& s : steps) {
     switch (s.kind) {

@@ -5,6 +5,7 @@
 // Down closes, the puzzle the ArmLock step arms. A system of the room (room.h).
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class ZoomScripts {
   // The scripts of the inspected view in_<frame>, now shown in the window.
   void attachInspectedView(int frame, platform::Clip& view);
 
+  // A tap in the open close-up that reached nothing that reacts may be one of its answers.
+  void watchAnswers();
+  // The open close-up answers a tap on e's target (a tap on nothing that is not one of its
+  // answers is the outlines' to answer).
+  bool answers(const platform::PointerEvent& e) const;
+
   // Z_<n>_CLIP as the driver dumps them.
   void dumpBindings(nlohmann::json& out) const;
 
@@ -47,6 +54,9 @@ class ZoomScripts {
   void sceneStateDoor(const ZoomView& z, platform::Clip& hotspot);
   void hideTakenPictures(platform::Clip& holder, const std::vector<int>& items);
   const ZoomView* zoomView(int n) const;
+  void answer(const platform::PointerEvent& e);
+  const Answer* answerAt(const platform::PointerEvent& e, platform::Clip*& part, platform::Clip*& interior) const;
+  void settleAnswers(platform::Clip& interior, const ZoomView& z);
 
   RoomState& state_;
   RoomContext& ctx_;
@@ -54,6 +64,8 @@ class ZoomScripts {
   Inventory& inventory_;
   RoomPuzzles& puzzles_;
   std::vector<platform::ClipPtr> hotspots_;  // 1..zooms: hotspot m<n> as its wiring found it
+  // Per answering part, the answers given: only a part's latest delay puts it back.
+  std::map<const platform::Clip*, int> answers_;
 };
 
 }  // namespace engine

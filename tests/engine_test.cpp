@@ -645,6 +645,53 @@ TEST_F(Engine, PressingAnInspectionItemOpensTheWindowInsteadOfADrag) {
   EXPECT_FALSE(lvl().room().windowOpen());
 }
 
+// An inspected item's icon opens its window on a tap; a press that moves off is a drag, and
+// let go over the room it is refused like any item that does not go there.
+TEST_F(Engine, AnInspectedItemOpensOnATapAndDragsWhenMoved) {
+  takeNote();
+  auto b = cmd("find PAN_MC.CONT_MC.md2")["bounds"];
+  const int x = int(b[0].get<double>() + b[2].get<double>() / 2), y = int(b[1].get<double>() + b[3].get<double>() / 2);
+  auto at = [&](int dx, int dy) { return std::to_string(x + dx) + " " + std::to_string(y + dy); };
+  auto level = [&] { return cmd("dump")["level"]; };
+  cmd("down " + at(0, 0));
+  EXPECT_FALSE(lvl().room().windowOpen());  // nothing chosen while the press may still move
+  EXPECT_FALSE(level()["GME_IN_WIN_PRESSED"].get<bool>());
+  cmd("move " + at(3, 4));  // a finger's wobble is still a tap
+  cmd("frames 1");
+  cmd("up " + at(3, 4));
+  cmd("frames 2");
+  EXPECT_TRUE(lvl().room().windowOpen());
+  EXPECT_TRUE(level()["GME_IN_WIN_PRESSED"].get<bool>());
+  EXPECT_EQ(level()["GME_IN_WIN_NUM"], 1);
+  cmd("tap CloseBtn");
+
+  open(3);
+  cmd("drag md2 m3_1");  // tried on the open view: a drag, a miss, no window
+  EXPECT_FALSE(lvl().room().windowOpen());
+  EXPECT_FALSE(level()["GME_IN_WIN_PRESSED"].get<bool>());
+  cmd("wait 1000");
+  EXPECT_TRUE(find("PAN_MC.CONT_MC.md2")->visible());
+  EXPECT_EQ(lvl().room().panel(), std::vector<int>{2});
+  const auto& sounds = game->shell.roomSounds;
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Miss"), sounds.end());
+  // A flick let go far off before a frame passed, and a drag brought back where it began, are
+  // no taps either.
+  cmd("down " + at(0, 0));
+  cmd("up " + at(-300, 40));
+  cmd("wait 1000");
+  EXPECT_FALSE(lvl().room().windowOpen());
+  cmd("down " + at(0, 0));
+  cmd("move " + at(-200, 0));
+  cmd("frames 2");
+  cmd("move " + at(0, 0));
+  cmd("frames 2");
+  cmd("up " + at(0, 0));
+  cmd("frames 2");
+  EXPECT_FALSE(lvl().room().windowOpen());
+  cmd("tap md2");  // and a tap still opens it
+  EXPECT_TRUE(lvl().room().windowOpen());
+}
+
 TEST_F(Engine, ControllerDroppedMidFlightAndMidCheckTouchesNothing) {
   open(1);
   cmd("tap obj1_0");  // the flight is under way

@@ -251,4 +251,62 @@ TEST_F(Room1, AClosedZoomsHotspotGoesBackBehindTheSiblingsThatCoveredIt) {
   EXPECT_EQ(lvl()->room().openZoom(), 3) << a.dump();
 }
 
+// What a tap opened for good (a one-way opening: its flag stays set) shows on the wall too,
+// so that a player coming back sees the hatch or the box still open.
+TEST_F(Room1, AOneWayOpeningShowsOnTheWall) {
+  const engine::RoomData& data = lvl()->room().data();
+  int checked = 0;
+  for (int n = 1; n <= data.zooms; ++n) {
+    const engine::ZoomView& z = data.zoomViews[size_t(n)];
+    if (!z.tap || z.tap->setFlag == 0 || z.tap->setDown || z.indicator.empty()) continue;
+    ++checked;
+    open(n);
+    tapIn(n, "clickmc");
+    cmd("wait 1000");
+    close();
+    cmd("frames 2");
+    const std::string indicator = "m" + std::to_string(n) + "_2";
+    EXPECT_NE(cmd("find " + indicator)["label"], "a1") << "zoom " << n << " looks shut on its wall";
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// A thing that waits for an item answers a tap before it: a sound, and for a moment a little
+// movement or a word, then it stands as it was, and nothing else has changed.
+TEST_F(Room1, ThingsThatWaitAnswerATap) {
+  const engine::RoomData& data = lvl()->room().data();
+  int answers = 0;
+  for (int n = 1; n <= data.zooms; ++n)
+    for (const engine::Answer& a : data.zoomViews[size_t(n)].answers) {
+      ++answers;
+      SCOPED_TRACE("zoom " + std::to_string(n) + ", " + a.part);
+      open(n);
+      const std::string part = interior(n) + "." + a.part;
+      auto sounds = [&] { return cmd("dump")["sounds"].size(); };
+      auto shown = [&] {
+        bool moved = cmd("find " + part)["frame"] == 2;
+        bool says = !a.says.empty() && cmd("find " + interior(n) + "." + a.says)["visible"] == true;
+        return moved || says;
+      };
+      EXPECT_FALSE(shown());
+      size_t before = sounds();
+      size_t saidBefore = cmd("dump")["spoken"].size();
+      auto tap = cmd("tap " + part);
+      EXPECT_EQ(tap["input"], true) << tap.dump();
+      EXPECT_EQ(sounds(), before + 1);
+      EXPECT_TRUE(shown());
+      // A word shown is said too, for a player who cannot see it.
+      auto said = cmd("dump")["spoken"];
+      if (!a.says.empty()) {
+        ASSERT_EQ(said.size(), saidBefore + 1);
+        EXPECT_FALSE(said.back().get<std::string>().empty()) << said.dump();
+      }
+      cmd("wait " + std::to_string(int(a.holdMs) + 50));
+      EXPECT_FALSE(shown());
+      EXPECT_EQ(cmd("find " + interior(n))["label"], a.label);  // nothing else changed
+      close();
+    }
+  EXPECT_GT(answers, 0);
+}
+
 }  // namespace

@@ -94,7 +94,8 @@ RoomData build() {
                                 .useUp = 10,
                                 .solved = 21,
                                 .solveLabel = "a3"},
-                       .offers = {11}});
+                       .offers = {11},
+                       .openedLook = "a3"});
   z[7] = wheelsInSubView({.zoom = 7,
                           .lock = {.targetsName = "Z7_FIN_ARR",
                                    .wheels = 3,
@@ -179,7 +180,8 @@ RoomData build() {
                                  .useUp = 12,
                                  .solved = 25,
                                  .solveLabel = "a3"},
-                        .offers = {13}});
+                        .offers = {13},
+                        .openedLook = "a3"});
   z[25] = itemStage({.zoom = 25, .stageFlag = 29, .offers = {16}});
   z[26] = wheelsInSubView({.zoom = 26,
                           .lock = {.targetsName = "Z26_FIN_ARR",
@@ -193,6 +195,15 @@ RoomData build() {
   z[27].door = ExitDoor{.finalUse = 39, .closed = 40, .open = 41};
   z[27].labels = {{"a1", {entry(39, "a3"), stopHere()}}, {"a2", {startMark(39)}}, {"a3", {exitClose(40)}}};
   z[28] = itemStage({.zoom = 28, .stageFlag = 13, .offers = {7}});
+
+  // Things that wait for an item answer a tap before it, so that no press goes unheard.
+  constexpr double kWordMs = 1600;  // long enough to read a short word
+  z[4].answers = {{.part = "books", .label = "a1"}};
+  z[3].answers = {{.part = "hitMc", .label = "a1", .says = "saysSmall", .holdMs = kWordMs}};
+  z[11].answers = {{.part = "lever", .label = "a1", .says = "saysCoin", .holdMs = kWordMs}};
+  z[21].answers = {{.part = "hitMc", .label = "a1", .says = "saysTight", .holdMs = kWordMs}};
+  z[25].answers = {{.part = "doorL", .label = "a1"}, {.part = "doorR", .label = "a1"}};
+  z[27].answers = {{.part = "handle", .label = "a1", .says = "saysLocked", .holdMs = kWordMs}};
 
   d.inspectionViews = {{},
                        clueView({.frame = 1, .clueFlag = 8}),
