@@ -59,7 +59,9 @@ std::string ScreenNames::screenName() const {
 
 ShellGame::ShellGame(Session& s, const engine::RoomList& rooms)
     : shell_(s.runtime(), s.services(), s.stores(), s.settings(), rooms,
-             shell::loadWalkthroughs(s.options().assets / "walkthrough", rooms),
+             // Read when Hint first asks (--validate checks them all); a broken one is told here.
+             shell::StepLists(s.options().assets / "walkthrough", rooms,
+                              [](const std::string& fault) { std::cerr << "escape-room: " << fault << "\n"; }),
              traceSink(s.options().debug)),
       screens_(s.stage()) {
   s.runtime().focus().addSource(owner_, screens_);

@@ -46,6 +46,10 @@ add_test(NAME catalogue_lacking_a_message
                  --out ${CMAKE_BINARY_DIR}/lacking-lang)
 set_tests_properties(catalogue_lacking_a_message PROPERTIES
                      PASS_REGULAR_EXPRESSION "de.po: no translation of \"Play\"; shown in English")
+# The assets as the web build packs them read as the source ones (tests/web_assets.cmake).
+add_test(NAME web_assets_read_as_the_source
+         COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:escape-room> -DPYTHON=${ER_PYTHON} -DSOURCE=${CMAKE_SOURCE_DIR}
+                 -DSTORE=${CMAKE_BINARY_DIR}/web-assets -P ${CMAKE_SOURCE_DIR}/tests/web_assets.cmake)
 # The window starts in its environment's language (tests/window_language.cmake).
 add_test(NAME window_starts_in_the_environments_language
          COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:escape-room> -DCOMPARE=$<TARGET_FILE:png-compare>

@@ -91,6 +91,7 @@ class WindowApp final : public platform::LoopBackend {
  private:
   bool open();
   void setIcon();
+  void followTitle();
   void resizeIfNeeded();
   void take(const SDL_Event& e, std::vector<platform::Input>& inputs);
   bool screenshot();
@@ -126,6 +127,7 @@ class WindowApp final : public platform::LoopBackend {
   platform::IRect place_;  // of the picture in the window's pixels
   bool needPresent_ = true;
   bool iconSet_ = false;  // or the game has none
+  std::string title_;     // as the window has it
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   Micros nextPoll_ = DesktopNetwork::kPollMs * Micros(1000);
@@ -140,6 +142,15 @@ void WindowApp::setIcon() {
   if (auto surface = iconSurface(*picture)) SDL_SetWindowIcon(window_.get(), surface.get());
 }
 
+// The game's title, in the language it shows: another one chosen on the title screen retitles
+// the window. Sent only when it changed (a window manager redraws its frame for each).
+void WindowApp::followTitle() {
+  std::string now = game_->title();
+  if (now == title_) return;
+  title_ = std::move(now);
+  SDL_SetWindowTitle(window_.get(), title_.c_str());
+}
+
 bool WindowApp::open() {
   auto& stage = stage_;
   SDL_Rect usable{0, 0, 0, 0};
@@ -151,7 +162,8 @@ bool WindowApp::open() {
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   // Shown once it fills the screen, never first as a window.
   if (windowOptions_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_.reset(SDL_CreateWindow(game_->title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  title_ = game_->title();
+  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  int(stage.width()) * scale, int(stage.height()) * scale, flags));
   if (!window_) {
     log_ << "escape-room: cannot open the window: " << SDL_GetError() << "\n";
@@ -341,6 +353,7 @@ int WindowApp::run() {
     Micros wake = loop.turn(inputs);
     if (lifecycle_.quitRequested()) break;
     setIcon();
+    followTitle();
     if (shotAt >= 0 && realNow() >= shotAt) return screenshot() ? 0 : 1;
     // Never past the next network poll or the screenshot.
     wake = std::min(wake, nextPoll_);

@@ -53,7 +53,8 @@ class WindowGame {
   // The window's icon, `side` pixels square; nothing leaves the window system's default. Asked
   // for again after each turn until there is one (the game's art may come later).
   virtual std::optional<cairo::PixelBuffer> icon(int /*side*/) { return std::nullopt; }
-  // The window's title, in the player's language.
+  // The window's title, in the player's language: asked again after each turn, so that the
+  // window follows a language chosen while the game runs.
   virtual std::string title() { return kWindowTitle; }
   // What the process exits with once the game has quit: not 0 when it quit on a fault.
   virtual int exitCode() const { return 0; }

@@ -10,7 +10,7 @@
 namespace shell {
 
 GameScreen::GameScreen(ShellContext& ctx, platform::StoreFolder& stores, const engine::RoomList& rooms,
-                       std::vector<std::string> walkthroughLinks, Walkthroughs walkthroughs,
+                       std::vector<std::string> walkthroughLinks, StepLists walkthroughs,
                        const LevelSelect& select, AdvertPause& pause, ShellSound& sound, const SystemKeys& keys)
     : ctx_(ctx),
       stores_(stores),
@@ -116,9 +116,9 @@ std::string GameScreen::hintLink() const {
   const std::string& link = links_[size_t(n)];
   // A settings file may name any page or address: only the level's own walkthrough page has
   // the level's steps on it.
-  auto w = walkthroughs_.find(n);
-  if (link != walkthroughPage(n) || w == walkthroughs_.end() || !live_ || live_->level() != n) return link;
-  return link + w->second.pageState(live_->room());
+  if (link != walkthroughPage(n) || !live_ || live_->level() != n) return link;
+  const Walkthrough* w = walkthroughs_.find(n);
+  return w ? link + w->pageState(live_->room()) : link;
 }
 
 void GameScreen::dump(nlohmann::json& o) const {

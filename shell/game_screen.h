@@ -13,7 +13,7 @@
 #include "lifecycle/shell_contract.h"
 #include "platform/store.h"
 #include "shell/context.h"
-#include "shell/walkthrough.h"
+#include "shell/step_lists.h"
 
 namespace shell {
 
@@ -25,7 +25,7 @@ class SystemKeys;
 class GameScreen final : public lifecycle::ShellContract {
  public:
   GameScreen(ShellContext& ctx, platform::StoreFolder& stores, const engine::RoomList& rooms,
-             std::vector<std::string> walkthroughLinks, Walkthroughs walkthroughs, const LevelSelect& select,
+             std::vector<std::string> walkthroughLinks, StepLists walkthroughs, const LevelSelect& select,
              AdvertPause& pause, ShellSound& sound, const SystemKeys& keys);
   ~GameScreen() override;
 
@@ -80,7 +80,7 @@ class GameScreen final : public lifecycle::ShellContract {
   platform::StoreFolder& stores_;
   const engine::RoomList& rooms_;
   std::vector<std::string> links_;  // WalkIdArr
-  Walkthroughs walkthroughs_;
+  StepLists walkthroughs_;
   const LevelSelect& select_;
   AdvertPause& pause_;
   ShellSound& sound_;

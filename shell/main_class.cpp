@@ -7,7 +7,7 @@ namespace shell {
 
 MainClass::MainClass(platform::Runtime& rt, platform::Services services,
                      platform::StoreFolder& stores, const Settings& settings,
-                     const engine::RoomList& rooms, Walkthroughs walkthroughs, Trace trace)
+                     const engine::RoomList& rooms, StepLists walkthroughs, Trace trace)
     : ads_(services, settings, trace),
       ctx_(rt, services, ads_, trace),
       sound_(ctx_, keys_),

@@ -29,7 +29,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/system_keys.h"
-#include "shell/walkthrough.h"
+#include "shell/step_lists.h"
 
 namespace shell {
 
@@ -38,7 +38,7 @@ class MainClass {
   using Trace = ShellContext::Trace;
   MainClass(platform::Runtime& rt, platform::Services services, platform::StoreFolder& stores,
             const Settings& settings, const engine::RoomList& rooms,
-            Walkthroughs walkthroughs = {}, Trace trace = {});
+            StepLists walkthroughs = {}, Trace trace = {});
   ~MainClass();
   MainClass(const MainClass&) = delete;
   MainClass& operator=(const MainClass&) = delete;

@@ -1,5 +1,6 @@
 // A room's walkthrough: its step list (assets/walkthrough/level<N>.json, docs/walkthrough.md),
-// read and checked against the room when the game loads. Hint opens the level's page at the
+// read and checked against the room when Hint first needs it (shell/step_lists.h) and all at
+// once by --validate. Hint opens the level's page at the
 // first step the player has not done yet; the replay (app/walkthrough_replay.h) plays the steps
 // to prove them, and the page build draws each step's picture from that replay.
 #pragma once

@@ -621,6 +621,48 @@ TEST(DesktopFullscreen, WithoutAWindowManagerTheWindowCoversTheScreenAndComesBac
   SDL_Quit();
 }
 
+// The window's title follows the game's: a language chosen while the game runs (its title
+// asked again after each turn) retitles the window, and a title that stays is not sent again.
+TEST(DesktopWindow, TheTitleFollowsTheGameWhileItRuns) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const std::string english = "Escape the Room", spanish = "Escapa de la habitación";
+  struct TitledGame final : desktop::WindowGame {
+    platform::Runtime rt{platform::loadAssetTexts({{"main.json", R"({"format": 1, "main": "Main",
+        "frameRate": 24, "stage": [800, 480], "symbols": {"Main": {"frames": 1, "items": []}}})"}})};
+    platform::Lifecycle* lifecycle = nullptr;
+    std::vector<std::string>* seen = nullptr;  // the window's title as each turn ends
+    std::string english, spanish;
+    platform::Runtime& runtime() override { return rt; }
+    int asked = 0;
+    std::string title() override {
+      ++asked;
+      for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) seen->push_back(SDL_GetWindowTitle(w));
+      if (asked == 5) lifecycle->quit();
+      SDL_Event next{};
+      next.type = SDL_USEREVENT;  // the next turn at once, not at the loop's rest
+      SDL_PushEvent(&next);
+      // Asked as the window opens, then after each turn; the language changes in the second.
+      return asked < 3 ? english : spanish;
+    }
+  };
+  std::vector<std::string> seen;
+  std::ostringstream log;
+  desktop::WindowOptions options;
+  int rc = desktop::runWindow(options, [&](const platform::Services& services) {
+    auto game = std::make_unique<TitledGame>();
+    game->lifecycle = services.lifecycle;
+    game->seen = &seen;
+    game->english = english;
+    game->spanish = spanish;
+    return game;
+  }, log);
+  EXPECT_EQ(rc, 0) << log.str();
+  // The window's title after each of the four turns.
+  EXPECT_EQ(seen, (std::vector<std::string>{english, english, spanish, spanish})) << log.str();
+}
+
 // Defect: the window kept a buffer of its own size beside its surface (6 MB in a window of
 // twice the stage) and copied every present into it. A surface of 32-bit pixels is drawn in.
 TEST(DesktopPresent, TheSurfaceIsDrawnInWhereItIsAndMadeAnewWithTheWindow) {

@@ -1,6 +1,6 @@
 // The walkthroughs: every room's step list replayed from a new game to its level-complete page,
 // with Hint opening the next step after each; a step that does not do what it says fails
-// naming it; a broken step list is refused naming file and step; Hint follows the player's
+// naming it; a broken step list is told naming file and step, and refused by --validate; Hint follows the player's
 // state; and the game's own pages open only from inside its page folder.
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "platform/assets.h"
 #include "platform/services.h"
 #include "tests/game_fixture.h"
+#include "tests/run_command.h"
 #include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -330,41 +331,56 @@ TEST_F(GameFixture, EveryCommandAStepMayUseIsADriverCommand) {
   }
 }
 
-TEST(StepList, TheGameRefusesToStartOnABrokenOneAndAFileOfNoLevel) {
+// The step lists are read when Hint first needs one, not while the first picture waits: a
+// broken one lets the game start, is told once (naming the file and the step) when Hint asks
+// for it, and Hint then opens the page at the top; --validate refuses it, and a file of no
+// level, before anything starts.
+TEST(StepList, ReadWhenHintFirstNeedsOneAndRefusedByValidate) {
   TempDir t{"er-walk", true};
   fs::copy(ER_SOURCE_ASSETS, t.path / "assets", fs::copy_options::recursive);
-  auto startGame = [&] {
+  const std::string validate = "'" + std::string(ER_ESCAPE_ROOM) + "' --validate --assets '" +
+                               (t.path / "assets").string() + "' 2>&1";
+  EXPECT_EQ(runCommand(validate).second, 0);
+  EXPECT_EQ(shipped().size(), app::shippedRooms().rows().size()) << "a room without its step list";
+
+  fs::path level1 = t.path / "assets/walkthrough/level1.json";
+  std::string text = readBytes(level1);
+  auto third = text.find("\"at\"", text.find("\"at\"", text.find("\"at\"") + 1) + 1);
+  text.replace(third, 4, "\"at\": 99, \"x\"");
+  writeBytes(level1, text);
+  {
     app::Options o;
     o.assets = t.path / "assets";
     o.storeDir = t.path / "stores";
-    app::Session s(o, app::makeGame);
-  };
-  EXPECT_NO_THROW(startGame());
-  EXPECT_EQ(shipped().size(), app::shippedRooms().rows().size()) << "a room without its step list";
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<app::Session> s;
+    ASSERT_NO_THROW(s = std::make_unique<app::Session>(o, app::makeGame));
+    std::ostringstream out;
+    app::Driver d(*s, out);
+    for (const char* line : {"wait 4500", "tap play_btn", "tap next_btns", "tap L1", "wait 3000",
+                             "tap Play_level", "frames 2"})
+      ASSERT_TRUE(d.command(line)["ok"].get<bool>()) << line;
+    std::string before = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(before.find("walkthrough"), std::string::npos) << "read before Hint asked: " << before;
 
-  fs::path level2 = t.path / "assets/walkthrough/level2.json";
-  std::string text = readBytes(level2);
-  auto third = text.find("\"at\"", text.find("\"at\"", text.find("\"at\"") + 1) + 1);
-  text.replace(third, 4, "\"at\": 99, \"x\"");
-  writeBytes(level2, text);
-  try {
-    startGame();
-    ADD_FAILURE() << "started";
-  } catch (const shell::WalkthroughError& e) {
-    std::string m = e.what();
-    EXPECT_NE(m.find(level2.string() + ": step 3: "), std::string::npos) << m;
+    ::testing::internal::CaptureStderr();
+    const auto& shell = static_cast<app::ShellGame*>(s->game())->shell();
+    EXPECT_EQ(shell.hintLink(), "walkthrough/level1.html");
+    EXPECT_EQ(shell.hintLink(), "walkthrough/level1.html");
+    std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(level1.string() + ": step 3: "), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << "told once: " << told;
   }
+  auto [out, status] = runCommand(validate);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find(level1.string() + ": step 3: "), std::string::npos) << out;
 
-  fs::remove(level2);
-  EXPECT_NO_THROW(startGame()) << "a room may have no walkthrough";
+  fs::remove(level1);
+  EXPECT_EQ(runCommand(validate).second, 0) << "a room may have no walkthrough";
   writeBytes(t.path / "assets/walkthrough/level9.json", "{}");
-  try {
-    startGame();
-    ADD_FAILURE() << "started";
-  } catch (const shell::WalkthroughError& e) {
-    EXPECT_NE(std::string(e.what()).find("level9.json: names no level of the game"), std::string::npos)
-        << e.what();
-  }
+  std::tie(out, status) = runCommand(validate);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("level9.json: names no level of the game"), std::string::npos) << out;
 }
 
 // --- the game's own pages -------------------------------------------------------------------------

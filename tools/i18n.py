@@ -9,6 +9,7 @@ tool makes from the sources:
   - the walkthroughs' steps (assets/walkthrough/level<N>.json) and the pages' own words
     (pages/*.html, blocks of text; tools/make_walkthrough.py, each literal passed to _());
   - the web page's words (web/index.html: its text, its title, each literal passed to t());
+  - the installed app's words (web/manifest.webmanifest: its name, description, screenshots);
   - the launcher entry and the AppStream metainfo (xgettext, with gettext's own rules).
 
     tools/i18n.py template [--out FILE]     the template, made from the sources
@@ -16,6 +17,8 @@ tool makes from the sources:
     tools/i18n.py check                     the template is current, every catalogue complete
     tools/i18n.py catalogues --out DIR      DIR/<code>.json for the game and the web page,
                                             DIR/pseudo.json, DIR/languages.json
+    tools/i18n.py manifests --out DIR       DIR/<code>.webmanifest: the web manifest in each
+                                            language but English (the page's own beside DIR)
 
 A catalogue that lacks a message shows it in English; `catalogues` says which at build time,
 `check` (a test) fails on it. Other tools import this file for the translations (load()).
@@ -255,6 +258,51 @@ def web_page(t):
         t.add(json.loads('"' + m.group(1) + '"'), rel(path), "the web page, shown before the game starts")
 
 
+MANIFEST = os.path.join(ROOT, "web", "manifest.webmanifest")
+# What a browser shows of the installed app: its words, each with a note for the translator.
+MANIFEST_WORDS = {"name": "the installed app's name", "short_name": "the installed app's name under its icon",
+                  "description": "the installed app's description, shown when a browser offers to install it"}
+
+
+def manifest_words(m):
+    """(key path, text, note) of each of the manifest's words."""
+    out = [((k,), m[k], note) for k, note in MANIFEST_WORDS.items() if k in m]
+    for i, shot in enumerate(m.get("screenshots", [])):
+        if "label" in shot:
+            out.append((("screenshots", i, "label"), shot["label"], "a screenshot of the installed app, read out"))
+    return out
+
+
+def web_manifest(t):
+    m = json.load(open(MANIFEST, encoding="utf-8"))
+    for _, text, note in manifest_words(m):
+        t.add(text, rel(MANIFEST), note)
+
+
+def manifests(out):
+    """The manifest in each language but English, for the page to name as its own: its words
+    translated, its lang set, its addresses (which a manifest resolves from where it lies) made
+    to reach from `out`, a folder beside the page."""
+    os.makedirs(out, exist_ok=True)
+    up = "../"
+    for code in languages() + [PSEUDO]:
+        tr = (lambda s: pseudo(s)) if code == PSEUDO else translator(code)
+        m = json.load(open(MANIFEST, encoding="utf-8"))
+        for path, text, _ in manifest_words(m):
+            node = m
+            for k in path[:-1]:
+                node = node[k]
+            node[path[-1]] = tr(text)
+        m["lang"] = code if code != PSEUDO else "en"
+        for k in ("start_url", "scope"):
+            m[k] = up + m[k].removeprefix("./")
+        for each in m.get("icons", []) + m.get("screenshots", []):
+            each["src"] = up + each["src"]
+        with open(os.path.join(out, code + ".webmanifest"), "w", encoding="utf-8") as f:
+            json.dump(m, f, ensure_ascii=False, separators=(",", ":"))
+            f.write("\n")
+
+
 def packaging(t):
     t.merge_pot(xgettext(["-L", "Desktop"], [os.path.join(ROOT, "packaging", "escape-room.desktop")]))
     its = "/usr/share/gettext/its/metainfo.its"
@@ -268,6 +316,7 @@ def template():
     art(t)
     code(t)
     web_page(t)
+    web_manifest(t)
     steps(t)
     pages(t)
     packaging(t)
@@ -401,6 +450,7 @@ def main():
     sub.add_parser("check")
     c = sub.add_parser("catalogues")
     c.add_argument("--out", required=True)
+    sub.add_parser("manifests").add_argument("--out", required=True)
     for each in (sub.choices["check"], c):
         each.add_argument("--po", help="the folder of the PO files and LINGUAS (default: po/)")
     a = ap.parse_args()
@@ -434,6 +484,8 @@ def main():
         print(f"i18n: {len(tpl)} messages, every one translated in " + ", ".join(languages()))
     elif a.cmd == "catalogues":
         catalogues(a.out, tpl)
+    elif a.cmd == "manifests":
+        manifests(a.out)
 
 
 if __name__ == "__main__":

@@ -39,11 +39,10 @@ for p in python3 /usr/bin/python3; do
 done
 [ -n "$py" ] || { echo "web/build.sh: no Python with fontTools, brotli and polib (apt-get install python3-fonttools python3-brotli python3-polib)" >&2; exit 1; }
 command -v xgettext >/dev/null || { echo "web/build.sh: xgettext not found (apt-get install gettext)" >&2; exit 1; }
-# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed (raised
-# from 600 KB when a lock's sound of its own and the step lists' check by the driver's command
-# table came, 11 KB together, docs/web.md).
+command -v zopfli >/dev/null || { echo "web/build.sh: zopfli not found (apt-get install zopfli)" >&2; exit 1; }
+# The first visit's budget, in bytes: as a plain server sends it, and gzip-compressed.
 budget_plain=${ER_WEB_BUDGET_PLAIN:-1200000}
-budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-620000}
+budget_compressed=${ER_WEB_BUDGET_COMPRESSED:-600000}
 # The walkthroughs' pictures and the app's screenshots are stored as WebP (Debian's webp).
 for t in cwebp webpinfo; do
   command -v "$t" >/dev/null || { echo "web/build.sh: $t not found (apt-get install webp)" >&2; exit 1; }
@@ -100,16 +99,21 @@ xargs -P"$jobs" -L1 bash -c 'flags=($flags_str); compile "$0" "$1"' <"$obj/sourc
 
 objs=()
 while read -r _ f; do objs+=("$obj/$(echo "$f" | tr / _).o"); done <"$obj/sources.txt"
+# The assets as the game reads them: the JSON without its comments and layout
+# (tools/web_assets.py; 28 KB of the first visit, compressed).
+"$py" "$src/tools/web_assets.py" "$src/assets" "$out/pack"
 em++ "${objs[@]}" -o "$out/escape-room.js" -Os -flto -fwasm-exceptions \
   --pre-js "$src/web/bridge.js" \
-  --preload-file "$src/assets@/assets" \
+  --preload-file "$out/pack@/assets" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
   -sEXPORTED_FUNCTIONS=_main,_er_pointer,_er_hover,_er_active,_er_online,_er_key,_er_focus_key,_er_pad,_er_motion,_er_pause,_er_turn,_er_time_ms,_er_cached_bytes,_er_dump,_er_language_fetched \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
 
-# The module and the assets as the page fetches them: gzip-compressed (-n: the same bytes for
-# the same build, so the service worker's version names the contents).
-for f in escape-room.wasm escape-room.data; do gzip -9nc "$out/$f" >"$out/$f.gz"; done
+# The module and the assets as the page fetches them: gzip-compressed by zopfli (any gzip
+# reader unpacks it; 26 KB smaller than gzip -9, a few seconds longer), which writes no name
+# and no time: the same bytes for the same build, so the service worker's version names the
+# contents.
+for f in escape-room.wasm escape-room.data; do zopfli -c "$out/$f" >"$out/$f.gz"; done
 
 # The page and what it loads: each language's catalogue and its cut of the fonts, named in the
 # page.
@@ -129,7 +133,7 @@ for line in sys.stdin:
     faces.setdefault(f["lang"], []).append([f["family"], f["weight"], f["file"].split("/")[-1][:-len(".woff2")]])
 if any(v != faces["en"] for v in faces.values()):
     sys.exit("web/build.sh: the languages are drawn in different faces: " + json.dumps(faces))
-codes = sorted(os.path.splitext(n)[0] for n in os.listdir(os.path.join(out, "lang")) if n != "languages.json")
+codes = sorted(n[:-len(".json")] for n in os.listdir(os.path.join(out, "lang")) if n.endswith(".json") and n != "languages.json")
 listed = json.load(open(os.path.join(out, "lang", "languages.json"), encoding="utf-8"))["languages"]
 print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "faces": faces["en"]}, ensure_ascii=False,
                  separators=(",", ":")))' "$out")
@@ -137,7 +141,10 @@ print(json.dumps({"list": listed, "catalogues": ["en"] + codes, "faces": faces["
 LANGUAGES="  var languages = $languages;" awk '/@LANGUAGES@/ { print ENVIRON["LANGUAGES"]; next }
   /^[ \t]*\/\/|^[ \t]*\/\*.*\*\/[ \t]*$/ { next } { print }' "$src/web/index.html" >"$out/index.html"
 lang_codes=($(echo "$languages" | "$py" -c 'import json, sys; print(" ".join(json.load(sys.stdin)["catalogues"]))'))
+# The installed app's manifest: English's beside the page, each other language's beside its
+# catalogue (lang/<code>.webmanifest), which the page names as its own.
 cp "$src/web/manifest.webmanifest" "$out/"
+"$py" "$src/tools/i18n.py" manifests --out "$out/lang"
 # The fonts go with their licence (as Debian ships it), the game with its own.
 cp "$font_licence" "$out/DejaVu-LICENSE.txt"
 cp "$src/LICENSE" "$out/LICENSE.txt"
@@ -192,18 +199,19 @@ fi
 shared=$(cd "$out" && find pages -maxdepth 1 -name '*.css' -o -maxdepth 1 -name '*.js' -o -maxdepth 1 -name icon.png | sort)
 own_files() {  # the files of language $1
   local code=$1
-  (cd "$out" && ls "fonts/$code"/*.woff2 && if [ "$code" = en ]; then
+  (cd "$out" && ls "fonts/$code"/*.woff2 && echo "$shared" && if [ "$code" = en ]; then
+      echo manifest.webmanifest
       find pages -name '*.html' | grep -Ev '^pages/[a-z]{2,3}(-[A-Za-z0-9]+)*/' || true
     else
       echo "lang/$code.json"
+      echo "lang/$code.webmanifest"
       [ ! -d "pages/$code" ] || find "pages/$code" -name '*.html'
     fi) | sort
 }
 # What it keeps is what the page loads (the plain module and assets are only for a browser that
 # cannot unpack; the large icons and the screenshots are the installer's, fetched when the game
 # is installed).
-files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz manifest.webmanifest
-       icons/icon-192.png $shared)
+files=(index.html escape-room.js escape-room.wasm.gz escape-room.data.gz icons/icon-192.png)
 by_language=
 for code in "${lang_codes[@]}"; do
   by_language="$by_language\"$code\": [$(own_files "$code" | sed 's/.*/"&"/' | paste -sd,)],"
@@ -220,12 +228,13 @@ sed -e "s/@VERSION@/$version/" -e "s|@FILES@|${list%,}|" -e "s|@BY_LANGUAGE@|{${
     -e "s|@ROOMS@|{${rooms%,}}|" -e '/^[ \t]*\/\//d' "$src/web/sw.js" >"$out/sw.js"
 
 # The first visit of a player of each language: every file the worker keeps for it at install,
-# the page's address ("./", the page again) and the worker itself (the walkthroughs' text it
-# keeps once the game has started, web/sw.js). The largest must stay within the budget.
+# the page's address ("./", the page again) and the worker itself (the game's own pages, which
+# it keeps once the game has started, are no part of it: web/sw.js). The largest must stay
+# within the budget.
 worst_plain=0 worst_compressed=0
 for code in "${lang_codes[@]}"; do
   plain=0 compressed=0
-  for f in index.html "${files[@]}" $(own_files "$code" | grep -v /walkthrough/) sw.js; do
+  for f in index.html "${files[@]}" $(own_files "$code" | grep -v '^pages/') sw.js; do
     plain=$((plain + $(wc -c <"$out/$f")))
     compressed=$((compressed + $(gzip -9c "$out/$f" | wc -c)))
   done

@@ -12,10 +12,11 @@ const CACHE = "escape-room-@VERSION@";
 const BY_LANGUAGE = @BY_LANGUAGE@;
 const LANGUAGE = new URL(self.location).searchParams.get("lang");
 const OWN = BY_LANGUAGE[LANGUAGE] || BY_LANGUAGE.en;
-// The walkthroughs' text is no part of the first visit: what the game needs to start is kept at
-// install, the player's language's walkthroughs as soon as the worker is in charge, in the
-// background (a walkthrough already kept, opened by Hint, before the rest).
-const LATER = OWN.filter((f) => /\/walkthrough\//.test(f));
+// The game's own pages (walkthroughs, privacy statement, the offline page, their style) are no
+// part of the first visit: what the game needs to start is kept at install, the player's
+// language's pages as soon as the worker is in charge, in the background (a page already kept,
+// opened by Hint or Privacy, before the rest).
+const LATER = OWN.filter((f) => f.startsWith("pages/"));
 const FILES = ["./", @FILES@].concat(OWN.filter((f) => !LATER.includes(f)));
 // Each walkthrough page and the number of its steps: its room's pictures, in every language's
 // folder of the pages, are step-1.webp onwards beside it.

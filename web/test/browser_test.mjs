@@ -150,9 +150,20 @@ async function runProfile(browser, base, profile) {
   check(profile.name, "Play starts the room", d.level && d.level.GME_STARTED === true && d.level.tInt === "running");
 
   // Standing still in room 1, the page waits for the level's clock and asks for no animation
-  // frame: only something that moves does.
-  const still = await g.framesAskedOver(1000);
-  check(profile.name, "room 1 standing still asks for no animation frame in a second", still === 0, `${still} asked`);
+  // frame: only something that moves does. It takes the clock's one turn a second, and its live
+  // region (written for a screen reader, whose every change the browser's accessibility tree
+  // follows) is left alone while nothing new is said.
+  await page.evaluate(() => {
+    ER.saidChanges = 0;
+    new MutationObserver((m) => { ER.saidChanges += m.length; })
+      .observe(document.getElementById("said"), { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+  const turns0 = await page.evaluate(() => ER.turns);
+  const still = await g.framesAskedOver(2000);
+  const rest = await page.evaluate((t0) => ({ turns: ER.turns - t0, said: ER.saidChanges }), turns0);
+  check(profile.name, "room 1 standing still asks for no animation frame in two seconds", still === 0, `${still} asked`);
+  check(profile.name, "room 1 standing still takes the clock's turn a second and says nothing",
+        rest.turns <= 3 && rest.said === 0, `${rest.turns} turns, the live region changed ${rest.said} times`);
 
   // The page's offscreen canvases are the renderer's cached layers, freed as it drops them:
   // nothing beside them stays (an alpha group's canvas goes when the group ends).
@@ -597,11 +608,18 @@ async function checkLanguages(browser, base) {
   await g.page.goto(base + "/index.html");
   await g.load();
   let d = await g.dump();
-  const only = (code) => fetched.every((p) => p.startsWith(`/lang/${code}.json`) || p.startsWith(`/fonts/${code}/`));
+  const only = (code) => fetched.every((p) => p.startsWith(`/lang/${code}.`) || p.startsWith(`/fonts/${code}/`));
+  // What the browser would install: the manifest the page names, in the language shown.
+  const manifest = () => g.page.evaluate(() => fetch(document.querySelector('link[rel="manifest"]').href).then((r) => r.json()));
   check(profile.name, "a German browser starts the game in German, fetching German's catalogue and fonts alone",
         d.language === "de" && fetched.includes("/lang/de.json") && only("de"), `${d.language}: ${fetched.join(" ")}`);
   check(profile.name, "the page's own words are German", (await g.page.title()) === "Entkomme dem Raum" &&
         (await g.page.locator("#rotate").textContent()).includes("Dreh dein Handy quer"), await g.page.title());
+  let m = await manifest();
+  check(profile.name, "the page names the German manifest, its icons found from where it lies",
+        m.lang === "de" && m.name === "Entkomme dem Raum" && m.id === "escape-the-room" &&
+        (await g.page.evaluate((src) => fetch(new URL(src, new URL("lang/", location.href)).href).then((r) => r.ok), m.icons[0].src)),
+        JSON.stringify([m.lang, m.name, m.icons[0].src]));
 
   // German's loader holds about twice English's text (its title and lines are longer), and the
   // text's edges are where the two rasterisers differ: 1.0 % of the pixels here.
@@ -617,6 +635,8 @@ async function checkLanguages(browser, base) {
   check(profile.name, "the language button shows the game in Spanish once its catalogue and fonts are fetched",
         d.language === "es" && fetched.includes("/lang/es.json") && only("es") && (await g.page.title()) === "Escapa de la sala",
         `${d.language}: ${fetched.join(" ")}`);
+  m = await manifest();
+  check(profile.name, "and names the Spanish manifest", m.lang === "es" && m.name === "Escapa de la sala", JSON.stringify([m.lang, m.name]));
   await g.tap("play_btn");
   await g.waitGame(500);
   const [privacy] = await Promise.all([context.waitForEvent("page", { timeout: 10000 }), g.tap("PrivacyClip")]);

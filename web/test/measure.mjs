@@ -3,7 +3,8 @@
 // visit as a plain server sends them, the renderer's CPU (user + system, from /proc, every
 // renderer process of this browser) while the loader animates, on the play page, standing
 // still in room 1 and hidden, the animation frames asked for a second there, and the
-// renderer's resident memory and the page's offscreen canvases in room 1. First, side by side
+// renderer's resident memory and the page's offscreen canvases in room 1, beside a static page
+// that changes its canvas once a second, as the level's clock does. First, side by side
 // in the same runs, the first frame of the game's page and of a page of one static canvas of
 // the same size (the yardstick: what any page takes to show a picture), each in a fresh
 // browser context (a first visit), at full speed and with the CPU slowed four times.
@@ -71,14 +72,13 @@ function rssMB(pids) {
 function pageRenderer() {
   return renderers().map((pid) => [pid, rssMB([pid])]).sort((a, b) => b[1] - a[1]).slice(0, 1).map((r) => r[0]);
 }
-async function cpuOver(g, what, over = seconds) {
-  const pids = pageRenderer();
-  const frames0 = await g.page.evaluate(() => ER.framesAsked);
+async function cpuOver(g, what, over = seconds, pids = pageRenderer()) {
+  const frames0 = await g.page.evaluate(() => ER.framesAsked || 0);
   const turns0 = await g.page.evaluate(() => ER.turns || 0);
   const t0 = cpuTicks(pids), s0 = switches(pids), w0 = Date.now();
   await g.page.waitForTimeout(over * 1000);
   const t1 = cpuTicks(pids), s1 = switches(pids), w1 = Date.now();
-  const frames = (await g.page.evaluate(() => ER.framesAsked)) - frames0;
+  const frames = (await g.page.evaluate(() => ER.framesAsked || 0)) - frames0;
   const turns = (await g.page.evaluate(() => ER.turns || 0)) - turns0;
   const secs = (w1 - w0) / 1000;
   const cpu = (100 * (t1 - t0) / tick) / secs;
@@ -97,6 +97,27 @@ c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRat
 var ctx = c.getContext("2d"); ctx.fillStyle = "#1a1f2e"; ctx.fillRect(0, 0, c.width, c.height);
 window.ER = { firstFrameMs: performance.now() };
 </script></body></html>`;
+
+// The same page changing a small part of its canvas once a second, as the level's clock changes
+// the game's: what one changed picture a second costs the browser (its compositor and raster
+// threads wake for each), the floor of the game standing still in a room.
+const tickingPage = staticPage.replace("</script>",
+  'var n = 0; setInterval(function () { ctx.fillStyle = n++ % 2 ? "#fff" : "#000"; ctx.fillRect(10, 10, 60, 30); }, 1000);</script>');
+
+async function yardstickRest() {
+  const context = await browser.newContext(profile.context);
+  await context.route("**/ticking.html", (r) => r.fulfill({ contentType: "text/html", body: tickingPage }));
+  const page = await context.newPage();
+  await page.goto(base + "/ticking.html");
+  await page.waitForTimeout(1000);
+  // Its renderer: the one that wakes most (a small page need not be the largest).
+  const pids = renderers();
+  const before = pids.map((pid) => switches([pid]));
+  await page.waitForTimeout(2000);
+  const busiest = pids.map((pid, i) => [pid, switches([pid]) - before[i]]).sort((a, b) => b[1] - a[1]);
+  await cpuOver({ page }, "a static canvas page changing once a second", seconds, [busiest[0][0]]);
+  await context.close();
+}
 
 // The first frame of one fresh visit to `path`, with the CPU slowed `rate` times.
 async function firstFrame(path, rate) {
@@ -132,6 +153,7 @@ const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch();
 try {
   await firstFrames();
+  await yardstickRest();
   server.sent = 0;
   const g = await openGame(browser, base, profile);
   await g.load();
@@ -146,6 +168,10 @@ try {
   await g.toStartPage();
   await g.playToKey();
   await g.waitGame(1000);
+  // The browser's own work after the walk settles first: its script engine's memory reducer
+  // collects for some 10 s after activity, on threads of its own (about 35 wakes a second more
+  // meanwhile, live region or not), which is no cost of standing still.
+  await g.page.waitForTimeout(12000);
   await cpuOver(g, "room 1 standing still");
   const canvases = await g.page.evaluate(() => {
     let n = 0, px = 0;
