@@ -7,6 +7,7 @@
 #include "engine/inspection.h"
 #include "engine/inventory.h"
 #include "engine/navigation.h"
+#include "engine/sounds.h"
 
 namespace engine {
 
@@ -36,17 +37,31 @@ platform::Rect grown(platform::Rect r, double by) {
 
 double Outlines::nowMs() const { return double(ctx_.runtime().now()) / 1000.0; }
 
-void Outlines::watchPresses() {
+void Outlines::watchPresses(std::function<bool(const platform::PointerEvent&)> answered) {
+  answered_ = std::move(answered);
   // Heard on the main timeline: a wall whose paper lets presses through is hit nowhere, and
   // such a press reaches the main timeline alone.
   ctx_.mainTimeline().on(PointerKind::Down, ctx_.owner(), "REVEAL_PRESS_FUN",
                          [this](const platform::PointerEvent& e) { pressed(e); });
+  ctx_.mainTimeline().on(PointerKind::Click, ctx_.owner(), "TOUCH_FUN",
+                         [this](const platform::PointerEvent& e) { tapped(e); });
+}
+
+// A short tap where nothing reacts: a ring where it landed and a soft touch. A press held into
+// a look has had its answer.
+void Outlines::tapped(const platform::PointerEvent& e) {
+  if (!onTheRoom(e.target) || nowMs() - pressedAtMs_ >= kLongPressMs) return;
+  if (answered_ && answered_(e)) return;
+  show({{e.x - kTouchRadius, e.y - kTouchRadius, 2 * kTouchRadius, 2 * kTouchRadius}, true, false, nowMs()});
+  update();
+  ctx_.playSound(sounds::Touch);
 }
 
 void Outlines::pressed(const platform::PointerEvent& e) {
   // The player has moved on: a look still showing goes at once (press marks fade by themselves).
   if (std::erase_if(shown_, [](const Shown& s) { return !s.ripple; }) > 0) update();
   if (!onTheRoom(e.target)) return;
+  pressedAtMs_ = nowMs();
   const platform::Stage& stage = ctx_.runtime().stage();
   uint64_t press = stage.pressCount();
   platform::Point at{e.x, e.y};

@@ -3,10 +3,14 @@
 // keyboard's reveal key) outlines every hotspot, piece, item and drop target that would react
 // there now, and the outlines fade out after about a second. A press mark: a ring grows and
 // fades around a pressed sequence piece, the same for a right and a wrong press, so that a press
-// always shows without telling whether it counted. Nothing here changes the room's state or
-// blocks input. A system of the room (room.h): it reads the state and the other systems.
+// always shows without telling whether it counted. A tap where nothing reacts (a window, a
+// plant, a drawer that is only scenery) is answered too: a small ring where it landed and a
+// soft touch, so that the player knows it was taken and found nothing. Nothing here changes
+// the room's state or blocks input. A system of the room (room.h): it reads the state and the
+// other systems.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +47,12 @@ class Outlines {
     bool dropTarget = false;  // a drop target (hitMc) of an item in the panel, else a tap target
   };
 
-  // Listens for long presses on the level clip (from level start on).
-  void watchPresses();
+  // A tap on nothing: the ring around the point where it landed.
+  static constexpr double kTouchRadius = 10;
+
+  // Listens for long presses and for taps on nothing on the level clip (from level start on);
+  // a tap that `answered` says the view answers by itself is left to it.
+  void watchPresses(std::function<bool(const platform::PointerEvent&)> answered = {});
   // Outlines what reacts on the view shown now; nothing while no wall is shown.
   void reveal();
   // A ring around the piece, growing and fading.
@@ -63,6 +71,7 @@ class Outlines {
     double startMs = 0;
   };
   void pressed(const platform::PointerEvent& e);
+  void tapped(const platform::PointerEvent& e);
   bool onTheRoom(const platform::Clip* target) const;
   bool reachable(const platform::Clip& c) const;
   void show(Shown s);
@@ -76,6 +85,8 @@ class Outlines {
   const InspectionWindow& window_;
   std::vector<Shown> shown_;
   std::vector<Revealed> revealed_;
+  double pressedAtMs_ = 0;  // the last press on the room where nothing reacts
+  std::function<bool(const platform::PointerEvent&)> answered_;
 };
 
 }  // namespace engine

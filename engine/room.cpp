@@ -54,7 +54,7 @@ void Room::bindPanel() {
   window_.bind();
   inventory_.armIcons();
   inventory_.rememberHomes();
-  outlines_.watchPresses();
+  outlines_.watchPresses([this](const platform::PointerEvent& e) { return zoomScripts_.answers(e); });
   zoomScripts_.watchAnswers();
   focus_.listen();
 }

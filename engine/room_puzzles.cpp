@@ -4,8 +4,15 @@
 
 #include "engine/inventory.h"
 #include "engine/outlines.h"
+#include "engine/sounds.h"
+#include "platform/catalogue.h"
+#include "platform/focus.h"
 
 namespace engine {
+
+namespace {
+constexpr double kStuckNoteMs = 2500;  // long enough to read its one line twice
+}  // namespace
 
 RoomPuzzles::RoomPuzzles(RoomState& state, RoomContext& ctx, Inventory& inventory, Outlines& outlines,
                          const RoomFocus& focus)
@@ -36,6 +43,22 @@ void RoomPuzzles::pieceChanged(const platform::Clip& piece) { focus_.sayPiece(pi
 void RoomPuzzles::say(const char* english) { ctx_.say(english); }
 void RoomPuzzles::clearPressMarks() { outlines_.clear(); }
 const platform::Glow& RoomPuzzles::glow() const { return ctx_.glow(); }
+void RoomPuzzles::stuck() {
+  ctx_.playSound(sounds::Stuck);
+  platform::Runtime& rt = ctx_.runtime();
+  std::string line = rt.stage().catalogue().tr("Still stuck: something else has to come first.");
+  rt.focus().say(line);
+  platform::Clip* note = ctx_.levelClip().child("stuckNote");
+  if (!note) return;
+  if (platform::Clip* field = note->child("line")) field->setText(line);
+  note->setVisible(true);
+  int shown = ++stuckShown_;
+  rt.clock().after(ctx_.owner(), kStuckNoteMs, [this, shown] {
+    if (shown != stuckShown_) return;
+    if (platform::Clip* n = ctx_.levelClip().child("stuckNote")) n->setVisible(false);
+  });
+}
+
 platform::Clock& RoomPuzzles::clock() { return ctx_.runtime().clock(); }
 platform::Tweener& RoomPuzzles::tweens() { return ctx_.runtime().tweens(); }
 const platform::Owner& RoomPuzzles::owner() const { return ctx_.owner(); }

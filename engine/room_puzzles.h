@@ -1,5 +1,6 @@
 // The puzzles of a room's zoom views: one run each, made when the room is, armed by its view's
-// ArmLock step, and the context (puzzles/context.h) through which the runs reach the room.
+// ArmLock step, and the context (puzzles/context.h) through which the runs reach the room. A
+// lock that is right but still gated shows the level's note `stuckNote` for a moment.
 #pragma once
 
 #include <map>
@@ -39,6 +40,7 @@ class RoomPuzzles final : private PuzzleContext {
   void say(const char* english) override;
   void clearPressMarks() override;
   const platform::Glow& glow() const override;
+  void stuck() override;
   platform::Clock& clock() override;
   platform::Tweener& tweens() override;
   const platform::Owner& owner() const override;
@@ -52,6 +54,7 @@ class RoomPuzzles final : private PuzzleContext {
   Outlines& outlines_;
   const RoomFocus& focus_;
   std::map<int, std::unique_ptr<PuzzleRun>> runs_;  // by zoom number
+  int stuckShown_ = 0;  // the latest "still stuck" note: only its own delay hides it
 };
 
 }  // namespace engine

@@ -139,17 +139,37 @@ void ZoomScripts::watchAnswers() {
                       [this](const platform::PointerEvent& e) { answer(e); });
 }
 
-void ZoomScripts::answer(const platform::PointerEvent& e) {
+// The open view's answer to a tap on e's target, and the part that gives it; null for none.
+const Answer* ZoomScripts::answerAt(const platform::PointerEvent& e, Clip*& part, Clip*& interior) const {
   const ZoomView* z = zoomView(state_.openZoom);
   Clip* m = z && !z->answers.empty() ? hotspots_[size_t(state_.openZoom)].get() : nullptr;
-  Clip* interior = m ? m->child("m" + std::to_string(state_.openZoom) + "_1") : nullptr;
-  if (!interior) return;
+  interior = m ? m->child("m" + std::to_string(state_.openZoom) + "_1") : nullptr;
+  if (!interior) return nullptr;
   for (Clip* c = e.target; c && c != &ctx_.levelClip(); c = c->parent()) {
     // A press on something that reacts is that thing's own.
-    if (c->hasAnyHandler(platform::PointerKind::Click) || c->hasAnyHandler(platform::PointerKind::Down)) return;
+    if (c->hasAnyHandler(platform::PointerKind::Click) || c->hasAnyHandler(platform::PointerKind::Down))
+      return nullptr;
     if (c->parent() != interior) continue;
-    for (const Answer& a : z->answers) {
-      if (a.part != c->name() || (!a.label.empty() && interior->currentLabel() != a.label)) continue;
+    for (const Answer& a : z->answers)
+      if (a.part == c->name() && (a.label.empty() || interior->currentLabel() == a.label)) {
+        part = c;
+        return &a;
+      }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool ZoomScripts::answers(const platform::PointerEvent& e) const {
+  Clip *part = nullptr, *interior = nullptr;
+  return answerAt(e, part, interior) != nullptr;
+}
+
+void ZoomScripts::answer(const platform::PointerEvent& e) {
+  Clip *c = nullptr, *interior = nullptr;
+  if (const Answer* found = answerAt(e, c, interior)) {
+    {
+      const Answer& a = *found;
       ctx_.playSound(a.sound);
       Clip* says = a.says.empty() ? nullptr : interior->child(a.says);
       if (c->totalFrames() >= 2) c->gotoAndStop(2);
@@ -169,9 +189,7 @@ void ZoomScripts::answer(const platform::PointerEvent& e) {
         if (auto part = weakPart.lock()) part->gotoAndStop(1);
         if (auto says = weakSays.lock()) says->setVisible(false);
       });
-      return;
     }
-    return;
   }
 }
 

@@ -35,6 +35,9 @@ class ZoomScripts {
 
   // A tap in the open close-up that reached nothing that reacts may be one of its answers.
   void watchAnswers();
+  // The open close-up answers a tap on e's target (a tap on nothing that is not one of its
+  // answers is the outlines' to answer).
+  bool answers(const platform::PointerEvent& e) const;
 
   // Z_<n>_CLIP as the driver dumps them.
   void dumpBindings(nlohmann::json& out) const;
@@ -52,6 +55,7 @@ class ZoomScripts {
   void hideTakenPictures(platform::Clip& holder, const std::vector<int>& items);
   const ZoomView* zoomView(int n) const;
   void answer(const platform::PointerEvent& e);
+  const Answer* answerAt(const platform::PointerEvent& e, platform::Clip*& part, platform::Clip*& interior) const;
   void settleAnswers(platform::Clip& interior, const ZoomView& z);
 
   RoomState& state_;

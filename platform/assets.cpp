@@ -94,6 +94,14 @@ Align parseAlign(const Node& v, const Where& w) {
   fail(w, "alignment " + quote(s) + " is not one of left, center, right");
 }
 
+// A text's lines from the box's top (the default), or centred in its height.
+bool parseVAlign(const Node& v, const Where& w) {
+  std::string_view s = text(v, w);
+  if (s == "top") return false;
+  if (s == "middle") return true;
+  fail(w, "vertical alignment " + quote(s) + " is not one of top, middle");
+}
+
 // The fields each kind of object may hold, and their places in a Fields table.
 enum TopField { kFormat, kMain, kFrameRate, kStage, kColors, kStyles, kSymbols };
 constexpr std::array<std::string_view, 7> kTopFields = {
@@ -129,9 +137,9 @@ enum KeyField { kKFrame, kKX, kKY, kKRotation, kKScale, kKScaleX, kKScaleY, kKAl
 constexpr std::array<std::string_view, 9> kKeyFields = {
     "frame", "x", "y", "rotation", "scale", "scaleX", "scaleY", "alpha", "hold"};
 
-enum TextField { kTText, kTBox, kTFont, kTSize, kTBold, kTColor, kTAlign, kTStyle, kTFit };
-constexpr std::array<std::string_view, 9> kTextFields = {
-    "text", "box", "font", "size", "bold", "color", "align", "style", "fit"};
+enum TextField { kTText, kTBox, kTFont, kTSize, kTBold, kTColor, kTAlign, kTStyle, kTFit, kTVAlign };
+constexpr std::array<std::string_view, 10> kTextFields = {
+    "text", "box", "font", "size", "bold", "color", "align", "style", "fit", "valign"};
 
 enum ShapeField {
   kRect, kRadius, kEllipse, kCircle, kPolygon, kLine, kFill, kStroke, kWidth, kAlpha, kStyle, kHit
@@ -483,6 +491,7 @@ class Loader {
                                       t[kTColor], t[kTAlign], t[kTStyle]},
                                      wt, true));
           if (auto* x = t[kTFit]) p.texts.back().style.fit = boolean(*x, wt / "fit");
+          if (auto* x = t[kTVAlign]) p.texts.back().style.middle = parseVAlign(*x, wt / "valign");
         }
       }
       return p;

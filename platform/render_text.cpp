@@ -19,6 +19,7 @@ uint64_t hashText(const TextSpec& t, std::string_view shown) {
   h.add(t.style.color.a);
   h.add(t.style.align);
   h.add(t.style.fit);
+  h.add(t.style.middle);
   h.add(t.box.x);
   h.add(t.box.y);
   h.add(t.box.w);

@@ -65,9 +65,18 @@ void layOutText(Canvas& canvas, const TextSpec& t, std::string_view text, Fn&& p
   if (!(t.style.size > 0) || !std::isfinite(t.style.size) || text.empty()) return;
   FontSpec font = fittedFont(canvas, t, text);
   FontMetrics fm = canvas.fontMetrics(font);
+  // Centred: the room the lines leave below them is shared above and below (none when they
+  // fill the box or overflow it).
+  double top = t.box.y;
+  if (t.style.middle) {
+    int lines = 0;
+    forEachWrappedLine(canvas, font, text, t.box.w, [&](std::string_view) { ++lines; });
+    double used = font.size + (lines - 1) * fm.lineHeight + fm.descent;
+    top += std::max(0.0, (t.box.h - used) / 2);
+  }
   int i = 0;
   forEachWrappedLine(canvas, font, text, t.box.w, [&](std::string_view line) {
-    double y = t.box.y + font.size + i++ * fm.lineHeight;
+    double y = top + font.size + i++ * fm.lineHeight;
     if (line.empty()) return;
     TextMetrics tm = canvas.measureText(font, line);
     double x = t.box.x;

@@ -100,6 +100,7 @@ struct TextStyle {
   Color color{0, 0, 0, 1};
   Align align = Align::Left;
   bool fit = false;  // a field: drawn smaller where a line would be wider than its box
+  bool middle = false;  // the lines centred in the box's height (a one-line caption in a two-line box)
   bool operator==(const TextStyle&) const = default;
 };
 

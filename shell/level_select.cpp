@@ -4,6 +4,9 @@
 #include "engine/tables.h"
 #include "shell/game_screen.h"
 #include "shell/layout.h"
+#include "shell/sound.h"
+#include "platform/catalogue.h"
+#include "platform/focus.h"
 
 namespace shell {
 
@@ -35,7 +38,10 @@ void LevelSelect::show() {
   }
 }
 
+// Every press on this page clicks, as on the pages before it: a level, and Yes or No of the
+// prompt in front of a locked one.
 void LevelSelect::choose(int n, Clip& button) {
+  sound_.playButton("Button");
   lastButton_ = button.shared_from_this();
   chosen_ = n;
   if (unlocked(n))
@@ -50,8 +56,17 @@ void LevelSelect::showPrompt() {
   prompt->setPosition(0, 0);
   ctx_.restoreInput();
   ctx_.ads().loadReward();
-  ctx_.button(prompt->child("levelYes"), "Yes_Tween", [this] { promptYes(); });
-  ctx_.button(prompt->child("levelNo"), "No_Tween", [this] { promptNo(); });
+  ctx_.button(prompt->child("levelYes"), "Yes_Tween", [this] {
+    sound_.playButton("Button");
+    promptYes();
+  });
+  ctx_.button(prompt->child("levelNo"), "No_Tween", [this] {
+    sound_.playButton("Button");
+    promptNo();
+  });
+  // What the prompt shows is said too, for a player who cannot see it (its words are the art's).
+  const platform::Catalogue& words = ctx_.runtime().stage().catalogue();
+  ctx_.runtime().focus().say(words.tr("This level is locked.") + " " + words.tr("Watch a short video to unlock it?"));
 }
 
 void LevelSelect::unlock(int n) {

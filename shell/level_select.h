@@ -12,11 +12,12 @@
 namespace shell {
 
 class GameScreen;
+class ShellSound;
 
 class LevelSelect {
  public:
-  LevelSelect(ShellContext& ctx, const engine::RoomList& rooms, GameScreen& game)
-      : ctx_(ctx), rooms_(rooms), game_(game) {}
+  LevelSelect(ShellContext& ctx, const engine::RoomList& rooms, GameScreen& game, ShellSound& sound)
+      : ctx_(ctx), rooms_(rooms), game_(game), sound_(sound) {}
 
   // The page arrives (its label "a4"): no level in play; the banner on the first visit; the
   // adverts readied; each level's button armed and showing whether it is locked.
@@ -40,6 +41,7 @@ class LevelSelect {
   ShellContext& ctx_;
   const engine::RoomList& rooms_;
   GameScreen& game_;
+  ShellSound& sound_;
   std::map<int, bool> unlocked_;   // LevelAdShow<n>: unlocked in this run
   bool bannerMade_ = false;        // GAME_ONCE: the first visit has made the banner
   platform::ClipPtr lastButton_;   // SELECT_CLIP: the level button last clicked

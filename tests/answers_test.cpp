@@ -288,7 +288,7 @@ TEST_F(Answers, MuteSilencesEverySoundAndHoldsAcrossARelaunch) {
   EXPECT_EQ(shellField("muted"), false);
   EXPECT_EQ(cmd("find soundBtn")["label"], "on");
   playLevel(1);
-  EXPECT_EQ(heard(), Sounds{"Button"});
+  EXPECT_EQ(heard(), (Sounds{"Button", "Button"})) << "the level's button and New game";
   start();
   toLevelSelect();
   EXPECT_EQ(shellField("muted"), false);
@@ -392,7 +392,7 @@ TEST_F(Answers, ALongPressOutlinesExactlyWhatReactsAndChangesNothing) {
          t.cmd("down 500 275");
          t.cmd("wait 300");
          t.cmd("up 500 275");
-         t.cmd("wait 400");
+         t.cmd("wait 500");  // each was a tap on nothing: its ring is gone in 0.4 s
        }},
   };
   for (auto& n : noLooks) {

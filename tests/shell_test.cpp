@@ -32,14 +32,28 @@ TEST_F(ShellFlow, PlayNextAndTheLevelSelectWithItsLocks) {
   EXPECT_EQ(d["sounds"], nlohmann::json::parse(R"(["Button","Button"])"));
   EXPECT_EQ(d["shell"]["GAME_ONCE"], true);
 
-  // A locked level shows the unlock prompt and stays on the level select; no sound.
+  // A locked level clicks like every button, shows the unlock prompt and says what it asks,
+  // and stays on the level select; the prompt's buttons click too.
   cmd("tap L2");
   EXPECT_EQ(mainLabel(), "a4");
   EXPECT_EQ(cmd("find level_ad")["bounds"][1].get<double>() > -100, true);
-  EXPECT_EQ(cmd("dump")["sounds"].size(), 2u);
+  d = cmd("dump");
+  EXPECT_EQ(d["sounds"].size(), 3u);
+  EXPECT_EQ(d["sounds"].back(), "Button");
+  ASSERT_FALSE(d["spoken"].empty());
+  EXPECT_EQ(d["spoken"].back(), "This level is locked. Watch a short video to unlock it?");
   cmd("tap levelNo");
   EXPECT_LT(cmd("find level_ad")["bounds"][1].get<double>(), -300);
   EXPECT_EQ(mainLabel(), "a4");
+  EXPECT_EQ(cmd("dump")["sounds"].size(), 4u);
+  cmd("tap L2");
+  cmd("tap levelYes");
+  EXPECT_EQ(cmd("dump")["sounds"].size(), 6u) << "the tile and Yes";
+  cmd("wait 1000");
+  // An unlocked level clicks as it starts.
+  cmd("tap L2");
+  EXPECT_EQ(mainLabel(), "a5");
+  EXPECT_EQ(cmd("dump")["sounds"].size(), 7u);
 }
 
 TEST_F(ShellFlow, PrivacyButtonOpensTheAddressFromTheSettings) {

@@ -9,8 +9,10 @@ The button click has a script of its own (make_button_sound.py) and is not touch
   Miss      an item given back: two dull notes going down
   Turn      a wheel or a switch turned one place: a ratchet tick
   Press     a sequence piece, a tile or a spot pressed: a short wooden tap
+  Touch     a tap where nothing reacts: a soft, muffled fingertip on wood, quieter than Press
   Open      a flap, a box or a drawer tapped open: a latch and a rising chime
   Unlock    a lock solved: a bolt drawn back with a heavy clunk, then three notes going up
+  Stuck     a right answer on a lock that still holds: a latch rattled twice, and no chime
   Door      the exit door swinging open: a low creak
   Complete  the level complete page: a bright arpeggio
 
@@ -104,6 +106,19 @@ def press():
     return length, at
 
 
+def touch():
+    length = 0.06
+    rng = random.Random(9)
+    state = {"last": 0.0}
+
+    def at(t):
+        # Press's tap, low and muffled (a one-pole low-pass over the noise): taken, and nothing
+        # answers.
+        state["last"] += 0.3 * (rng.uniform(-1, 1) - state["last"])
+        return env(t, length, 0.012, 0.001) * (0.6 * tone(t, 240 - 600 * t) + 0.9 * state["last"])
+    return length, at
+
+
 def open_():
     length = 0.36
     latch_len, chime = 0.03, notes([(0.05, 523.25, 0.08), (0.13, 783.99, 0.1)], 0.36)
@@ -112,6 +127,22 @@ def open_():
     def at(t):
         latch = env(t, latch_len, 0.006, 0.0005) * rng.uniform(-1, 1) if t < latch_len else 0.0
         return 0.6 * latch + 0.8 * chime(t)
+    return length, at
+
+
+def stuck():
+    length = 0.24
+    rng = random.Random(10)
+
+    def at(t):
+        # The latch of Open, rattled twice against its catch, over a low wooden body: the lock
+        # is met but does not give, so there is no chime.
+        v = 0.0
+        for start in (0.0, 0.09):
+            u = t - start
+            if 0 <= u < 0.08:
+                v += env(u, 0.08, 0.01, 0.0005) * (0.55 * rng.uniform(-1, 1) + 0.45 * tone(u, 180))
+        return v
     return length, at
 
 
@@ -164,8 +195,9 @@ def complete():
 # sound is heard about as loud as the button click), and its rate: the tones and thuds have
 # nothing above 3 kHz worth keeping; the ticks and taps are mostly noise, which needs more.
 SOUNDS = {"Pickup": (pickup, 1.0, LOW), "Use": (use, 1.0, LOW), "Miss": (miss, 0.65, LOW),
-          "Turn": (turn, 1.0, HIGH), "Press": (press, 1.0, HIGH), "Open": (open_, 1.0, LOW),
-          "Unlock": (unlock, 0.85, LOW),
+          "Turn": (turn, 1.0, HIGH), "Press": (press, 1.0, HIGH),
+          "Touch": (touch, 0.45, LOW), "Open": (open_, 1.0, LOW),
+          "Unlock": (unlock, 0.85, LOW), "Stuck": (stuck, 0.8, LOW),
           "Door": (door, 0.55, LOW), "Complete": (complete, 0.9, LOW)}
 
 

@@ -1,8 +1,8 @@
 // PuzzleContext: what a puzzle kind may use of the room whose close-up holds it, and nothing
 // else: the event flags, using an item up, the input switch, sounds, a press mark, the glow,
-// time, the owner its handlers and delays belong to, faults and the developer's trace, and its
-// own state in the room's state. The room provides it (room_puzzles.h); a kind never sees the
-// room itself, so a kind's file builds on its own.
+// time, the owner its handlers and delays belong to, faults and the developer's trace, a lock's
+// "still stuck", and its own state in the room's state. The room provides it (room_puzzles.h);
+// a kind never sees the room itself, so a kind's file builds on its own.
 #pragma once
 
 #include <string>
@@ -42,6 +42,10 @@ class PuzzleContext {
   virtual void clearPressMarks() = 0;
   // The room's one glow, marking the piece or tile last chosen.
   virtual const platform::Glow& glow() const = 0;
+  // The answer was entered right while the lock's gate is still closed (its clue not read, its
+  // item not used): the gate stays the rule, but the lock shows and says that it is stuck, so
+  // that the player does not take a right answer for a wrong one.
+  virtual void stuck() = 0;
 
   virtual platform::Clock& clock() = 0;
   virtual platform::Tweener& tweens() = 0;

@@ -27,7 +27,7 @@ class SequenceLockRun final : public PuzzleRun {
   SequenceLock::State& state() { return std::any_cast<SequenceLock::State&>(ctx_.state(zoom_)); }
 
   void armSequence(Clip& interior) {
-    state().taps = state().hits = 0;
+    state().taps = state().hits = state().rightPieces = 0;
     armPieces(ctx_, interior, pieces_, [this](int i, Clip& piece) { tap(i, piece); });
     // The interior's optional press marks p1..pN (one per tap of the answer) start blank.
     for (int i = 1; i <= int(lock_.targets.size()); ++i)
@@ -58,8 +58,14 @@ class SequenceLockRun final : public PuzzleRun {
     s.taps += 1;
     int N = static_cast<int>(lock_.targets.size());
     bool gateOpen = lock_.gate == 0 || ctx_.flag(lock_.gate) == 1;
-    bool match = gateOpen && s.taps <= N && lock_.targets[s.taps - 1] == pieceNum;
+    bool rightPiece = s.taps <= N && lock_.targets[s.taps - 1] == pieceNum;
+    bool match = gateOpen && rightPiece;
     if (match) s.hits += 1;
+    if (rightPiece) s.rightPieces += 1;
+    // The gate is closed, so nothing can count: a lock that keeps counting says so once the
+    // whole answer was pressed; one that starts over after each miss starts over after every
+    // press, so it says so at each.
+    if (!gateOpen && (lock_.restartOnMiss || (s.taps == N && s.rightPieces == N))) ctx_.stuck();
     // What the player sees of each tap: a wrong piece of a lighting lock shows its third frame
     // (the art's "wrong" look) where it has one, until the restart unlights it; the press mark
     // of this tap shows frame 2 while every tap so far was right, frame 3 once one was wrong.

@@ -28,6 +28,7 @@ struct SequenceLock {
   struct State {
     int taps = 0;                          // <prefix>CLICK_COUNT: taps since the arming
     int hits = 0;                          // <prefix>ORDER_COUNT: those that matched
+    int rightPieces = 0;                   // taps on the answer's piece, gate or not
     platform::ClipPtr last;                // <prefix>ORDER_CLIP: the piece tapped last
   };
   std::vector<std::string> pieceNames() const;

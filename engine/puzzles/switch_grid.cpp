@@ -45,7 +45,10 @@ class SwitchGridRun final : public PuzzleRun {
     if (!solved(*interior)) return;
     // A pattern entered while the gate was closed is not remembered: only a tap made once the
     // gate is open can solve the grid.
-    if (grid_.gate != 0 && ctx_.flag(grid_.gate) != 1) return;
+    if (grid_.gate != 0 && ctx_.flag(grid_.gate) != 1) {
+      ctx_.stuck();
+      return;
+    }
     // The switches stay armed; input stays blocked until the solve animation restores it.
     ctx_.playSound(sounds::Unlock);
     ctx_.blockInput();

@@ -77,7 +77,11 @@ class WheelLockRun final : public PuzzleRun {
     wheel.gotoAndStop(frame > lock_.positions ? 1 : frame < 1 ? lock_.positions : frame);
     ctx_.playSound(sounds::Turn);
     ctx_.pieceChanged(wheel);
-    if (!opened(*interior)) return true;
+    if (!onTargets(*interior)) return true;
+    if (ctx_.flag(lock_.gate) != 1) {
+      ctx_.stuck();
+      return true;
+    }
     ctx_.playSound(sounds::Unlock);
     disarmPieces(ctx_, *interior, pieces_);
     ctx_.blockInput();
@@ -86,8 +90,8 @@ class WheelLockRun final : public PuzzleRun {
     return false;
   }
 
-  bool opened(const Clip& interior) const {
-    if (ctx_.flag(lock_.gate) != 1) return false;
+  // Every wheel shows its target (the gate is the caller's to judge).
+  bool onTargets(const Clip& interior) const {
     int count = 0;
     for (int i = 1; i <= lock_.wheels && i <= int(lock_.targets.size()); ++i)
       if (Clip* c = interior.child("c" + std::to_string(i)); c && c->currentFrame() == lock_.targets[i - 1])
